@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmora {
+
+// An ordered list of 8-bit text lines, numbered from 0, none holding a line
+// break. All lines share one buffer, so a listing of a million records costs
+// two allocations that grow, not one per line.
+class Lines {
+public:
+    Lines() = default;
+    Lines(std::initializer_list<std::string_view> lines);
+
+    std::size_t size() const noexcept { return ends_.size(); }
+    bool empty() const noexcept { return ends_.empty(); }
+
+    // Line `index`; a number at or beyond the end gives the empty text.
+    std::string_view operator[](std::size_t index) const noexcept;
+
+    void push_back(std::string_view line);
+    void clear() noexcept;
+    void reserve(std::size_t lines, std::size_t bytes);
+
+    // Total bytes of all lines, without line breaks.
+    std::size_t text_size() const noexcept { return text_.size(); }
+
+    // Builds a line in place: append the line's bytes to the buffer that
+    // `start_line` returns, then call `end_line`. Lets a hot loop write a
+    // line's pieces straight into the shared buffer without a temporary.
+    std::string& start_line();
+    void end_line();
+
+    std::vector<std::string> to_vector() const;
+    friend bool operator==(const Lines& a, const Lines& b) noexcept;
+
+private:
+    std::string text_;
+    std::vector<std::size_t> ends_;
+};
+
+}  // namespace velmora

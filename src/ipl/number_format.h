@@ -1,0 +1,28 @@
+#pragma once
+
+// The number rules with which the listing is written.
+//
+//   FormatUnsigned(0xFFFFFFFF)            -> "4294967295"
+//   FormatFixed(2.5, 4, 5)                -> "2.50000"
+//   FormatFixed(-0.0, 4, 5)               -> "-0.00000"
+//   FormatFixed(0.015625, 4, 5)           -> "0.01563"   (halves away from zero)
+//   FormatFixed(9.999996185302734375,4,5) -> "10.00000"
+//   FormatFixed(0x1p120, 4, 5)            -> " 1.3E+0036"
+//   FormatFixed(NaN, 4, 5)                -> " Nan"
+
+#include <cstdint>
+#include <string>
+
+#include "extended.h"
+
+namespace velmora {
+
+std::string FormatUnsigned(std::uint32_t value);
+void AppendUnsigned(std::string& out, std::uint32_t value);
+
+// Fixed-point text with `decimals` decimals, right-aligned in `width`,
+// computed step by step in extended precision; exponent form from 2^120 up.
+std::string FormatFixed(long double value, int width, int decimals);
+void AppendFixed(std::string& out, long double value, int width, int decimals);
+
+}  // namespace velmora
