@@ -9,5 +9,9 @@
 static_assert(LDBL_MANT_DIG == 64, "long double must be x87 80-bit extended precision");
 static_assert(LDBL_MAX_EXP == 16384, "long double must be x87 80-bit extended precision");
 
-// Contracting a*b+c into one fused operation would skip a rounding step.
-#pragma STDC FP_CONTRACT OFF
+// Contracting a*b+c into one fused operation, or fast-math reordering, would
+// skip or move a rounding step: the build compiles with -ffp-contract=off and
+// never with -ffast-math.
+#ifdef __FAST_MATH__
+#error "the number rules cannot be built with -ffast-math"
+#endif

@@ -1,1 +1,174 @@
-// placeholder until the rule is written
+#include "number_format.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "powers_of_ten.h"
+
+namespace velmora {
+
+void AppendUnsigned(std::string& out, std::uint32_t value) {
+    char digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0) out.push_back(digits[--n]);
+}
+
+std::string FormatUnsigned(std::uint32_t value) {
+    std::string out;
+    AppendUnsigned(out, value);
+    return out;
+}
+
+namespace {
+
+// Above this decimal exponent a value is written in exponent form.
+constexpr int kLargestFixedExponent = 35;
+
+// A lead slot and 18 working digits, as numbers 0..9 (slot 0 or 1).
+struct WorkingDigits {
+    std::uint8_t digit[19];
+};
+
+void PadAndAppend(std::string& out, const char* text, std::size_t length, int width) {
+    if (static_cast<long long>(length) < width) out.append(width - length, ' ');
+    out.append(text, length);
+}
+
+// Scales a (≥ 0) into [1, 16) by dividing by powers of ten, each rounded;
+// returns the decimal exponent k taken out. Values below 10 are left alone.
+int ScaleDown(long double& a) {
+    int k = 0;
+    if (!(a >= 10.0L)) return 0;
+    for (;;) {
+        const int e = std::ilogb(a);  // 2^e <= a < 2^(e+1)
+        const int s = static_cast<int>((static_cast<long long>(e) * 19728) >> 16);
+        if (s == 0) return k;
+        if (s < 32) {
+            a = a / kPowersOfTen[s];
+        } else {
+            a = a / kPowersOfTen[s % 32];
+            a = a / kPowersOfTenBy32[s / 32];
+        }
+        k += s;
+    }
+}
+
+// N = a × 10^17 rounded to an integer (ties to even), split into the lead
+// slot and 18 digits.
+WorkingDigits MakeWorkingDigits(long double a) {
+    const long double scaled = a * 1e17L;
+    const auto n = static_cast<std::uint64_t>(std::nearbyint(scaled));
+    constexpr std::uint64_t kSlotUnit = 1000000000000000000ULL;  // 10^18
+    WorkingDigits w;
+    std::uint64_t rest = n;
+    w.digit[0] = 0;
+    if (rest >= kSlotUnit) {
+        w.digit[0] = 1;
+        rest -= kSlotUnit;
+    }
+    for (int i = 18; i >= 1; --i) {
+        w.digit[i] = static_cast<std::uint8_t>(rest % 10);
+        rest /= 10;
+    }
+    return w;
+}
+
+// Keeps c digits after the slot; when c < 18 the rest is dropped and the
+// first dropped digit rounds half up, carrying to the left (into the slot).
+void RoundToKept(WorkingDigits& w, int c) {
+    if (c >= 18) return;
+    if (w.digit[c + 1] >= 5) {
+        int i = c;
+        while (i >= 0) {
+            if (w.digit[i] < 9) {
+                ++w.digit[i];
+                break;
+            }
+            w.digit[i] = 0;
+            --i;
+        }
+    }
+}
+
+std::uint8_t KeptDigit(const WorkingDigits& w, int index) {
+    return index <= 18 ? w.digit[index] : 0;  // beyond the 18: appended zeros
+}
+
+void AppendExponentForm(std::string& out, bool negative, long double a, int k, int width) {
+    int n = width - 8;
+    if (n < 2) n = 2;
+    if (n > 18) n = 18;
+    WorkingDigits w = MakeWorkingDigits(a);
+    RoundToKept(w, n);
+    const bool slot = w.digit[0] == 1;
+    const int x = k + (slot ? 1 : 0);
+    const int first = slot ? 0 : 1;
+
+    char text[40];
+    std::size_t len = 0;
+    text[len++] = negative ? '-' : ' ';
+    text[len++] = static_cast<char>('0' + w.digit[first]);
+    text[len++] = '.';
+    for (int i = 1; i < n; ++i) text[len++] = static_cast<char>('0' + w.digit[first + i]);
+    text[len++] = 'E';
+    text[len++] = x < 0 ? '-' : '+';
+    int magnitude = x < 0 ? -x : x;
+    for (int div = 1000; div >= 1; div /= 10) {
+        text[len++] = static_cast<char>('0' + magnitude / div % 10);
+    }
+    PadAndAppend(out, text, len, width);
+}
+
+}  // namespace
+
+void AppendFixed(std::string& out, long double value, int width, int decimals) {
+    if (std::isnan(value)) {
+        PadAndAppend(out, "Nan", 3, width);
+        return;
+    }
+    if (std::isinf(value)) {
+        PadAndAppend(out, value > 0 ? "+Inf" : "-Inf", 4, width);
+        return;
+    }
+
+    if (decimals < 0) decimals = 0;
+    if (decimals > kMaxDecimals) decimals = kMaxDecimals;
+    const bool negative = std::signbit(value);
+    long double a = std::fabs(value);
+    const int k = ScaleDown(a);
+    if (k > kLargestFixedExponent) {
+        AppendExponentForm(out, negative, a, k, width);
+        return;
+    }
+
+    WorkingDigits w = MakeWorkingDigits(a);
+    const int c = k + 1 + decimals;
+    RoundToKept(w, c);
+
+    // At most a sign, 37 integer digits, the point and 18 decimals.
+    char text[64];
+    std::size_t len = 0;
+    if (negative) text[len++] = '-';
+    if (w.digit[0] == 1) text[len++] = '1';
+    const int integer_digits = c - decimals;
+    for (int i = 1; i <= integer_digits; ++i) text[len++] = static_cast<char>('0' + KeptDigit(w, i));
+    if (decimals > 0) {
+        text[len++] = '.';
+        for (int i = integer_digits + 1; i <= c; ++i)
+            text[len++] = static_cast<char>('0' + KeptDigit(w, i));
+    }
+    PadAndAppend(out, text, len, width);
+}
+
+std::string FormatFixed(long double value, int width, int decimals) {
+    std::string out;
+    AppendFixed(out, value, width, decimals);
+    return out;
+}
+
+}  // namespace velmora

@@ -20,8 +20,11 @@ namespace velmora {
 std::string FormatUnsigned(std::uint32_t value);
 void AppendUnsigned(std::string& out, std::uint32_t value);
 
-// Fixed-point text with `decimals` decimals, right-aligned in `width`,
-// computed step by step in extended precision; exponent form from 2^120 up.
+inline constexpr int kMaxDecimals = 18;
+
+// Fixed-point text with `decimals` decimals (0 to kMaxDecimals), right-aligned
+// in `width`, computed step by step in extended precision; exponent form from
+// 2^120 up. The value must not be a signalling NaN.
 std::string FormatFixed(long double value, int width, int decimals);
 void AppendFixed(std::string& out, long double value, int width, int decimals);
 

@@ -1,1 +1,244 @@
-// cases follow
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "binary_to_listing.h"
+#include "error.h"
+#include "ipl_fixture.h"
+
+namespace velmora {
+namespace {
+
+using testing::Bits;
+using testing::IplFile;
+using testing::SampleCar;
+using testing::SampleInst;
+using testing::WellFormed;
+
+using LineVector = std::vector<std::string>;
+
+struct Outcome {
+    BinaryVerdict verdict = BinaryVerdict::Rejected;
+    std::string error;  // empty when nothing was thrown
+    LineVector header;
+    LineVector listing;
+};
+
+// Runs the conversion on lists that already hold an earlier file's lines.
+Outcome Convert(const std::vector<std::uint8_t>& bytes) {
+    Lines header{"earlier header"};
+    Lines listing{"earlier", "listing"};
+    Outcome out;
+    try {
+        out.verdict = BinaryToListing(bytes, header, listing);
+    } catch (const Error& e) {
+        out.verdict = BinaryVerdict::Accepted;
+        out.error = e.what();
+    }
+    out.header = header.to_vector();
+    out.listing = listing.to_vector();
+    return out;
+}
+
+TEST(BinaryToListing, TwoInstancesAndOneCar) {
+    TInstRecord second = SampleInst();
+    second.ModelId = 17;
+    const Outcome out = Convert(WellFormed({SampleInst(), second}, {SampleCar()}).Bytes());
+    ASSERT_EQ(out.error, "");
+    EXPECT_EQ(out.header,
+              (LineVector{"bnry", "noii: 2", "nou1: 0", "nou2: 0", "nou3: 0", "nopc: 1", "nou4: 0",
+                          "offii: 76", "unusize1: 0", "offu1: 0", "unusize2: 0", "offu2: 0",
+                          "unusize3: 0", "offu3: 0", "unusize4: 0", "offpc: 156", "unusize5: 0",
+                          "offu4: 0", "unusize6: 0"}));
+    EXPECT_EQ(out.listing,
+              (LineVector{"inst", testing::kSampleInstLine,
+                          "17, dummy, 0, 1234.50000, -20.25000, 13.00000, 0.00000, 0.00000, "
+                          "0.70711, 0.70711, -1",
+                          "end", "cars", testing::kSampleCarLine, "end"}));
+}
+
+TEST(BinaryToListing, EmptyFileListsFourSectionLines) {
+    IplFile file;  // every header word 0
+    const Outcome out = Convert(file.Bytes());
+    ASSERT_EQ(out.header.size(), 19u);
+    EXPECT_EQ(out.header[1], "noii: 0");
+    EXPECT_EQ(out.header[18], "unusize6: 0");
+    EXPECT_EQ(out.listing, (LineVector{"inst", "end", "cars", "end"}));
+}
+
+TEST(BinaryToListing, MinusOneOnlyInItsSixFields) {
+    constexpr std::uint32_t kAllOnes = 0xFFFFFFFFu;
+    TInstRecord inst = SampleInst();
+    inst.ModelId = kAllOnes;
+    inst.Interior = kAllOnes;
+    inst.Lod = kAllOnes;
+    TCarRecord car = SampleCar();
+    car.ModelId = car.PrimaryColor = car.SecondaryColor = kAllOnes;
+    car.ForceSpawn = car.Alarm = car.DoorLock = kAllOnes;
+    car.Misc1 = car.Misc2 = kAllOnes;
+    TCarRecord almost = SampleCar();  // FFFFFFFE is never "-1" or "-2"
+    almost.ModelId = almost.PrimaryColor = almost.SecondaryColor = 0xFFFFFFFEu;
+    almost.ForceSpawn = almost.Alarm = almost.DoorLock = 0xFFFFFFFEu;
+    almost.Misc1 = almost.Misc2 = 0xFFFFFFFEu;
+
+    const Outcome out = Convert(WellFormed({inst}, {car, almost}).Bytes());
+    ASSERT_EQ(out.error, "");
+    EXPECT_EQ(out.listing[1],
+              "4294967295, dummy, 4294967295, 1234.50000, -20.25000, 13.00000, 0.00000, 0.00000, "
+              "0.70711, 0.70711, -1");
+    EXPECT_EQ(out.listing[4],
+              "100.00000, -200.50000, 10.00000, -90.00, -1, -1, -1, 4294967295, 4294967295, "
+              "4294967295, -1, -1");
+    EXPECT_EQ(out.listing[5],
+              "100.00000, -200.50000, 10.00000, -90.00, 4294967294, 4294967294, 4294967294, "
+              "4294967294, 4294967294, 4294967294, 4294967294, 4294967294");
+}
+
+TEST(BinaryToListing, HeaderWordsAreListedSigned) {
+    IplFile file = WellFormed({}, {});
+    file.header.nou1 = -1;
+    file.header.offu4 = static_cast<std::int32_t>(0x80000000u);
+    file.header.unusize6 = 2147483647;
+    const Outcome out = Convert(file.Bytes());
+    EXPECT_EQ(out.header[2], "nou1: -1");
+    EXPECT_EQ(out.header[17], "offu4: -2147483648");
+    EXPECT_EQ(out.header[18], "unusize6: 2147483647");
+}
+
+TEST(BinaryToListing, RecordsAreReadInSequenceWhateverTheOffsetsSay) {
+    // noii -1 lists no instance; the car is read from offset 76.
+    IplFile no_instances;
+    no_instances.header = MakeHeader(-1, 1);
+    no_instances.cars = {SampleCar()};
+    Outcome out = Convert(no_instances.Bytes());
+    ASSERT_EQ(out.error, "");
+    EXPECT_EQ(out.header[1], "noii: -1");
+    EXPECT_EQ(out.listing, (LineVector{"inst", "end", "cars", testing::kSampleCarLine, "end"}));
+
+    IplFile wrong_offsets = WellFormed({SampleInst()}, {SampleCar()});
+    wrong_offsets.header.offii = 1000;
+    wrong_offsets.header.offpc = 4;
+    out = Convert(wrong_offsets.Bytes());
+    ASSERT_EQ(out.error, "");
+    EXPECT_EQ(out.header[7], "offii: 1000");
+    EXPECT_EQ(out.listing, (LineVector{"inst", testing::kSampleInstLine, "end", "cars",
+                                       testing::kSampleCarLine, "end"}));
+
+    IplFile trailing = WellFormed({SampleInst()}, {});
+    trailing.trailer = std::string(48, '\x7F');  // a whole car's worth, not counted
+    out = Convert(trailing.Bytes());
+    EXPECT_EQ(out.listing, (LineVector{"inst", testing::kSampleInstLine, "end", "cars", "end"}));
+}
+
+TEST(BinaryToListing, WrongMagicLeavesBothListsUntouched) {
+    std::vector<std::uint8_t> good = WellFormed({SampleInst()}, {}).Bytes();
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    } rows[] = {
+        {"capitals", [&] { auto b = good; b[0] = 'B'; b[1] = 'N'; b[2] = 'R'; b[3] = 'Y'; return b; }()},
+        {"bnrz", [&] { auto b = good; b[3] = 'z'; return b; }()},
+        {"empty", {}},
+        {"one byte", {'b'}},
+        {"three bytes", {'b', 'n', 'r'}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Outcome out = Convert(row.bytes);
+        EXPECT_EQ(out.verdict, BinaryVerdict::Rejected);
+        EXPECT_EQ(out.error, "");
+        EXPECT_EQ(out.header, LineVector{"earlier header"});
+        EXPECT_EQ(out.listing, (LineVector{"earlier", "listing"}));
+    }
+}
+
+TEST(BinaryToListing, SignallingNaNStopsAtItsRecord) {
+    const struct {
+        std::uint32_t bits;
+        bool fails;
+    } rows[] = {
+        {0x7F800001u, true},  {0x7FBFFFFFu, true},  {0xFF800001u, true},
+        {0xFFBFFFFFu, true},  {0x7FC00000u, false}, {0xFFFFFFFFu, false},
+        {0x7F800000u, false}, {0xFF800000u, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.bits);
+        // In the angle of the third car.
+        std::vector<TCarRecord> cars(4, SampleCar());
+        cars[2].Angle = row.bits;
+        Outcome out = Convert(WellFormed({SampleInst()}, cars).Bytes());
+        if (row.fails) {
+            EXPECT_EQ(out.error, "Invalid floating point operation");
+            EXPECT_EQ(out.header.size(), 19u);
+            EXPECT_EQ(out.listing, (LineVector{"inst", testing::kSampleInstLine, "end", "cars",
+                                               testing::kSampleCarLine, testing::kSampleCarLine}));
+        } else {
+            EXPECT_EQ(out.error, "");
+            EXPECT_EQ(out.listing.size(), 9u);
+        }
+
+        // In any real field of an instance.
+        for (auto field : {&TInstRecord::PosX, &TInstRecord::PosY, &TInstRecord::PosZ,
+                           &TInstRecord::RotX, &TInstRecord::RotY, &TInstRecord::RotZ,
+                           &TInstRecord::RotW}) {
+            TInstRecord inst = SampleInst();
+            inst.*field = row.bits;
+            out = Convert(WellFormed({SampleInst(), inst}, {}).Bytes());
+            EXPECT_EQ(out.error, row.fails ? "Invalid floating point operation" : "");
+            if (row.fails) EXPECT_EQ(out.listing, (LineVector{"inst", testing::kSampleInstLine}));
+        }
+    }
+}
+
+TEST(BinaryToListing, ShortFilesStopWhereTheBytesEnd) {
+    const std::vector<std::uint8_t> full =
+        WellFormed({SampleInst(), SampleInst()}, {SampleCar(), SampleCar()}).Bytes();
+    auto cut = [&](std::size_t size) { return std::vector<std::uint8_t>(full.begin(), full.begin() + size); };
+    const std::string inst = testing::kSampleInstLine;
+    const std::string car = testing::kSampleCarLine;
+    const struct {
+        std::size_t size;
+        const char* error;
+        LineVector listing;  // empty: the lists were not touched
+    } rows[] = {
+        {4, "Unexpected end of file in the header", {}},
+        {75, "Unexpected end of file in the header", {}},
+        {76, "Unexpected end of file in instance record 1 of 2", {"inst"}},
+        {115, "Unexpected end of file in instance record 1 of 2", {"inst"}},
+        {116, "Unexpected end of file in instance record 2 of 2", {"inst", inst}},
+        {156, "Unexpected end of file in car record 1 of 2", {"inst", inst, inst, "end", "cars"}},
+        {203, "Unexpected end of file in car record 1 of 2", {"inst", inst, inst, "end", "cars"}},
+        {251, "Unexpected end of file in car record 2 of 2", {"inst", inst, inst, "end", "cars", car}},
+        {252, "", {"inst", inst, inst, "end", "cars", car, car, "end"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.size);
+        const Outcome out = Convert(cut(row.size));
+        EXPECT_EQ(out.error, row.error);
+        if (row.listing.empty()) {
+            EXPECT_EQ(out.header, LineVector{"earlier header"});
+            EXPECT_EQ(out.listing, (LineVector{"earlier", "listing"}));
+        } else {
+            EXPECT_EQ(out.header.size(), 19u);
+            EXPECT_EQ(out.listing, row.listing);
+        }
+    }
+}
+
+TEST(BinaryToListing, CountsFarBeyondTheFileEndAtTheFile) {
+    IplFile file;
+    file.header = MakeHeader(2147483647, 2147483647);
+    file.trailer = std::string(24, '\0');  // a 100-byte file
+    const Outcome out = Convert(file.Bytes());
+    EXPECT_EQ(out.error, "Unexpected end of file in instance record 1 of 2147483647");
+    EXPECT_EQ(out.listing, LineVector{"inst"});
+
+    file.header = MakeHeader(0, 2147483647);
+    file.cars = {SampleCar()};
+    EXPECT_EQ(Convert(file.Bytes()).error, "Unexpected end of file in car record 2 of 2147483647");
+}
+
+}  // namespace
+}  // namespace velmora
