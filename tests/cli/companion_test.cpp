@@ -1,0 +1,169 @@
+// Runs velmora-cli as a separate process on files in a scratch folder.
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../core/ipl_fixture.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::SampleCar;
+using testing::SampleInst;
+using testing::WellFormed;
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string AsString(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class Companion : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmora-cli-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // Runs the companion in the scratch folder; `env` is put before it.
+    Result Run(const std::string& args, const std::string& env = "") {
+        const std::string command = "cd '" + dir_.string() + "' && " + env + " '" VELMORA_CLI_PATH
+                                    "' " + args + " > stdout.bin 2> stderr.txt";
+        const int raw = std::system(command.c_str());
+        Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "stdout.bin"),
+                 ReadFile(dir_ / "stderr.txt")};
+        fs::remove(dir_ / "stdout.bin");
+        fs::remove(dir_ / "stderr.txt");
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+const std::string kSampleListing = std::string("inst\r\n") + testing::kSampleInstLine +
+                                   "\r\nend\r\ncars\r\n" + testing::kSampleCarLine + "\r\nend\r\n";
+
+TEST_F(Companion, ToTextWritesTheListingWithCrLf) {
+    WriteFile(dir_ / "a.ipl", AsString(WellFormed({SampleInst()}, {SampleCar()}).Bytes()));
+
+    Result r = Run("to-text a.ipl");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, kSampleListing);
+
+    r = Run("to-text --header a.ipl -o -");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.substr(0, 20), "bnry\r\nnoii: 1\r\nnou1:");
+    EXPECT_EQ(r.out.substr(r.out.size() - kSampleListing.size()), kSampleListing);
+    EXPECT_NE(r.out.find("\r\nunusize6: 0\r\ninst\r\n"), std::string::npos);
+
+    r = Run("to-text a.ipl -o a.txt");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(ReadFile(dir_ / "a.txt"), kSampleListing);
+}
+
+TEST_F(Companion, FailingInputsAreReportedAndTheOthersStillConvert) {
+    fs::create_directory(dir_ / "in");
+    fs::create_directory(dir_ / "out");
+    WriteFile(dir_ / "in/good.ipl", AsString(WellFormed({SampleInst()}, {SampleCar()}).Bytes()));
+    WriteFile(dir_ / "in/text.ipl", "inst\r\nend\r\n");
+    TCarRecord signalling = SampleCar();
+    signalling.Angle = 0x7F800001u;
+    WriteFile(dir_ / "in/nan.ipl", AsString(WellFormed({}, {signalling}).Bytes()));
+    // An earlier output of a failing input keeps its bytes.
+    WriteFile(dir_ / "out/nan.ipl", "earlier output");
+
+    const Result r = Run("to-text in/good.ipl in/text.ipl in/nan.ipl in/missing.ipl -d out");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "in/text.ipl: This isn't a correct binary ipl\n"
+                     "in/nan.ipl: Invalid floating point operation.\n"
+                     "in/missing.ipl: Cannot open file \"" + (dir_ / "in/missing.ipl").string() +
+                         "\". No such file or directory.\n");
+    EXPECT_EQ(ReadFile(dir_ / "out/good.ipl"), kSampleListing);
+    EXPECT_FALSE(fs::exists(dir_ / "out/text.ipl"));
+    EXPECT_EQ(ReadFile(dir_ / "out/nan.ipl"), "earlier output");
+    EXPECT_FALSE(fs::exists(dir_ / "out/missing.ipl"));
+    // No stray temporary files are left beside the outputs.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);
+}
+
+TEST_F(Companion, UnwritableOutputsKeepWhatWasThere) {
+    WriteFile(dir_ / "a.ipl", AsString(WellFormed({SampleInst()}, {}).Bytes()));
+    fs::create_directory(dir_ / "folder");
+
+    Result r = Run("to-text a.ipl -o nowhere/a.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "a.ipl: Cannot create file \"" + (dir_ / "nowhere/a.txt").string() +
+                         "\". No such file or directory.\n");
+
+    r = Run("to-text a.ipl -o folder");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "a.ipl: Cannot create file \"" + (dir_ / "folder").string() +
+                         "\". Is a directory.\n");
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+}
+
+TEST_F(Companion, UsageErrorsExitWithTwoAndTheUsage) {
+    for (const char* args : {"", "to-text", "to-binary a.txt", "frobnicate x"}) {
+        SCOPED_TRACE(args);
+        const Result r = Run(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("Usage:"), std::string::npos);
+    }
+    const Result help = Run("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("Usage:", 0), 0u);
+}
+
+TEST_F(Companion, ListingConvertsBackWhateverTheLocale) {
+    // Values that the listing writes exactly, so the file comes back byte for byte.
+    TInstRecord inst = SampleInst();
+    inst.RotZ = inst.RotW = testing::Bits(0.5f);
+    const std::string original = AsString(WellFormed({inst}, {SampleCar()}).Bytes());
+    WriteFile(dir_ / "a.ipl", original);
+    ASSERT_EQ(Run("to-text a.ipl -o a.txt").status, 0);
+
+    for (const char* locale : {"C", "C.UTF-8", "de_DE.UTF-8", "en_US.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        const std::string env = std::string("LC_ALL=") + locale + " LANG=" + locale;
+        const Result r = Run("to-binary a.txt -o back.ipl", env);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(ReadFile(dir_ / "back.ipl"), original);
+    }
+
+    WriteFile(dir_ / "none.txt", "cars\r\nend\r\n");
+    WriteFile(dir_ / "bad.txt", "inst\r\n1, dummy, 0, 1.5\r\nend\r\ncars\r\nend\r\n");
+    const Result r = Run("to-binary none.txt bad.txt -d out", "mkdir out &&");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "none.txt: Error on compiling\nbad.txt: List index out of bounds (4)\n");
+    EXPECT_TRUE(fs::is_empty(dir_ / "out"));
+}
+
+}  // namespace
+}  // namespace velmora
