@@ -110,5 +110,47 @@ TEST(FormatFixed, ExponentFormUsesMoreDigitsInWiderFields) {
     EXPECT_EQ(FormatFixed(9.96e37L, 4, 5), " 1.0E+0038");  // rounding carries into the lead slot
 }
 
+// |v| * 10^decimals rounded half away from zero, computed exactly from the
+// single's bits, as text: what the steps must give below 10^18.
+std::string ExactDecimal(std::uint32_t bits, int decimals) {
+    const bool negative = bits >> 31;
+    const int biased = static_cast<int>((bits >> 23) & 0xFF);
+    const std::uint64_t mantissa = (bits & 0x7FFFFF) | (biased ? 0x800000 : 0);
+    const int exponent = biased ? biased - 150 : -149;
+    unsigned __int128 scale = 1;
+    for (int i = 0; i < decimals; ++i) scale *= 10;
+    unsigned __int128 q = 0;
+    if (exponent >= 0) {
+        q = (static_cast<unsigned __int128>(mantissa) << exponent) * scale;
+    } else if (-exponent < 100) {
+        const int shift = -exponent;
+        const unsigned __int128 n = mantissa * scale;
+        q = n >> shift;
+        if (n - (q << shift) >= static_cast<unsigned __int128>(1) << (shift - 1)) ++q;
+    }
+    std::string digits;
+    do {
+        digits.insert(digits.begin(), static_cast<char>('0' + static_cast<int>(q % 10)));
+        q /= 10;
+    } while (q != 0);
+    if (digits.size() < static_cast<std::size_t>(decimals) + 1)
+        digits.insert(0, decimals + 1 - digits.size(), '0');
+    const std::size_t point = digits.size() - decimals;
+    return (negative ? "-" : "") + digits.substr(0, point) + "." + digits.substr(point);
+}
+
+TEST(FormatFixed, BelowTenToTheEighteenIsTheExactValueRounded) {
+    // A spread of bit patterns over every exponent, both signs.
+    for (std::uint64_t bits = 0; bits < 0x100000000ull; bits += 4093) {
+        const float value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        if (!(value < 1e18f && value > -1e18f)) continue;
+        const std::string text = FormatFixed(value, 4, 5);
+        if (text != ExactDecimal(static_cast<std::uint32_t>(bits), 5)) {
+            ADD_FAILURE() << std::hex << bits << ": " << text;
+            break;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace velmora
