@@ -1,7 +1,5 @@
 #include "listing_lines.h"
 
-#include <bit>
-
 #include "number_format.h"
 
 namespace velmora {
@@ -12,15 +10,6 @@ bool IsSignallingNaN(std::uint32_t bits) noexcept {
 }
 
 namespace {
-
-// A single widened exactly to extended precision.
-long double Widen(std::uint32_t bits) noexcept {
-    return static_cast<long double>(std::bit_cast<float>(bits));
-}
-
-void AppendReal(std::string& out, std::uint32_t bits) {
-    AppendFixed(out, Widen(bits), 4, 5);
-}
 
 // All ones is "-1" in the fields that use it as "none".
 void AppendMinusOneOrUnsigned(std::string& out, std::uint32_t value) {
@@ -38,21 +27,20 @@ void AppendInstLine(std::string& out, const TInstRecord& r) {
     AppendUnsigned(out, r.Interior);
     for (std::uint32_t real : {r.PosX, r.PosY, r.PosZ, r.RotX, r.RotY, r.RotZ, r.RotW}) {
         out.append(", ");
-        AppendReal(out, real);
+        AppendFixedSingle(out, real);
     }
     out.append(", ");
     AppendMinusOneOrUnsigned(out, r.Lod);
 }
 
 void AppendCarLine(std::string& out, const TCarRecord& r) {
-    AppendReal(out, r.PosX);
+    AppendFixedSingle(out, r.PosX);
     out.append(", ");
-    AppendReal(out, r.PosY);
+    AppendFixedSingle(out, r.PosY);
     out.append(", ");
-    AppendReal(out, r.PosZ);
+    AppendFixedSingle(out, r.PosZ);
     out.append(", ");
-    // The product of a single and 100 is exact at 64 bits.
-    AppendFixed(out, Widen(r.Angle) * -100.0L, 4, 2);
+    AppendFixedAngle(out, r.Angle);
     const struct {
         std::uint32_t value;
         bool minus_one;

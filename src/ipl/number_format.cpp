@@ -1,5 +1,6 @@
 #include "number_format.h"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -62,7 +63,9 @@ int ScaleDown(long double& a) {
 // slot and 18 digits.
 WorkingDigits MakeWorkingDigits(long double a) {
     const long double scaled = a * 1e17L;
-    const auto n = static_cast<std::uint64_t>(std::nearbyint(scaled));
+    // rint rounds as nearbyint does (ties to even in the default mode) but is
+    // one frndint, without saving and restoring the floating-point state.
+    const auto n = static_cast<std::uint64_t>(std::rint(scaled));
     constexpr std::uint64_t kSlotUnit = 1000000000000000000ULL;  // 10^18
     WorkingDigits w;
     std::uint64_t rest = n;
@@ -169,6 +172,94 @@ std::string FormatFixed(long double value, int width, int decimals) {
     std::string out;
     AppendFixed(out, value, width, decimals);
     return out;
+}
+
+namespace {
+
+// A single's magnitude as significand × 2^exponent (exact for finite values;
+// infinities and NaNs have the exponent field 255).
+struct SingleParts {
+    std::uint32_t significand;
+    int exponent;
+    int biased;  // the exponent field
+};
+
+SingleParts SplitSingle(std::uint32_t bits) {
+    const int biased = static_cast<int>((bits >> 23) & 0xFF);
+    const std::uint32_t fraction = bits & 0x7FFFFF;
+    if (biased == 0) return {fraction, -149, 0};  // subnormal or zero
+    return {fraction | 0x800000, biased - 150, biased};
+}
+
+// Writes significand × 2^exponent (significand below 2^31, the value below
+// 10^18) with `decimals` decimals, halves rounded away from zero: the exact
+// decimal expansion, which the step-by-step rule also gives in this range.
+void AppendExactFixed(std::string& out, bool negative, std::uint64_t significand, int exponent,
+                      int decimals, std::uint64_t unit /* 10^decimals */) {
+    std::uint64_t integer;
+    std::uint64_t fraction;
+    if (exponent >= 0) {
+        integer = significand << exponent;
+        fraction = 0;
+    } else if (-exponent >= 50) {
+        // significand × unit is below 2^48: less than half of the last decimal.
+        integer = 0;
+        fraction = 0;
+    } else {
+        const int shift = -exponent;
+        integer = significand >> shift;
+        const std::uint64_t rest = significand & ((std::uint64_t{1} << shift) - 1);
+        fraction = (rest * unit + (std::uint64_t{1} << (shift - 1))) >> shift;
+        if (fraction == unit) {
+            ++integer;
+            fraction = 0;
+        }
+    }
+
+    // A sign, at most 18 integer digits, the point and the decimals.
+    char text[32];
+    char* const end = text + sizeof text;
+    char* p = end;
+    for (int i = 0; i < decimals; ++i) {
+        *--p = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    *--p = '.';
+    do {
+        *--p = static_cast<char>('0' + integer % 10);
+        integer /= 10;
+    } while (integer != 0);
+    if (negative) *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
+}
+
+// Exponent fields below these keep the written value under 10^18:
+// |value| < 2^59 with 5 decimals, |value × 100| < 2^53 × 100 for angles.
+constexpr int kFastPositionLimit = 127 + 59;
+constexpr int kFastAngleLimit = 127 + 53;
+
+long double WidenSingle(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+
+}  // namespace
+
+void AppendFixedSingle(std::string& out, std::uint32_t bits) {
+    const SingleParts parts = SplitSingle(bits);
+    if (parts.biased >= kFastPositionLimit) {
+        AppendFixed(out, WidenSingle(bits), 4, 5);
+        return;
+    }
+    AppendExactFixed(out, (bits >> 31) != 0, parts.significand, parts.exponent, 5, 100000);
+}
+
+void AppendFixedAngle(std::string& out, std::uint32_t bits) {
+    const SingleParts parts = SplitSingle(bits);
+    if (parts.biased >= kFastAngleLimit) {
+        AppendFixed(out, WidenSingle(bits) * -100.0L, 4, 2);
+        return;
+    }
+    // Times -100: the sign flips, zeros included.
+    AppendExactFixed(out, (bits >> 31) == 0, std::uint64_t{parts.significand} * 100,
+                     parts.exponent, 2, 100);
 }
 
 }  // namespace velmora

@@ -24,8 +24,20 @@ inline constexpr int kMaxDecimals = 18;
 
 // Fixed-point text with `decimals` decimals (0 to kMaxDecimals), right-aligned
 // in `width`, computed step by step in extended precision; exponent form from
-// 2^120 up. The value must not be a signalling NaN.
+// 2^120 up. The value must not be a signalling NaN. This is the reference that
+// the two fast forms below are proven against.
 std::string FormatFixed(long double value, int width, int decimals);
 void AppendFixed(std::string& out, long double value, int width, int decimals);
+
+// The listing's two real forms, from a single's bit pattern:
+//   AppendFixedSingle: AppendFixed(value, 4, 5)
+//   AppendFixedAngle:  AppendFixed(value × -100, 4, 2)
+// Below 10^18 the step-by-step rule gives the value's exact decimal expansion
+// rounded half away from zero, which integers compute directly; larger values,
+// infinities and NaNs take the step-by-step rule. The text is the reference's
+// for every one of the 2^32 bit patterns (the exhaustive tests check them all);
+// a signalling NaN is written as a quiet one would be.
+void AppendFixedSingle(std::string& out, std::uint32_t bits);
+void AppendFixedAngle(std::string& out, std::uint32_t bits);
 
 }  // namespace velmora

@@ -1,0 +1,412 @@
+// Speed of the two conversions and of each number rule, beside the plain
+// snprintf/strtof yardstick, then the ratios and each conversion's peak
+// memory. Run by tools/bench.sh; any Google Benchmark flag passes through
+// (--benchmark_repetitions=N makes the ratios use medians).
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "bench_input.h"
+#include "binary_to_listing.h"
+#include "listing_to_binary.h"
+#include "number_format.h"
+#include "peak_memory.h"
+#include "text_rules.h"
+#include "yardstick.h"
+
+namespace velmora::bench {
+namespace {
+
+std::span<const std::uint8_t> Binary() { return std::span<const std::uint8_t>(Input().binary); }
+
+void SetRates(benchmark::State& state, std::size_t bytes, std::size_t items,
+              const char* item_name) {
+    const auto iterations = static_cast<double>(state.iterations());
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes) * state.iterations());
+    state.counters[item_name] =
+        benchmark::Counter(static_cast<double>(items) * iterations, benchmark::Counter::kIsRate);
+}
+
+// --- The conversions -------------------------------------------------------
+
+void BM_BinaryToListing(benchmark::State& state) {
+    for (auto _ : state) {
+        Lines header_lines;
+        Lines listing;
+        BinaryToListing(Binary(), header_lines, listing);
+        benchmark::DoNotOptimize(listing.text_size());
+    }
+    SetRates(state, Input().binary.size(), Input().records, "records/s");
+}
+
+void BM_Yardstick_BinaryToListing(benchmark::State& state) {
+    for (auto _ : state) {
+        Lines listing;
+        YardstickBinaryToListing(Binary(), listing);
+        benchmark::DoNotOptimize(listing.text_size());
+    }
+    SetRates(state, Input().binary.size(), Input().records, "records/s");
+}
+
+// From the text file's bytes: its lines, then the binary file.
+void BM_ListingToBinary(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string binary = ListingToBinary(SplitLines(Input().listing_text));
+        benchmark::DoNotOptimize(binary.data());
+    }
+    SetRates(state, Input().listing_text.size(), Input().records, "records/s");
+}
+
+void BM_Yardstick_ListingToBinary(benchmark::State& state) {
+    for (auto _ : state) {
+        const std::string binary = YardstickListingToBinary(Input().listing_text);
+        benchmark::DoNotOptimize(binary.data());
+    }
+    SetRates(state, Input().listing_text.size(), Input().records, "records/s");
+}
+
+// Save: the listing's lines joined with CR LF.
+void BM_JoinLines(benchmark::State& state) {
+    Lines header_lines;
+    Lines listing;
+    BinaryToListing(Binary(), header_lines, listing);
+    for (auto _ : state) {
+        const std::string text = JoinLines(listing);
+        benchmark::DoNotOptimize(text.data());
+    }
+    SetRates(state, Input().listing_text.size(), listing.size(), "lines/s");
+}
+
+void BM_SplitLines(benchmark::State& state) {
+    for (auto _ : state) {
+        const Lines lines = SplitLines(Input().listing_text);
+        benchmark::DoNotOptimize(lines.size());
+    }
+    SetRates(state, Input().listing_text.size(), Input().records + 4, "lines/s");
+}
+
+// --- The number rules, each alone -----------------------------------------
+
+constexpr std::size_t kRuleFields = 1000000;
+
+std::span<const std::uint32_t> Reals() {
+    return std::span<const std::uint32_t>(Input().reals).first(kRuleFields);
+}
+
+long double Widen(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+
+template <typename Append>
+void FormatRule(benchmark::State& state, std::span<const std::uint32_t> values, Append append) {
+    std::string out;
+    for (auto _ : state) {
+        out.clear();
+        for (std::uint32_t bits : values) append(out, bits);
+        benchmark::DoNotOptimize(out.data());
+    }
+    SetRates(state, out.size(), values.size(), "fields/s");
+}
+
+void BM_FormatFixed_Position(benchmark::State& state) {
+    FormatRule(state, Reals(), [](std::string& out, std::uint32_t bits) {
+        AppendFixedSingle(out, bits);
+    });
+}
+
+void BM_FormatFixed_Position_Reference(benchmark::State& state) {
+    FormatRule(state, Reals(), [](std::string& out, std::uint32_t bits) {
+        AppendFixed(out, Widen(bits), 4, 5);
+    });
+}
+
+void BM_Yardstick_snprintf_5f(benchmark::State& state) {
+    FormatRule(state, Reals(), [](std::string& out, std::uint32_t bits) {
+        char text[64];
+        const int n = std::snprintf(text, sizeof text, "%.5f", std::bit_cast<float>(bits));
+        out.append(text, static_cast<std::size_t>(n));
+    });
+}
+
+void BM_FormatFixed_Angle(benchmark::State& state) {
+    FormatRule(state, Input().angles, [](std::string& out, std::uint32_t bits) {
+        AppendFixedAngle(out, bits);
+    });
+}
+
+void BM_FormatFixed_Angle_Reference(benchmark::State& state) {
+    FormatRule(state, Input().angles, [](std::string& out, std::uint32_t bits) {
+        AppendFixed(out, Widen(bits) * -100.0L, 4, 2);
+    });
+}
+
+void BM_Yardstick_snprintf_2f(benchmark::State& state) {
+    FormatRule(state, Input().angles, [](std::string& out, std::uint32_t bits) {
+        char text[64];
+        const int n =
+            std::snprintf(text, sizeof text, "%.2f", std::bit_cast<float>(bits) * -100.0);
+        out.append(text, static_cast<std::size_t>(n));
+    });
+}
+
+void BM_FormatUnsigned(benchmark::State& state) {
+    FormatRule(state, Input().integers, [](std::string& out, std::uint32_t value) {
+        AppendUnsigned(out, value);
+    });
+}
+
+// Field texts as the conversion reads them: listing texts, "." made ",".
+struct FieldTexts {
+    std::string bytes;               // each text followed by a NUL, for strtof
+    std::vector<std::string_view> fields;
+    std::size_t text_bytes = 0;
+};
+
+FieldTexts MakeFieldTexts(bool comma, bool integers) {
+    FieldTexts t;
+    std::vector<std::size_t> begins;
+    std::string text;
+    const std::span<const std::uint32_t> values =
+        integers ? std::span<const std::uint32_t>(Input().integers).first(kRuleFields) : Reals();
+    for (std::uint32_t bits : values) {
+        text.clear();
+        if (integers) {
+            if (bits == 0xFFFFFFFFu) text = "-1";
+            else AppendUnsigned(text, bits);
+        } else {
+            AppendFixed(text, Widen(bits), 4, 5);
+            if (comma) std::replace(text.begin(), text.end(), '.', ',');
+        }
+        begins.push_back(t.bytes.size());
+        t.bytes.append(text);
+        t.bytes.push_back('\0');
+        t.text_bytes += text.size();
+    }
+    for (std::size_t b : begins) t.fields.emplace_back(t.bytes.c_str() + b);
+    return t;
+}
+
+const FieldTexts& CommaReals() {
+    static const FieldTexts t = MakeFieldTexts(true, false);
+    return t;
+}
+
+const FieldTexts& PointReals() {
+    static const FieldTexts t = MakeFieldTexts(false, false);
+    return t;
+}
+
+const FieldTexts& IntegerTexts() {
+    static const FieldTexts t = MakeFieldTexts(false, true);
+    return t;
+}
+
+template <typename Parse>
+void ParseRule(benchmark::State& state, const FieldTexts& texts, Parse parse) {
+    for (auto _ : state) {
+        for (std::string_view field : texts.fields) benchmark::DoNotOptimize(parse(field));
+    }
+    SetRates(state, texts.text_bytes, texts.fields.size(), "fields/s");
+}
+
+void BM_ParseReal(benchmark::State& state) {
+    ParseRule(state, CommaReals(), [](std::string_view f) { return ParseReal(f, ','); });
+}
+
+void BM_Yardstick_strtof(benchmark::State& state) {
+    ParseRule(state, PointReals(),
+              [](std::string_view f) { return std::strtof(f.data(), nullptr); });
+}
+
+void BM_ParseInteger(benchmark::State& state) {
+    ParseRule(state, IntegerTexts(), [](std::string_view f) { return ParseInteger(f); });
+}
+
+void BM_Yardstick_strtol(benchmark::State& state) {
+    ParseRule(state, IntegerTexts(),
+              [](std::string_view f) { return std::strtol(f.data(), nullptr, 10); });
+}
+
+#define VELMORA_BENCH(name) \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()
+
+VELMORA_BENCH(BM_BinaryToListing);
+VELMORA_BENCH(BM_Yardstick_BinaryToListing);
+VELMORA_BENCH(BM_ListingToBinary);
+VELMORA_BENCH(BM_Yardstick_ListingToBinary);
+VELMORA_BENCH(BM_SplitLines);
+VELMORA_BENCH(BM_JoinLines);
+VELMORA_BENCH(BM_FormatFixed_Position);
+VELMORA_BENCH(BM_FormatFixed_Position_Reference);
+VELMORA_BENCH(BM_Yardstick_snprintf_5f);
+VELMORA_BENCH(BM_FormatFixed_Angle);
+VELMORA_BENCH(BM_FormatFixed_Angle_Reference);
+VELMORA_BENCH(BM_Yardstick_snprintf_2f);
+VELMORA_BENCH(BM_FormatUnsigned);
+VELMORA_BENCH(BM_ParseReal);
+VELMORA_BENCH(BM_Yardstick_strtof);
+VELMORA_BENCH(BM_ParseInteger);
+VELMORA_BENCH(BM_Yardstick_strtol);
+
+// --- Ratios ----------------------------------------------------------------
+
+// Shows the usual table and keeps each benchmark's median (or its only run)
+// in seconds per iteration.
+class MedianReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred) continue;
+            const double seconds =
+                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const std::string& name = run.run_name.function_name;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians_[name] = seconds;
+            else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
+                medians_[name] = seconds;
+        }
+    }
+
+    // 0 when the benchmark did not run (filtered out).
+    double Seconds(const std::string& name) const {
+        const auto it = medians_.find(name);
+        return it == medians_.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> medians_;
+};
+
+void PrintRatio(const MedianReporter& r, const char* what, const char* slow, const char* fast,
+                double target) {
+    const double s = r.Seconds(slow);
+    const double f = r.Seconds(fast);
+    if (s == 0.0 || f == 0.0) return;
+    std::printf("  %-44s %7.2f x", what, s / f);
+    if (target > 0) std::printf("   target >= %.0f: %s", target, s / f >= target ? "met" : "NOT MET");
+    std::printf("\n");
+}
+
+void PrintThroughput(const MedianReporter& r, const char* what, const char* name,
+                     std::size_t bytes, std::size_t records) {
+    const double s = r.Seconds(name);
+    if (s == 0.0) return;
+    std::printf("  %-44s %8.1f ms  %8.1f MB/s  %7.2f M records/s\n", what, s * 1e3,
+                static_cast<double>(bytes) / s / 1e6, static_cast<double>(records) / s / 1e6);
+}
+
+void PrintRatios(const MedianReporter& r) {
+    const BenchInput& in = Input();
+    std::printf("\nInput: %zu instances, %zu cars; binary file %.1f MB, listing %.1f MB\n",
+                kInstances, kCars, static_cast<double>(in.binary.size()) / 1e6,
+                static_cast<double>(in.listing_text.size()) / 1e6);
+    std::printf("\nConversions (median time; MB/s of the input):\n");
+    PrintThroughput(r, "binary -> listing", "BM_BinaryToListing", in.binary.size(), in.records);
+    PrintThroughput(r, "binary -> listing, snprintf yardstick", "BM_Yardstick_BinaryToListing",
+                    in.binary.size(), in.records);
+    PrintThroughput(r, "listing -> binary", "BM_ListingToBinary", in.listing_text.size(),
+                    in.records);
+    PrintThroughput(r, "listing -> binary, strtof yardstick", "BM_Yardstick_ListingToBinary",
+                    in.listing_text.size(), in.records);
+    std::printf("\nRatios (slower median / faster median):\n");
+    PrintRatio(r, "binary -> listing vs snprintf yardstick", "BM_Yardstick_BinaryToListing",
+               "BM_BinaryToListing", 5);
+    PrintRatio(r, "listing -> binary vs strtof yardstick", "BM_Yardstick_ListingToBinary",
+               "BM_ListingToBinary", 3);
+    PrintRatio(r, "FormatFixed 5 decimals vs snprintf %.5f", "BM_Yardstick_snprintf_5f",
+               "BM_FormatFixed_Position", 0);
+    PrintRatio(r, "FormatFixed 5 decimals: fast vs reference", "BM_FormatFixed_Position_Reference",
+               "BM_FormatFixed_Position", 0);
+    PrintRatio(r, "FormatFixed angle vs snprintf %.2f", "BM_Yardstick_snprintf_2f",
+               "BM_FormatFixed_Angle", 0);
+    PrintRatio(r, "FormatFixed angle: fast vs reference", "BM_FormatFixed_Angle_Reference",
+               "BM_FormatFixed_Angle", 0);
+    PrintRatio(r, "ParseReal vs strtof", "BM_Yardstick_strtof", "BM_ParseReal", 0);
+    PrintRatio(r, "ParseInteger vs strtol", "BM_Yardstick_strtol", "BM_ParseInteger", 0);
+}
+
+// --- Peak memory -------------------------------------------------------------
+
+bool WriteFile(const std::string& path, const void* data, std::size_t size) {
+    std::ofstream out(path, std::ios::binary);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return static_cast<bool>(out);
+}
+
+void PrintPeak(const char* what, std::size_t peak, std::size_t input, std::size_t output) {
+    if (peak == 0) {
+        std::printf("  %-20s measurement failed\n", what);
+        return;
+    }
+    const double ratio = static_cast<double>(peak) / static_cast<double>(input + output);
+    std::printf("  %-20s peak %7.1f MB; input %6.1f MB + output %6.1f MB; peak / (in + out) "
+                "%.2f   target <= 2: %s\n",
+                what, static_cast<double>(peak) / 1e6, static_cast<double>(input) / 1e6,
+                static_cast<double>(output) / 1e6, ratio, ratio <= 2.0 ? "met" : "NOT MET");
+}
+
+void PrintPeakMemory() {
+    const BenchInput& in = Input();
+    char dir[] = "/tmp/velmora-bench-XXXXXX";
+    if (mkdtemp(dir) == nullptr) return;
+    const std::string binary_path = std::string(dir) + "/big.ipl";
+    const std::string text_path = std::string(dir) + "/big.txt";
+    if (WriteFile(binary_path, in.binary.data(), in.binary.size()) &&
+        WriteFile(text_path, in.listing_text.data(), in.listing_text.size())) {
+        std::printf("\nPeak memory (peak resident set of a child process that reads the file "
+                    "and converts it):\n");
+        const std::size_t baseline = MeasurePeakMemory(Conversion::None, binary_path);
+        std::printf("  %-20s %7.1f MB (the process alone, included below)\n", "baseline",
+                    static_cast<double>(baseline) / 1e6);
+        PrintPeak("binary -> listing", MeasurePeakMemory(Conversion::BinaryToListing, binary_path),
+                  in.binary.size(), in.listing_text.size());
+        PrintPeak("listing -> binary", MeasurePeakMemory(Conversion::ListingToBinary, text_path),
+                  in.listing_text.size(), in.binary.size());
+    }
+    std::remove(binary_path.c_str());
+    std::remove(text_path.c_str());
+    rmdir(dir);
+}
+
+}  // namespace
+}  // namespace velmora::bench
+
+int main(int argc, char** argv) {
+    using namespace velmora::bench;
+    if (argc >= 2 && std::strcmp(argv[1], kPeakMemoryFlag) == 0)
+        return RunPeakMemoryChild(argc, argv);
+    std::setlocale(LC_ALL, "C");
+    bool memory = true;
+    // Our own flag goes before Google Benchmark sees the rest.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--velmora_skip_memory") == 0) {
+            memory = false;
+            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+            --argc;
+            --i;
+        }
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    std::printf("Making the input...\n");
+    std::fflush(stdout);
+    Input();
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    PrintRatios(reporter);
+    if (memory) PrintPeakMemory();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in Release and runs them: each conversion and number
+# rule beside a plain snprintf/strtof converter, then the ratios (medians of
+# the repetitions) and each conversion's peak memory. Arguments go to the
+# benchmark program, e.g. --benchmark_filter=ParseReal or
+# --benchmark_repetitions=3; --velmora_skip_memory leaves out the memory part.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh libbenchmark-dev
+build="${VELMORA_BENCH_BUILD_DIR:-build/bench}"
+
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCHMARKS=ON \
+  -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_UI=OFF
+cmake --build "$build" --target velmora_bench
+exec "$build/bench/velmora_bench" --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true "$@"
