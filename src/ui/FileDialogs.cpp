@@ -1,0 +1,70 @@
+#include "FileDialogs.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+
+namespace velmora {
+
+namespace {
+
+// The full name last accepted in a dialog, kept on the dialog itself.
+constexpr char kChosenName[] = "velmoraChosenName";
+
+QString ChosenName(const QFileDialog& dialog) { return dialog.property(kChosenName).toString(); }
+
+// Puts the name last accepted back into the dialog: a full path, so the
+// dialog opens in its folder with the name filled in.
+void OfferChosenName(QFileDialog& dialog) {
+    const QString chosen = ChosenName(dialog);
+    if (!chosen.isEmpty()) dialog.selectFile(chosen);
+}
+
+}  // namespace
+
+bool ExecFileDialog(QFileDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
+
+QFileDialog* MakeOpenDialog(QWidget* parent) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(QStringLiteral("od"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("GTA San Andreas (Binary) IPL-File (*.ipl)"));
+    return dialog;
+}
+
+QFileDialog* MakeSaveDialog(QWidget* parent) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(QStringLiteral("sd"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("GTA San Andreas IPL-File (*.ipl)"));
+    dialog->setDefaultSuffix(QStringLiteral("ipl"));
+    dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    return dialog;
+}
+
+void SetInitialFolderToProgram(QFileDialog& dialog) {
+    dialog.setDirectory(QCoreApplication::applicationFilePath());
+    // That path names a file, not a folder: a bare name typed after it would
+    // point inside the executable. The last accepted name is a full path and
+    // wins over it, so offer it again.
+    OfferChosenName(dialog);
+}
+
+std::optional<QString> ChooseFile(QFileDialog& dialog, const FileDialogRunner& run) {
+    if (!run(dialog)) {
+        // Whatever was typed before cancelling is not kept.
+        OfferChosenName(dialog);
+        return std::nullopt;
+    }
+    const QStringList chosen = dialog.selectedFiles();
+    if (chosen.isEmpty()) return std::nullopt;
+    dialog.setProperty(kChosenName, chosen.first());
+    dialog.selectFile(chosen.first());
+    return chosen.first();
+}
+
+std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+
+}  // namespace velmora

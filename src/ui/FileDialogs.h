@@ -1,0 +1,38 @@
+#pragma once
+
+// The main window's two file dialogs. Each is one object kept for the whole
+// run, so it offers the name last chosen in it the next time it opens.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace velmora {
+
+// How a dialog is shown and answered: true when the user accepted a name.
+// Windows keep one of these as their seam; tests answer the dialog instead.
+using FileDialogRunner = std::function<bool(QFileDialog&)>;
+bool ExecFileDialog(QFileDialog& dialog);
+
+// `od`: any typed name is accepted, so a missing file fails when opened.
+QFileDialog* MakeOpenDialog(QWidget* parent);
+// `sd`: ".ipl" added to a name without an extension, no question before
+// replacing a file.
+QFileDialog* MakeSaveDialog(QWidget* parent);
+
+// Where `od` starts: the full path of the program's own executable.
+void SetInitialFolderToProgram(QFileDialog& dialog);
+
+// Shows the dialog through `run`; the accepted name stays in the dialog for
+// the next time. Empty when the user cancelled.
+std::optional<QString> ChooseFile(QFileDialog& dialog, const FileDialogRunner& run);
+
+// A file name as the file system takes it.
+std::string LocalPath(const QString& path);
+
+}  // namespace velmora

@@ -1,0 +1,85 @@
+#include "MessageBoxes.h"
+
+#include <algorithm>
+#include <new>
+#include <stdexcept>
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QStringDecoder>
+
+#include "error.h"
+#include "file_io.h"
+
+namespace velmora {
+
+void ExecMessageBox(QMessageBox& box) { box.exec(); }
+
+QString ProgramTitle(const QString& executable_path) {
+    // Windows paths may reach us too, so both separators end a folder.
+    const qsizetype last_separator =
+        std::max(executable_path.lastIndexOf(u'/'), executable_path.lastIndexOf(u'\\'));
+    QString name = executable_path.mid(last_separator + 1);
+    const qsizetype full_stop = name.indexOf(u'.');
+    if (full_stop >= 0) name.truncate(full_stop);
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString ProgramTitle() { return ProgramTitle(QCoreApplication::applicationFilePath()); }
+
+void ShowNotice(const QString& text, const MessageBoxRunner& run) {
+    // No parent: a box without one is centred on the screen and still
+    // blocks every window of the program while it is open.
+    QMessageBox box;
+    box.setWindowTitle(ProgramTitle());
+    box.setIcon(QMessageBox::NoIcon);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    QPushButton* ok = box.addButton(QMessageBox::Ok);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setCenterButtons(true);
+    run(box);
+}
+
+void ShowCommandError(const std::string& message, const MessageBoxRunner& run) {
+    QPointer<QWidget> active = QApplication::activeWindow();
+    {
+        QMessageBox box;
+        box.setWindowTitle(ProgramTitle());
+        box.setIcon(QMessageBox::Critical);
+        box.setTextFormat(Qt::PlainText);
+        box.setText(MessageText(WithFullStop(message)));
+        QPushButton* ok = box.addButton(QMessageBox::Ok);
+        box.setDefaultButton(ok);
+        box.setEscapeButton(ok);
+        run(box);
+    }
+    if (active) active->activateWindow();
+}
+
+void RunCommand(const std::function<void()>& command, const MessageBoxRunner& run) {
+    std::string message;
+    try {
+        command();
+        return;
+    } catch (const std::bad_alloc&) {
+        message = "Out of memory while expanding memory stream";
+    } catch (const std::exception& failure) {
+        message = failure.what();
+    }
+    // Shown after unwinding, so the command's own data is already released.
+    ShowCommandError(message, run);
+}
+
+QString MessageText(const std::string& message) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8(QByteArrayView(message.data(), static_cast<qsizetype>(message.size())));
+    if (!utf8.hasError()) return text;
+    return QString::fromLatin1(message.data(), static_cast<qsizetype>(message.size()));
+}
+
+}  // namespace velmora

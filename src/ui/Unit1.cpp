@@ -1,0 +1,225 @@
+#include "Unit1.h"
+
+#include <clocale>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLayout>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+
+#include "ListingModel.h"
+#include "ProgramIcon.h"
+#include "Unit2.h"
+#include "binary_to_listing.h"
+#include "file_io.h"
+#include "text_rules.h"
+
+namespace velmora {
+
+namespace {
+
+QListView* MakeListBox(QWidget* client, const char* name, const QRect& place, ListingModel* model) {
+    auto* list = new QListView(client);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setGeometry(place);
+    list->setModel(model);
+    // One height for every row lets the view place a million rows without
+    // asking for each one.
+    list->setUniformItemSizes(true);
+    list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // A line wider than the list is cut at its right edge.
+    list->setTextElideMode(Qt::ElideNone);
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    return list;
+}
+
+std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Velmora by Tarrick"));
+    setWindowIcon(ProgramIcon());
+    // A fixed single border: minimise and close, no maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    // The client area below the menu bar; the window takes its size from it
+    // and the menu bar, and cannot be resized.
+    auto* client = new QWidget(this);
+    client->setFixedSize(529, 284);
+    client->setBackgroundRole(QPalette::Button);
+    client->setAutoFillBackground(true);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    client->setFont(font);
+    setCentralWidget(client);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    HeaderLines = new ListingModel(this);
+    ListingLines = new ListingModel(this);
+
+    // Created in this order on purpose: ListBox2, made last, lies on top of
+    // ListBox1 and hides it, and the tab order follows.
+    ListBox1 = MakeListBox(client, "ListBox1", QRect(8, 8, 513, 121), HeaderLines);
+    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListBox1->setFrameShape(QFrame::Box);
+    ListBox1->setFrameShadow(QFrame::Plain);
+
+    StatusBar1 = new QStatusBar(client);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setGeometry(0, 265, 529, 19);
+    StatusBar1->setSizeGripEnabled(false);
+    auto* panel = new QLabel(QStringLiteral(" Loaded ..."), StatusBar1);
+    panel->setFixedWidth(50);
+    StatusBar1->addWidget(panel);
+
+    ListBox2 = MakeListBox(client, "ListBox2", QRect(8, 8, 513, 249), ListingLines);
+    ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+
+    BuildMenu();
+    od = MakeOpenDialog(this);
+    sd = MakeSaveDialog(this);
+
+    move(271, 236);
+    FormCreate(this);
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::SetConvertingWindow(TForm2* form2) { Form2 = form2; }
+
+QAction* TForm1::AddItem(QMenu* menu, const char* name, const QString& caption) {
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
+}
+
+void TForm1::BuildMenu() {
+    QMenuBar* MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+
+    Datei1 = MainMenu1->addMenu(QStringLiteral("Datei"));
+    Datei1->setObjectName(QStringLiteral("Datei1"));
+    ffnen1 = AddItem(Datei1, "ffnen1", QStringLiteral("Öffnen"));
+    Speichern1 = AddItem(Datei1, "Speichern1", QStringLiteral("Speichern"));
+    Beenden1 = AddItem(Datei1, "Beenden1", QStringLiteral("Beenden"));
+
+    Extra1 = MainMenu1->addMenu(QStringLiteral("Extra"));
+    Extra1->setObjectName(QStringLiteral("Extra1"));
+    ZeigeConverting1 = AddItem(Extra1, "ZeigeConverting1", QStringLiteral("Zeige Converting ..."));
+    KonverterIPLtoBnryIPL1 =
+        AddItem(Extra1, "KonverterIPLtoBnryIPL1", QStringLiteral("Konverter: IPL to Binary-IPL"));
+    Sprache1 = Extra1->addMenu(QStringLiteral("Sprache"));
+    Sprache1->setObjectName(QStringLiteral("Sprache1"));
+    // Not a radio group: only the two language commands move the marks.
+    Deutsch1 = AddItem(Sprache1, "Deutsch1", QStringLiteral("Deutsch"));
+    Deutsch1->setCheckable(true);
+    Deutsch1->setChecked(true);
+    Englisch1 = AddItem(Sprache1, "Englisch1", QStringLiteral("Englisch"));
+    Englisch1->setCheckable(true);
+
+    Hilfe1 = MainMenu1->addMenu(QStringLiteral("Hilfe"));
+    Hilfe1->setObjectName(QStringLiteral("Hilfe1"));
+    About1 = AddItem(Hilfe1, "About1", QStringLiteral("About"));
+    About1->setEnabled(false);
+
+    connect(ffnen1, &QAction::triggered, this, [this] { ffnen1Click(ffnen1); });
+    connect(Speichern1, &QAction::triggered, this, [this] { Speichern1Click(Speichern1); });
+    connect(Beenden1, &QAction::triggered, this, [this] { Beenden1Click(Beenden1); });
+    connect(ZeigeConverting1, &QAction::triggered, this,
+            [this] { ZeigeConverting1Click(ZeigeConverting1); });
+    connect(KonverterIPLtoBnryIPL1, &QAction::triggered, this,
+            [this] { KonverterIPLtoBnryIPL1Click(KonverterIPLtoBnryIPL1); });
+    connect(Deutsch1, &QAction::triggered, this, [this] { Deutsch1Click(Deutsch1); });
+    connect(Englisch1, &QAction::triggered, this, [this] { Englisch1Click(Englisch1); });
+}
+
+void TForm1::Run(const std::function<void()>& command) { RunCommand(command, RunMessageBox); }
+
+void TForm1::FormCreate(QObject* /*Sender*/) { Englisch1Click(Englisch1); }
+
+void TForm1::ffnen1Click(QObject* /*Sender*/) {
+    Run([this] {
+        SetInitialFolderToProgram(*od);
+        const std::optional<QString> path = ChooseFile(*od, RunFileDialog);
+        if (!path) return;
+        const std::string bytes = ReadWholeFile(LocalPath(*path));
+        BinaryVerdict verdict;
+        {
+            ListingModel::Change header(*HeaderLines);
+            ListingModel::Change listing(*ListingLines);
+            verdict = BinaryToListing(AsBytes(bytes), header.lines(), listing.lines());
+        }
+        if (verdict == BinaryVerdict::Rejected)
+            ShowNotice(QStringLiteral("This isn't a correct binary ipl"), RunMessageBox);
+    });
+}
+
+void TForm1::Speichern1Click(QObject* /*Sender*/) {
+    Run([this] {
+        const std::optional<QString> path = ChooseFile(*sd, RunFileDialog);
+        if (!path) return;
+        // Every line of the listing, whatever is selected; never the header lines.
+        WriteWholeFile(LocalPath(*path), JoinLines(ListingLines->lines()));
+    });
+}
+
+void TForm1::Beenden1Click(QObject* /*Sender*/) { close(); }
+
+void TForm1::Englisch1Click(QObject* /*Sender*/) {
+    Englisch1->setChecked(true);
+    Deutsch1->setChecked(false);
+    Datei1->setTitle(QStringLiteral("File"));
+    Hilfe1->setTitle(QStringLiteral("Help"));
+    ffnen1->setText(QStringLiteral("Open"));
+    Speichern1->setText(QStringLiteral("Save"));
+    Beenden1->setText(QStringLiteral("Exit"));
+    ZeigeConverting1->setText(QStringLiteral("Show Converting ..."));
+    KonverterIPLtoBnryIPL1->setText(QStringLiteral("Converter: IPL to Binary-IPL"));
+    Sprache1->setTitle(QStringLiteral("Language"));
+    Deutsch1->setText(QStringLiteral("German"));
+    Englisch1->setText(QStringLiteral("English"));
+}
+
+void TForm1::Deutsch1Click(QObject* /*Sender*/) {
+    Deutsch1->setChecked(true);
+    Englisch1->setChecked(false);
+    Datei1->setTitle(QStringLiteral("Datei"));
+    Hilfe1->setTitle(QStringLiteral("Hilfe"));
+    ffnen1->setText(QStringLiteral("Öffnen"));
+    Speichern1->setText(QStringLiteral("Speichern"));
+    Beenden1->setText(QStringLiteral("Beenden"));
+    ZeigeConverting1->setText(QStringLiteral("Zeige Converting ..."));
+    KonverterIPLtoBnryIPL1->setText(QStringLiteral("Konverter: IPL to Binary-IPL"));
+    Sprache1->setTitle(QStringLiteral("Sprache"));
+    Deutsch1->setText(QStringLiteral("Deutsch"));
+    Englisch1->setText(QStringLiteral("Englisch"));
+}
+
+int RunVelmora(QApplication& application) {
+    // QApplication has just taken the user's locale; number texts must not.
+    std::setlocale(LC_NUMERIC, "C");
+    application.setWindowIcon(ProgramIcon());
+
+    TForm1 Form1;
+    TForm2 Form2;
+    Form1.SetConvertingWindow(&Form2);
+    Form1.show();
+    return application.exec();
+}
+
+}  // namespace velmora

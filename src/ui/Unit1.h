@@ -1,0 +1,82 @@
+#pragma once
+
+// The main window: the menu with every command, the listing of the last
+// opened binary IPL file, and start-up.
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include "FileDialogs.h"
+#include "MessageBoxes.h"
+
+class QAction;
+class QApplication;
+class QFileDialog;
+class QListView;
+class QMenu;
+class QStatusBar;
+
+namespace velmora {
+
+class ListingModel;
+class TForm2;
+
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Start-up hands over the converting window once it exists.
+    void SetConvertingWindow(TForm2* form2);
+
+    // Seams: how this window's file dialogs and message boxes are shown and
+    // answered. The defaults show them to the user.
+    FileDialogRunner RunFileDialog = ExecFileDialog;
+    MessageBoxRunner RunMessageBox = ExecMessageBox;
+
+    // Handlers; `Sender` is the menu item (the window itself for FormCreate).
+    void FormCreate(QObject* Sender);
+    void ffnen1Click(QObject* Sender);
+    void Speichern1Click(QObject* Sender);
+    void Beenden1Click(QObject* Sender);
+    void ZeigeConverting1Click(QObject* Sender);
+    void KonverterIPLtoBnryIPL1Click(QObject* Sender);
+    void Englisch1Click(QObject* Sender);
+    void Deutsch1Click(QObject* Sender);
+
+private:
+    void BuildMenu();
+    QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
+    void Run(const std::function<void()>& command);
+
+    QListView* ListBox1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QListView* ListBox2 = nullptr;
+    ListingModel* HeaderLines = nullptr;
+    ListingModel* ListingLines = nullptr;
+
+    QMenu* Datei1 = nullptr;
+    QAction* ffnen1 = nullptr;
+    QAction* Speichern1 = nullptr;
+    QAction* Beenden1 = nullptr;
+    QMenu* Extra1 = nullptr;
+    QAction* ZeigeConverting1 = nullptr;
+    QAction* KonverterIPLtoBnryIPL1 = nullptr;
+    QMenu* Sprache1 = nullptr;
+    QAction* Deutsch1 = nullptr;
+    QAction* Englisch1 = nullptr;
+    QMenu* Hilfe1 = nullptr;
+    QAction* About1 = nullptr;
+
+    QFileDialog* od = nullptr;
+    QFileDialog* sd = nullptr;
+
+    QPointer<TForm2> Form2;
+};
+
+// Start-up: the main window, then the hidden converting window, then the
+// event loop until the main window closes. Returns the exit code.
+int RunVelmora(QApplication& application);
+
+}  // namespace velmora

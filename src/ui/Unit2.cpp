@@ -1,0 +1,143 @@
+#include "Unit2.h"
+
+#include <limits>
+#include <new>
+
+#include <QFileDialog>
+#include <QPlainTextEdit>
+
+#include "ProgramIcon.h"
+#include "Unit1.h"
+#include "error.h"
+#include "file_io.h"
+#include "listing_to_binary.h"
+#include "text_rules.h"
+
+namespace velmora {
+
+namespace {
+
+// The box's text: one character per byte, every CR LF, lone CR and lone LF
+// made one line break.
+QString DisplayText(std::string_view bytes) {
+    QString text;
+    text.reserve(static_cast<qsizetype>(bytes.size()));
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r') {
+            text.append(u'\n');
+            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
+        } else {
+            text.append(QChar(static_cast<unsigned char>(c)));
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+TForm2::TForm2(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Converting ..."));
+    setWindowIcon(ProgramIcon());
+    // A tool window: small title bar with a close button only.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    // Closing it only hides it; only the main window ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setFixedSize(489, 265);
+    setBackgroundRole(QPalette::Button);
+    setAutoFillBackground(true);
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(8, 8, 473, 249);
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QFont memo_font(QStringLiteral("Arial"));
+    memo_font.setPixelSize(9);
+    Memo1->setFont(memo_font);
+
+    move(219, 270);
+}
+
+void TForm2::Show() {
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm2::Clear() {
+    Memo1->clear();
+    text_.clear();
+}
+
+void TForm2::LoadFile(const std::string& path) {
+    std::string bytes = ReadWholeFile(path);
+    // The box takes the text only up to its first NUL.
+    if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
+    // The box counts its characters in int.
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw Error("Text exceeds memo capacity");
+    try {
+        Memo1->setPlainText(DisplayText(bytes));
+    } catch (const std::bad_alloc&) {
+        Memo1->clear();
+        throw Error("Text exceeds memo capacity");
+    }
+    text_ = std::move(bytes);
+}
+
+Lines TForm2::MemoLines() const { return SplitLines(text_); }
+
+// The converting window's two commands are main-menu handlers; they live
+// here, beside the window they drive.
+
+void TForm1::ZeigeConverting1Click(QObject* /*Sender*/) {
+    Run([this] {
+        if (!Form2) return;
+        if (Form2->isVisible()) {
+            Form2->close();
+            return;
+        }
+        Form2->move(pos() + QPoint(22, 22));
+        Form2->Show();
+    });
+}
+
+void TForm1::KonverterIPLtoBnryIPL1Click(QObject* /*Sender*/) {
+    Run([this] {
+        if (!Form2) return;
+        SetInitialFolderToProgram(*od);
+        const std::optional<QString> source = ChooseFile(*od, RunFileDialog);
+        if (!source) return;
+        Form2->Show();
+        Form2->Clear();
+        Form2->LoadFile(LocalPath(*source));
+
+        std::string bytes;
+        bool sections_found = true;
+        try {
+            bytes = ListingToBinary(Form2->MemoLines());
+        } catch (const Error& failure) {
+            if (failure.kind() != ErrorKind::NoSections) throw;
+            sections_found = false;
+        }
+        if (!sections_found) {
+            ShowNotice(QString::fromLatin1(kNoSectionsMessage), RunMessageBox);
+            return;
+        }
+
+        const std::optional<QString> target = ChooseFile(*sd, RunFileDialog);
+        if (!target) return;
+        WriteWholeFile(LocalPath(*target), bytes);
+    });
+}
+
+}  // namespace velmora

@@ -1,0 +1,39 @@
+#pragma once
+
+// The converting window: it shows the text IPL file that the Converter turns
+// into a binary one, and its text box is what gets converted.
+
+#include <string>
+
+#include <QWidget>
+
+#include "lines.h"
+
+class QPlainTextEdit;
+
+namespace velmora {
+
+class TForm2 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm2(QWidget* parent = nullptr);
+
+    // Visible where it stands, in front of the other windows.
+    void Show();
+    // Empties Memo1.
+    void Clear();
+    // The file's text, up to its first NUL byte, becomes Memo1's text.
+    // Throws Error "Cannot open file ..." (Memo1 stays empty) and
+    // "Text exceeds memo capacity".
+    void LoadFile(const std::string& path);
+    // Memo1's lines as the Converter reads them: no empty last line, each
+    // cut to 4096 characters.
+    Lines MemoLines() const;
+
+private:
+    QPlainTextEdit* Memo1 = nullptr;
+    // The bytes Memo1 shows, kept as bytes: the box holds them as Unicode.
+    std::string text_;
+};
+
+}  // namespace velmora

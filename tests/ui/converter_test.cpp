@@ -1,0 +1,215 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+
+#include "ui_fixture.h"
+#include "ui_records.h"
+
+namespace velmora::test {
+namespace {
+
+class ConverterTest : public UiTest {
+protected:
+    // Runs the Converter on a text file with these bytes, answering the
+    // open dialog and then the given answers.
+    void Convert(const std::string& text, std::initializer_list<DialogAnswer> then = {}) {
+        WriteBytes(Path("source.ipl"), text);
+        Answer({Choose(Path("source.ipl"))});
+        Answer(then);
+        Trigger("KonverterIPLtoBnryIPL1");
+        ExpectAllAnswered();
+    }
+
+    QString MemoText() const { return Find<QPlainTextEdit>("Memo1")->toPlainText(); }
+
+    void ExpectOneBox(const QString& text, QMessageBox::Icon icon) {
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].text, text);
+        EXPECT_EQ(boxes_[0].icon, icon);
+        EXPECT_EQ(boxes_[0].title, ProgramTitle());
+        boxes_.clear();
+    }
+
+    QStringList FilesInFolder() const { return QDir(dir_.path()).entryList(QDir::Files); }
+};
+
+TEST_F(ConverterTest, WritesTheBinaryFileOfTheShownText) {
+    QFileDialog* open = nullptr;
+    QFileDialog* save = nullptr;
+    Convert(SavedText(kSmallListing), {[&](QFileDialog& dialog) {
+                save = &dialog;
+                return Choose(Path("out"))(dialog);
+            }});
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(ReadBytes(Path("out.ipl")), SmallFile());
+    EXPECT_TRUE(form2_->isVisible());
+    EXPECT_EQ(MemoText(), kSmallListing.join(u'\n') + u'\n');
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->objectName(), QStringLiteral("sd"));
+    EXPECT_EQ(save->defaultSuffix(), QStringLiteral("ipl"));
+    open = form1_->findChild<QFileDialog*>(QStringLiteral("od"));
+    EXPECT_EQ(open->nameFilters(), QStringList{"GTA San Andreas (Binary) IPL-File (*.ipl)"});
+    // The main window's lists are not the Converter's business.
+    EXPECT_TRUE(Rows("ListBox2").isEmpty());
+}
+
+TEST_F(ConverterTest, UsesTheMainWindowsDialogsAndTheirLastNames) {
+    QString folder;
+    QStringList offered_by_save;
+    Answer({Choose(Path("saved.ipl"))});
+    Trigger("Speichern1");
+    WriteBytes(Path("source.ipl"), SavedText(kSmallListing));
+    Answer({[&](QFileDialog& dialog) {
+                folder = dialog.directory().path();
+                return Choose(Path("source.ipl"))(dialog);
+            },
+            [&](QFileDialog& dialog) {
+                offered_by_save = dialog.selectedFiles();
+                return Choose(Path("binary.ipl"))(dialog);
+            }});
+    Trigger("KonverterIPLtoBnryIPL1");
+    EXPECT_EQ(folder, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(offered_by_save, QStringList{Path("saved.ipl")});
+
+    // And Save then offers the Converter's output name.
+    QStringList offered_again;
+    Answer({[&](QFileDialog& dialog) {
+        offered_again = dialog.selectedFiles();
+        return false;
+    }});
+    Trigger("Speichern1");
+    EXPECT_EQ(offered_again, QStringList{Path("binary.ipl")});
+}
+
+TEST_F(ConverterTest, WindowStandsAtItsPlaceFirstAndBesideTheMainWindowFromTheMenu) {
+    Convert(SavedText(kSmallListing), {Cancel()});
+    EXPECT_TRUE(form2_->isVisible());
+    EXPECT_EQ(form2_->pos(), QPoint(219, 270));
+
+    Trigger("ZeigeConverting1");
+    EXPECT_FALSE(form2_->isVisible());
+    form1_->move(300, 150);
+    Trigger("ZeigeConverting1");
+    EXPECT_TRUE(form2_->isVisible());
+    EXPECT_EQ(form2_->pos(), form1_->pos() + QPoint(22, 22));
+
+    // Behind the main window it still counts as shown, so the menu hides it.
+    form1_->raise();
+    form1_->activateWindow();
+    Trigger("ZeigeConverting1");
+    EXPECT_FALSE(form2_->isVisible());
+
+    // Closed with its own close button, it comes back with its text; the
+    // Converter shows it where it last stood.
+    Trigger("ZeigeConverting1");
+    form2_->close();
+    EXPECT_FALSE(form2_->isVisible());
+    Trigger("ZeigeConverting1");
+    EXPECT_EQ(MemoText(), kSmallListing.join(u'\n') + u'\n');
+    const QPoint last = form2_->pos();
+    Trigger("ZeigeConverting1");
+    Convert(SavedText(kSmallListing), {Cancel()});
+    EXPECT_EQ(form2_->pos(), last);
+    EXPECT_TRUE(form1_->isVisible());
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(ConverterTest, CancellingTheOpenDialogDoesNotShowTheWindow) {
+    Answer({Cancel()});
+    Trigger("KonverterIPLtoBnryIPL1");
+    EXPECT_FALSE(form2_->isVisible());
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(ConverterTest, CancellingTheSaveDialogWritesNothing) {
+    Convert(SavedText(kSmallListing), {Cancel()});
+    EXPECT_EQ(FilesInFolder(), QStringList{"source.ipl"});
+    EXPECT_TRUE(form2_->isVisible());
+    EXPECT_FALSE(MemoText().isEmpty());
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(ConverterTest, TextWithoutAllFourMarkersIsANotice) {
+    const struct {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"empty file", ""},
+        {"no cars section", "inst\r\nend\r\n"},
+        // A binary file in place of a text one: its text ends at the zero
+        // byte at the top of noii.
+        {"binary file", SmallFile()},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Convert(row.text);  // no save dialog may follow
+        ExpectOneBox(QStringLiteral("Error on compiling"), QMessageBox::NoIcon);
+        EXPECT_TRUE(form2_->isVisible());
+        EXPECT_EQ(FilesInFolder(), QStringList{"source.ipl"});
+    }
+    EXPECT_EQ(MemoText(), QStringLiteral("bnry\u0002"));
+}
+
+TEST_F(ConverterTest, ALineThatCannotBeConvertedEndsWithTheErrorBox) {
+    QStringList lines = kSmallListing;
+    lines[2] = "abc, dummy, 13, 100.00000, -0.50000, 0.12500, 0.50000, 0.50000, 0.50000, 0.50000, 7";
+    WriteBytes(Path("out.ipl"), "the old output");
+    Convert(SavedText(lines));  // no save dialog may follow
+    ExpectOneBox(QStringLiteral("'abc' is not a valid integer value."), QMessageBox::Critical);
+    EXPECT_EQ(MemoText(), lines.join(u'\n') + u'\n');
+    EXPECT_EQ(ReadBytes(Path("out.ipl")), "the old output");
+}
+
+TEST_F(ConverterTest, AFileThatCannotBeOpenedLeavesTheBoxEmpty) {
+    Convert(SavedText(kSmallListing), {Cancel()});
+    Answer({Choose(Path("missing.ipl"))});
+    Trigger("KonverterIPLtoBnryIPL1");
+    ExpectOneBox(QStringLiteral("Cannot open file \"%1\". No such file or directory.")
+                     .arg(Path("missing.ipl")),
+                 QMessageBox::Critical);
+    EXPECT_TRUE(form2_->isVisible());
+    EXPECT_TRUE(MemoText().isEmpty());
+    EXPECT_TRUE(form2_->MemoLines().empty());
+}
+
+TEST_F(ConverterTest, AnOutputThatCannotBeCreatedShowsTheSystemsReason) {
+    Convert(SavedText(kSmallListing), {Choose(Path("no/such/folder/out.ipl"))});
+    ExpectOneBox(QStringLiteral("Cannot create file \"%1\". No such file or directory.")
+                     .arg(Path("no/such/folder/out.ipl")),
+                 QMessageBox::Critical);
+}
+
+TEST_F(ConverterTest, TheBoxHoldsTheTextUpToItsFirstZeroByte) {
+    std::string text = SavedText({"inst", "end", "cars", "end"});
+    text += std::string(1, '\0') + "inst\r\ngarbage after the zero byte\r\n";
+    Convert(text, {Choose(Path("out.ipl"))});
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(MemoText(), QStringLiteral("inst\nend\ncars\nend\n"));
+    EXPECT_EQ(ReadBytes(Path("out.ipl")), BinaryFile({}, {}));
+}
+
+TEST_F(ConverterTest, EveryKindOfLineBreakEndsALineAndLongLinesStayWhole) {
+    const std::string long_line(5000, 'x');
+    Convert("inst\rend\ncars\r\n" + long_line + "\n\rnot the end", {});
+    ExpectOneBox(QStringLiteral("Error on compiling"), QMessageBox::NoIcon);
+    auto* memo = Find<QPlainTextEdit>("Memo1");
+    EXPECT_EQ(MemoText(), QString::fromStdString("inst\nend\ncars\n" + long_line + "\n\nnot the end"));
+    EXPECT_EQ(memo->document()->findBlockByNumber(3).text().size(), 5000);
+    const Lines lines = form2_->MemoLines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[3], std::string(4096, 'x'));
+    EXPECT_EQ(lines[4], "");
+    EXPECT_EQ(lines[5], "not the end");
+}
+
+TEST_F(ConverterTest, BytesAboveAsciiAreShownOneCharacterEach) {
+    Convert("inst\r\n\xE4\xF6\xFC\r\n", {});
+    ExpectOneBox(QStringLiteral("Error on compiling"), QMessageBox::NoIcon);
+    EXPECT_EQ(MemoText(), QStringLiteral("inst\näöü\n"));
+    EXPECT_EQ(form2_->MemoLines()[1], "\xE4\xF6\xFC");
+}
+
+}  // namespace
+}  // namespace velmora::test

@@ -1,0 +1,192 @@
+#include <QAction>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QStatusBar>
+#include <QTest>
+
+#include "ListingModel.h"
+#include "ui_fixture.h"
+#include "ui_records.h"
+
+namespace velmora::test {
+namespace {
+
+using MainWindow = UiTest;
+
+struct Caption {
+    const char* item;
+    const char* german;
+    const char* english;
+};
+
+// clang-format off
+const Caption kCaptions[] = {
+    {"Datei1",                 "Datei",                        "File"},
+    {"ffnen1",                 "Öffnen",                       "Open"},
+    {"Speichern1",             "Speichern",                    "Save"},
+    {"Beenden1",               "Beenden",                      "Exit"},
+    {"Extra1",                 "Extra",                        "Extra"},
+    {"ZeigeConverting1",       "Zeige Converting ...",         "Show Converting ..."},
+    {"KonverterIPLtoBnryIPL1", "Konverter: IPL to Binary-IPL", "Converter: IPL to Binary-IPL"},
+    {"Sprache1",               "Sprache",                      "Language"},
+    {"Deutsch1",               "Deutsch",                      "German"},
+    {"Englisch1",              "Englisch",                     "English"},
+    {"Hilfe1",                 "Hilfe",                        "Help"},
+    {"About1",                 "About",                        "About"},
+};
+// clang-format on
+
+class LanguageTest : public MainWindow {
+protected:
+    QString CaptionOf(const char* item) const {
+        if (auto* menu = form1_->findChild<QMenu*>(QString::fromLatin1(item))) return menu->title();
+        return Find<QAction>(item)->text();
+    }
+
+    void ExpectLanguage(bool english) {
+        for (const Caption& row : kCaptions) {
+            SCOPED_TRACE(row.item);
+            EXPECT_EQ(CaptionOf(row.item), QString::fromUtf8(english ? row.english : row.german));
+        }
+        EXPECT_EQ(Find<QAction>("Englisch1")->isChecked(), english);
+        EXPECT_EQ(Find<QAction>("Deutsch1")->isChecked(), !english);
+        EXPECT_FALSE(Find<QAction>("About1")->isEnabled());
+        EXPECT_EQ(form1_->windowTitle(), QStringLiteral("Velmora by Tarrick"));
+    }
+};
+
+TEST_F(LanguageTest, StartsInEnglishAndSwitchesBothWays) {
+    ExpectLanguage(true);
+    const struct {
+        const char* item;
+        bool english;
+    } steps[] = {{"Deutsch1", false}, {"Deutsch1", false}, {"Englisch1", true},
+                 {"Englisch1", true}, {"Deutsch1", false}, {"Englisch1", true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.item);
+        Trigger(step.item);
+        ExpectLanguage(step.english);
+    }
+}
+
+TEST_F(MainWindow, MenuHoldsEveryItemInItsPlace) {
+    auto names = [](QMenu* menu) {
+        QStringList found;
+        for (QAction* action : menu->actions())
+            found << (action->menu() ? action->menu()->objectName() : action->objectName());
+        return found;
+    };
+    QStringList top;
+    for (QAction* action : form1_->menuBar()->actions()) top << action->menu()->objectName();
+    EXPECT_EQ(top, (QStringList{"Datei1", "Extra1", "Hilfe1"}));
+    EXPECT_EQ(names(Find<QMenu>("Datei1")), (QStringList{"ffnen1", "Speichern1", "Beenden1"}));
+    EXPECT_EQ(names(Find<QMenu>("Extra1")),
+              (QStringList{"ZeigeConverting1", "KonverterIPLtoBnryIPL1", "Sprache1"}));
+    EXPECT_EQ(names(Find<QMenu>("Sprache1")), (QStringList{"Deutsch1", "Englisch1"}));
+    EXPECT_EQ(names(Find<QMenu>("Hilfe1")), QStringList{"About1"});
+    QList<QAction*> items = form1_->menuBar()->actions();
+    for (const char* menu : {"Datei1", "Extra1", "Sprache1", "Hilfe1"}) items += Find<QMenu>(menu)->actions();
+    ASSERT_EQ(items.size(), 12);
+    for (QAction* action : items) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        EXPECT_TRUE(action->shortcut().isEmpty());
+        EXPECT_FALSE(action->text().contains(u'&'));
+        const QString name = action->menu() ? action->menu()->objectName() : action->objectName();
+        EXPECT_EQ(action->isEnabled(), name != QStringLiteral("About1"));
+    }
+}
+
+TEST_F(MainWindow, StandsAtItsPlaceWithAFixedClientAreaBelowTheMenu) {
+    EXPECT_EQ(form1_->objectName(), QStringLiteral("Form1"));
+    EXPECT_EQ(form1_->pos(), QPoint(271, 236));
+    QWidget* client = form1_->centralWidget();
+    EXPECT_EQ(client->size(), QSize(529, 284));
+    EXPECT_GE(client->y(), form1_->menuBar()->geometry().bottom());
+    EXPECT_EQ(form1_->minimumSize(), form1_->maximumSize());
+    EXPECT_FALSE(form1_->windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(form1_->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_TRUE(form1_->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(form1_->windowIcon().isNull());
+    EXPECT_EQ(form1_->windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+}
+
+TEST_F(MainWindow, ShowsOneListThatCoversTheHeaderList) {
+    auto* header = Find<QListView>("ListBox1");
+    auto* listing = Find<QListView>("ListBox2");
+    EXPECT_EQ(header->geometry(), QRect(8, 8, 513, 121));
+    EXPECT_EQ(listing->geometry(), QRect(8, 8, 513, 249));
+    QWidget* client = form1_->centralWidget();
+    for (const QPoint at : {QPoint(10, 10), QPoint(260, 100), QPoint(519, 255)}) {
+        SCOPED_TRACE(at.x());
+        QWidget* shown = client->childAt(at);
+        EXPECT_TRUE(shown && (shown == listing || listing->isAncestorOf(shown)));
+    }
+    EXPECT_EQ(header->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_EQ(listing->selectionMode(), QAbstractItemView::ExtendedSelection);
+    for (QListView* list : {header, listing}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        EXPECT_TRUE(list->uniformItemSizes());
+        EXPECT_EQ(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+        EXPECT_EQ(list->textElideMode(), Qt::ElideNone);
+    }
+    // Tab goes from the header list to the listing.
+    QWidget* next = header->nextInFocusChain();
+    while (next != header && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+    EXPECT_EQ(next, listing);
+}
+
+TEST_F(MainWindow, RowsAre13PixelsAndAsWideAsTheList) {
+    WriteBytes(Path("a.ipl"), SmallFile());
+    Answer({Choose(Path("a.ipl"))});
+    Trigger("ffnen1");
+    auto* listing = Find<QListView>("ListBox2");
+    const QRect row = listing->visualRect(listing->model()->index(1, 0));
+    EXPECT_EQ(row.height(), ListingModel::kRowHeight);
+    EXPECT_GE(row.width(), listing->viewport()->width() - 2);
+    EXPECT_EQ(listing->horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(MainWindow, StatusBarHasOnePanelThatSaysLoaded) {
+    auto* status = Find<QStatusBar>("StatusBar1");
+    EXPECT_EQ(status->geometry(), QRect(0, 265, 529, 19));
+    const QList<QLabel*> panels = status->findChildren<QLabel*>();
+    ASSERT_EQ(panels.size(), 1);
+    EXPECT_EQ(panels[0]->text(), QStringLiteral(" Loaded ..."));
+    EXPECT_EQ(panels[0]->width(), 50);
+}
+
+TEST_F(MainWindow, ExitClosesTheMainWindowWithoutAQuestion) {
+    Trigger("Beenden1");
+    EXPECT_FALSE(form1_->isVisible());
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(MainWindow, ConvertingWindowIsBuiltHiddenAtItsDesignedPlace) {
+    EXPECT_FALSE(form2_->isVisible());
+    EXPECT_EQ(form2_->objectName(), QStringLiteral("Form2"));
+    EXPECT_EQ(form2_->windowTitle(), QStringLiteral("Converting ..."));
+    EXPECT_EQ(form2_->pos(), QPoint(219, 270));
+    EXPECT_EQ(form2_->minimumSize(), QSize(489, 265));
+    EXPECT_EQ(form2_->maximumSize(), QSize(489, 265));
+    EXPECT_EQ(form2_->windowType(), Qt::Tool);
+    EXPECT_FALSE(form2_->windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(form2_->windowIcon().isNull());
+    EXPECT_FALSE(form2_->testAttribute(Qt::WA_QuitOnClose));
+
+    auto* memo = Find<QPlainTextEdit>("Memo1");
+    EXPECT_EQ(memo->geometry(), QRect(8, 8, 473, 249));
+    EXPECT_TRUE(memo->isReadOnly());
+    EXPECT_TRUE(memo->textInteractionFlags() & Qt::TextSelectableByMouse);
+    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memo->font().family(), QStringLiteral("Arial"));
+    EXPECT_EQ(memo->font().pixelSize(), 9);
+    EXPECT_TRUE(memo->toPlainText().isEmpty());
+}
+
+}  // namespace
+}  // namespace velmora::test

@@ -1,0 +1,232 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QStatusBar>
+
+#include "ui_fixture.h"
+#include "ui_records.h"
+
+namespace velmora::test {
+namespace {
+
+class OpenTest : public UiTest {
+protected:
+    void Open(const QString& path) {
+        Answer({Choose(path)});
+        Trigger("ffnen1");
+        ExpectAllAnswered();
+    }
+
+    void OpenSmallFile() {
+        WriteBytes(Path("small.ipl"), SmallFile());
+        Open(Path("small.ipl"));
+        ASSERT_EQ(Rows("ListBox2"), kSmallListing);
+        ASSERT_TRUE(boxes_.empty());
+    }
+
+    QString StatusText() const {
+        return Find<QStatusBar>("StatusBar1")->findChild<QLabel*>()->text();
+    }
+};
+
+TEST_F(OpenTest, ShowsTheHeaderLinesAndTheListing) {
+    OpenSmallFile();
+    EXPECT_EQ(Rows("ListBox1"), kSmallHeader);
+    // Nothing selected, nothing scrolled.
+    auto* listing = Find<QListView>("ListBox2");
+    EXPECT_FALSE(listing->selectionModel()->hasSelection());
+    EXPECT_EQ(listing->indexAt(QPoint(2, 2)).row(), 0);
+    EXPECT_EQ(StatusText(), QStringLiteral(" Loaded ..."));
+}
+
+TEST_F(OpenTest, OpenDialogStartsAtTheProgramAndAcceptsAnyTypedName) {
+    WriteBytes(Path("small.ipl"), SmallFile());
+    QString folder;
+    QFileDialog* seen = nullptr;
+    Answer({[&](QFileDialog& dialog) {
+        seen = &dialog;
+        folder = dialog.directory().path();
+        return Choose(Path("small.ipl"))(dialog);
+    }});
+    Trigger("ffnen1");
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->objectName(), QStringLiteral("od"));
+    EXPECT_EQ(folder, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(seen->acceptMode(), QFileDialog::AcceptOpen);
+    EXPECT_EQ(seen->fileMode(), QFileDialog::AnyFile);
+    EXPECT_EQ(seen->nameFilters(), QStringList{"GTA San Andreas (Binary) IPL-File (*.ipl)"});
+    EXPECT_EQ(seen->selectedNameFilter(), QStringLiteral("GTA San Andreas (Binary) IPL-File (*.ipl)"));
+    EXPECT_TRUE(seen->defaultSuffix().isEmpty());
+
+    // The same dialog object comes back, offering the name chosen last.
+    QStringList offered;
+    QFileDialog* again = nullptr;
+    Answer({[&](QFileDialog& dialog) {
+        again = &dialog;
+        offered = dialog.selectedFiles();
+        return false;
+    }});
+    Trigger("ffnen1");
+    EXPECT_EQ(again, seen);
+    EXPECT_EQ(offered, QStringList{Path("small.ipl")});
+    EXPECT_EQ(Rows("ListBox2"), kSmallListing);
+}
+
+TEST_F(OpenTest, ASecondFileReplacesEveryLine) {
+    OpenSmallFile();
+    WriteBytes(Path("empty.ipl"), BinaryFile({}, {}));
+    Open(Path("empty.ipl"));
+    EXPECT_EQ(Rows("ListBox2"), (QStringList{"inst", "end", "cars", "end"}));
+    EXPECT_EQ(Rows("ListBox1")[1], QStringLiteral("noii: 0"));
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(OpenTest, WrongMagicShowsTheNoticeAndKeepsTheLists) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } rows[] = {
+        {"bnrz", "bnrz" + std::string(72, '\0')},
+        {"upper case", "BNRY" + std::string(72, '\0')},
+        {"three bytes", "bnr"},
+        {"empty", ""},
+    };
+    OpenSmallFile();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        boxes_.clear();
+        WriteBytes(Path("wrong.ipl"), row.bytes);
+        Open(Path("wrong.ipl"));
+        EXPECT_EQ(Rows("ListBox2"), kSmallListing);
+        EXPECT_EQ(Rows("ListBox1"), kSmallHeader);
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].text, QStringLiteral("This isn't a correct binary ipl"));
+        EXPECT_EQ(boxes_[0].icon, QMessageBox::NoIcon);
+        EXPECT_EQ(boxes_[0].title, ProgramTitle());
+        EXPECT_EQ(StatusText(), QStringLiteral(" Loaded ..."));
+    }
+}
+
+TEST_F(OpenTest, AFileThatCannotBeOpenedShowsTheSystemsReason) {
+    OpenSmallFile();
+    const struct {
+        QString path;
+        const char* reason;
+    } rows[] = {
+        {Path("missing.ipl"), "No such file or directory"},
+        {Path("no/such/folder/x.ipl"), "No such file or directory"},
+        {dir_.path(), "Is a directory"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        boxes_.clear();
+        Open(row.path);
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].text, QStringLiteral("Cannot open file \"%1\". %2.")
+                                      .arg(row.path, QString::fromLatin1(row.reason)));
+        EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(Rows("ListBox2"), kSmallListing);
+        EXPECT_EQ(StatusText(), QStringLiteral(" Loaded ..."));
+    }
+}
+
+TEST_F(OpenTest, AFailurePartwayKeepsTheLinesMadeBeforeIt) {
+    OpenSmallFile();
+    TInstRecord bad = SecondInstance();
+    bad.RotY = 0x7F800001;  // a signalling NaN
+    WriteBytes(Path("nan.ipl"), BinaryFile({FirstInstance(), bad}, {OnlyCar()}));
+    Open(Path("nan.ipl"));
+    EXPECT_EQ(Rows("ListBox2"), (QStringList{kSmallListing[0], kSmallListing[1]}));
+    EXPECT_EQ(Rows("ListBox1"), kSmallHeader);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("Invalid floating point operation."));
+    EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(StatusText(), QStringLiteral(" Loaded ..."));
+}
+
+TEST_F(OpenTest, CancellingChangesNothing) {
+    OpenSmallFile();
+    Answer({Cancel()});
+    Trigger("ffnen1");
+    EXPECT_EQ(Rows("ListBox2"), kSmallListing);
+    EXPECT_TRUE(boxes_.empty());
+}
+
+using SaveTest = OpenTest;
+
+TEST_F(SaveTest, WritesEveryLineOfTheListingWithCrLf) {
+    OpenSmallFile();
+    // Only one line selected: all are written all the same, never the header lines.
+    auto* listing = Find<QListView>("ListBox2");
+    listing->selectionModel()->select(listing->model()->index(2, 0), QItemSelectionModel::Select);
+    QFileDialog* seen = nullptr;
+    Answer({[&](QFileDialog& dialog) {
+        seen = &dialog;
+        return Choose(Path("out.ipl"))(dialog);
+    }});
+    Trigger("Speichern1");
+    ExpectAllAnswered();
+    EXPECT_EQ(ReadBytes(Path("out.ipl")), SavedText(kSmallListing));
+    EXPECT_TRUE(boxes_.empty());
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(seen->objectName(), QStringLiteral("sd"));
+    EXPECT_EQ(seen->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(seen->nameFilters(), QStringList{"GTA San Andreas IPL-File (*.ipl)"});
+    EXPECT_TRUE(seen->testOption(QFileDialog::DontConfirmOverwrite));
+}
+
+TEST_F(SaveTest, BeforeAnyOpenWritesAnEmptyFile) {
+    Answer({Choose(Path("empty.ipl"))});
+    Trigger("Speichern1");
+    EXPECT_EQ(ReadBytes(Path("empty.ipl")), "");
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(SaveTest, AddsIplToANameWithoutExtensionAndReplacesWithoutAsking) {
+    OpenSmallFile();
+    WriteBytes(Path("typed.ipl"), "old contents that are longer than nothing");
+    Answer({Choose(Path("typed"))});
+    Trigger("Speichern1");
+    EXPECT_EQ(ReadBytes(Path("typed.ipl")), SavedText(kSmallListing));
+    EXPECT_EQ(ReadBytes(Path("typed")), "<missing>");
+    EXPECT_TRUE(boxes_.empty());
+    // Only the new file is left in the folder: nothing half-written beside it.
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), (QStringList{"small.ipl", "typed.ipl"}));
+}
+
+TEST_F(SaveTest, AFileThatCannotBeCreatedShowsTheSystemsReason) {
+    OpenSmallFile();
+    const struct {
+        QString path;
+        const char* reason;
+    } rows[] = {
+        {Path("no/such/folder/out.ipl"), "No such file or directory"},
+        {Path("folder.ipl"), "Is a directory"},
+    };
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.ipl"));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.path.toStdString());
+        boxes_.clear();
+        Answer({Choose(row.path)});
+        Trigger("Speichern1");
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].text, QStringLiteral("Cannot create file \"%1\". %2.")
+                                      .arg(row.path, QString::fromLatin1(row.reason)));
+        EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+    }
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"small.ipl"});
+}
+
+TEST_F(SaveTest, CancellingWritesNothing) {
+    OpenSmallFile();
+    Answer({Cancel()});
+    Trigger("Speichern1");
+    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"small.ipl"});
+    EXPECT_TRUE(boxes_.empty());
+}
+
+}  // namespace
+}  // namespace velmora::test

@@ -1,0 +1,89 @@
+#pragma once
+
+// Drives the real windows as a user would: menu items by object name, file
+// dialogs and message boxes answered through the main window's seams.
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "Unit1.h"
+#include "Unit2.h"
+#include "binary_format.h"
+
+class QFileDialog;
+
+// Failing checks print texts, not their bytes.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& texts, std::ostream* out) {
+    *out << '{';
+    for (const QString& text : texts) *out << " \"" << text.toStdString() << '"';
+    *out << " }";
+}
+
+namespace velmora::test {
+
+// A box as the user saw it.
+struct ShownBox {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon;
+    QStringList buttons;
+};
+
+// How the user answers one file dialog; gets the dialog as it was shown.
+using DialogAnswer = std::function<bool(QFileDialog&)>;
+DialogAnswer Choose(const QString& path);
+DialogAnswer Cancel();
+
+// Binary IPL files built byte by byte.
+std::string BinaryFile(const std::vector<TInstRecord>& instances,
+                       const std::vector<TCarRecord>& cars);
+std::uint32_t Bits(float value);
+
+void WriteBytes(const QString& path, const std::string& bytes);
+std::string ReadBytes(const QString& path);
+
+class UiTest : public ::testing::Test {
+protected:
+    UiTest();
+    ~UiTest() override;
+
+    QString Path(const QString& name) const { return dir_.filePath(name); }
+
+    // Chooses the menu item with this object name.
+    void Trigger(const char* item);
+    // Answers for the next file dialogs, in order. A dialog with no answer
+    // left fails the test and is cancelled.
+    void Answer(std::initializer_list<DialogAnswer> answers);
+    // Every dialog answered must have been shown.
+    void ExpectAllAnswered();
+
+    // The lines a list shows, by its object name.
+    QStringList Rows(const char* list) const;
+
+    template <typename T>
+    T* Find(const char* name) const {
+        T* found = form1_->findChild<T*>(QString::fromLatin1(name));
+        if (!found) found = form2_->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm2> form2_;
+    std::deque<DialogAnswer> answers_;
+    std::vector<ShownBox> boxes_;
+};
+
+}  // namespace velmora::test
