@@ -25,11 +25,21 @@ struct TSectionMarks {
     std::optional<std::int32_t> CarsEnd;
 };
 
+// Marker lines are compared whole and case-sensitively; the last match
+// wins. Only the first 2^31 lines are looked at (ListingToBinary refuses
+// longer texts).
 TSectionMarks FindSections(const Lines& lines);
 
-// Throws Error with kind NoSections ("Error on compiling") when a marker is
-// missing or the markers stand out of order, and Error with kind Failure
-// for a line that cannot be converted.
+// The bytes of the binary file: header, one instance record per line
+// between "inst" and its "end", one car record per line between "cars" and
+// its "end". Throws Error with kind NoSections ("Error on compiling") when a
+// marker is missing or the markers stand out of order (a negative count),
+// and Error with kind Failure for the first line that cannot be converted:
+//   "List index out of bounds (N)"             a field that is read is missing
+//   "'TEXT' is not a valid floating point value" (TEXT after "." -> ",")
+//   "'TEXT' is not a valid integer value"
+//   "Floating point overflow"                  a real rounds beyond the largest single
+//   "Out of memory while expanding memory stream"
 std::string ListingToBinary(const Lines& lines);
 
 }  // namespace velmora

@@ -1,1 +1,15 @@
-// placeholder until the rule is written
+#include "text_rules.h"
+
+namespace velmora {
+
+std::string JoinLines(const Lines& lines) {
+    std::string out;
+    out.reserve(lines.text_size() + 2 * lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        out.append(lines[i]);
+        out.append("\r\n", 2);
+    }
+    return out;
+}
+
+}  // namespace velmora

@@ -1,1 +1,72 @@
-// placeholder until the rule is written
+#include <string>
+
+#include "error.h"
+#include "text_rules.h"
+
+namespace velmora {
+
+namespace {
+
+[[noreturn]] void FailInteger(std::string_view text) {
+    std::string message;
+    message.reserve(text.size() + 32);
+    message.append("'").append(text).append("' is not a valid integer value");
+    throw Error(message);
+}
+
+// The digit's value in base 16, or -1.
+int HexDigit(char byte) noexcept {
+    if (byte >= '0' && byte <= '9') return byte - '0';
+    if (byte >= 'A' && byte <= 'F') return byte - 'A' + 10;
+    if (byte >= 'a' && byte <= 'f') return byte - 'a' + 10;
+    return -1;
+}
+
+}  // namespace
+
+std::int32_t ParseInteger(std::string_view text) {
+    const std::size_t n = text.size();
+    // 1. An empty text fails.
+    if (n == 0) FailInteger(text);
+
+    std::size_t pos = 0;
+    // 2. Spaces (byte 32 only).
+    while (pos < n && text[pos] == ' ') ++pos;
+
+    // 3. One optional sign.
+    bool negative = false;
+    if (pos < n && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+
+    std::uint32_t value = 0;
+    const bool hex =
+        pos < n &&
+        (text[pos] == '$' || text[pos] == 'x' || text[pos] == 'X' ||
+         (text[pos] == '0' && pos + 1 < n && (text[pos + 1] == 'x' || text[pos + 1] == 'X')));
+    if (hex) {
+        // 4. Hexadecimal: a 32-bit pattern read as signed.
+        pos += text[pos] == '0' ? 2 : 1;
+        if (pos == n) FailInteger(text);
+        for (; pos < n; ++pos) {
+            const int digit = HexDigit(text[pos]);
+            if (digit < 0 || value > 0x0FFFFFFFu) FailInteger(text);
+            value = value * 16 + static_cast<std::uint32_t>(digit);
+        }
+    } else {
+        // 5. Decimal.
+        if (pos == n) FailInteger(text);
+        for (; pos < n; ++pos) {
+            const char byte = text[pos];
+            if (byte < '0' || byte > '9' || value > 214748364u) FailInteger(text);
+            value = value * 10 + static_cast<std::uint32_t>(byte - '0');
+        }
+        if (value > (negative ? 2147483648u : 2147483647u)) FailInteger(text);
+    }
+    // Two's-complement negation of the pattern, in unsigned arithmetic.
+    if (negative) value = 0u - value;
+    return static_cast<std::int32_t>(value);
+}
+
+}  // namespace velmora

@@ -34,16 +34,29 @@ Lines SplitLines(std::string_view text);
 // The fields of one line: comma and blanks (bytes 1..32) separate them,
 // double quotes enclose a field. Reading or replacing a field that is not
 // there fails with "List index out of bounds (N)". Reusable: `Split` keeps
-// the buffers of the previous line.
+// the buffers of the previous line, so splitting line after line allocates
+// only while the lines grow.
+//
+//   12, dummy, 0         -> "12", "dummy", "0"
+//   a,,b   and   a, ,b   -> "a", "", "b"
+//   a,                   -> "a", ""   (but "a, " -> "a")
+//   "my model", 0        -> "my model", "0"
+//   (blanks only)        -> no fields; field 0 -> "List index out of bounds (0)"
 class FieldList {
 public:
     FieldList() = default;
     explicit FieldList(std::string_view line) { Split(line); }
 
+    // Replaces the fields by those of `line`.
     void Split(std::string_view line);
 
     int size() const noexcept { return static_cast<int>(bounds_.size()); }
+
+    // The view stays valid until the next `Split` or `Replace`.
     std::string_view operator[](int index) const;  // throws Error when out of bounds
+
+    // Field `index` becomes `text`; the other fields and the count stay.
+    // `text` may be a view of this list's own fields.
     void Replace(int index, std::string_view text);  // throws Error when out of bounds
 
 private:
@@ -58,14 +71,26 @@ private:
 
 FieldList SplitFields(std::string_view line);
 
-// Every occurrence of `find` (letter case ignored, ASCII) replaced by `put`.
+// Every occurrence of `find` (letter case ignored, ASCII) replaced by `put`,
+// from left to right, without overlaps; the text put in is not searched
+// again. An empty `text` or `find` gives `text` unchanged.
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view put);
 
-// Signed 32-bit integer in decimal or hexadecimal ("$", "x", "X", "0x", "0X").
+// The same into `out` (its old content is dropped, its buffer reused);
+// `text` must not be a view of `out`.
+void ReplaceAll(std::string_view text, std::string_view find, std::string_view put,
+                std::string& out);
+
+// Signed 32-bit integer in decimal or hexadecimal ("$", "x", "X", "0x", "0X"),
+// leading spaces allowed, trailing ones not. Throws Error
+// "'TEXT' is not a valid integer value".
 std::int32_t ParseInteger(std::string_view text);
 
 // A real in extended precision, with `decimal_separator` as the only
-// separator accepted.
+// separator accepted: every step rounded as written, the
+// exponent read while below 500, scaling by three powers of ten. Reads and
+// changes no floating-point setting and no locale. Throws Error
+// "'TEXT' is not a valid floating point value".
 long double ParseReal(std::string_view text, char decimal_separator);
 
 // Each line followed by CR LF, the last one too.

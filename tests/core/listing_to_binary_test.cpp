@@ -1,1 +1,445 @@
-// cases follow
+#include "listing_to_binary.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cctype>
+#include <clocale>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "binary_format.h"
+#include "error.h"
+#include "text_rules.h"
+
+namespace velmora {
+namespace {
+
+// Bytes as "62 6E 72 79 ...", so a difference shows where it is.
+std::string Hex(std::string_view bytes) {
+    std::string out;
+    for (unsigned char b : bytes) {
+        char text[4];
+        std::snprintf(text, sizeof text, out.empty() ? "%02X" : " %02X", b);
+        out += text;
+    }
+    return out;
+}
+
+std::string Word(std::uint32_t w) {
+    std::string out;
+    AppendWord(out, w);
+    return Hex(out);
+}
+
+// The conversion's failure: kind and message; message "" when it converted.
+struct Outcome {
+    ErrorKind kind = ErrorKind::Failure;
+    std::string message;
+};
+
+Outcome FailureOf(const Lines& lines) {
+    try {
+        (void)ListingToBinary(lines);
+        return {ErrorKind::Failure, ""};
+    } catch (const Error& e) {
+        return {e.kind(), e.what()};
+    }
+}
+
+void ExpectFailure(const Lines& lines, const std::string& message) {
+    const Outcome o = FailureOf(lines);
+    EXPECT_EQ(o.message, message);
+    EXPECT_EQ(o.kind, ErrorKind::Failure);
+}
+
+void ExpectNoSections(const Lines& lines) {
+    const Outcome o = FailureOf(lines);
+    EXPECT_EQ(o.message, "Error on compiling");
+    EXPECT_EQ(o.kind, ErrorKind::NoSections);
+}
+
+// Word `index` (0-based, 4 bytes each) of the bytes.
+std::uint32_t WordAt(const std::string& bytes, std::size_t offset) {
+    return ReadWord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + offset);
+}
+
+constexpr const char* kInstLine =
+    "1234, dummy, 0, 1.50000, 2.00000, 3.00000, 0.00000, 0.00000, 0.00000, 1.00000, -1";
+constexpr const char* kCarLine =
+    "10.00000, 20.00000, 30.00000, -50.00, 400, -1, -1, 0, 0, 0, -1, -1";
+
+// An instance line whose field `field` holds `text`, the others valid.
+std::string InstWith(int field, const std::string& text) {
+    std::vector<std::string> f = {"1234", "dummy", "0", "1.5", "2", "3", "0", "0", "0", "1", "-1"};
+    f[static_cast<std::size_t>(field)] = text;
+    std::string line;
+    for (const auto& s : f) line += (line.empty() ? "" : ", ") + s;
+    return line;
+}
+
+std::string CarWith(int field, const std::string& text) {
+    std::vector<std::string> f = {"10", "20", "30", "-50", "400", "-1",
+                                  "-1", "0",  "0",  "0",   "-1",  "-1"};
+    f[static_cast<std::size_t>(field)] = text;
+    std::string line;
+    for (const auto& s : f) line += (line.empty() ? "" : ", ") + s;
+    return line;
+}
+
+Lines OneInst(const std::string& line) { return Lines{"inst", line, "end", "cars", "end"}; }
+Lines OneCar(const std::string& line) { return Lines{"inst", "end", "cars", line, "end"}; }
+
+// ---------------------------------------------------------------- files
+
+TEST(ListingToBinary, FourMarkersGiveThe76ByteEmptyFile) {
+    const std::string bytes = ListingToBinary(Lines{"inst", "end", "cars", "end"});
+    std::string expected = "62 6E 72 79";
+    for (int word = 1; word <= 18; ++word)
+        expected += (word == 7 || word == 15) ? " 4C 00 00 00" : " 00 00 00 00";
+    EXPECT_EQ(bytes.size(), 76u);
+    EXPECT_EQ(Hex(bytes), expected);
+}
+
+TEST(ListingToBinary, TheExampleFileByteForByte) {
+    const std::string bytes =
+        ListingToBinary(Lines{"inst", kInstLine, "end", "cars", kCarLine, "end"});
+    const std::string expected =
+        // header: magic, noii 1, nou1-3, nopc 1, nou4, offii 76, 7 zeros, offpc 116, 3 zeros
+        "62 6E 72 79 01 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 01 00 00 00 "
+        "00 00 00 00 4C 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 "
+        "00 00 00 00 00 00 00 00 00 00 00 00 74 00 00 00 00 00 00 00 00 00 00 00 "
+        "00 00 00 00 "
+        // instance record
+        "00 00 C0 3F 00 00 00 40 00 00 40 40 00 00 00 00 00 00 00 00 00 00 00 00 "
+        "00 00 80 3F D2 04 00 00 00 00 00 00 FF FF FF FF "
+        // car record
+        "00 00 20 41 00 00 A0 41 00 00 F0 41 00 00 00 3F 90 01 00 00 FF FF FF FF "
+        "FF FF FF FF 00 00 00 00 00 00 00 00 00 00 00 00 FF FF FF FF FF FF FF FF";
+    EXPECT_EQ(bytes.size(), 164u);
+    EXPECT_EQ(Hex(bytes), expected);
+}
+
+TEST(ListingToBinary, TwoInstancesAndOneCar) {
+    const std::string bytes =
+        ListingToBinary(Lines{"inst", kInstLine, kInstLine, "end", "cars", kCarLine, "end"});
+    ASSERT_EQ(bytes.size(), 204u);
+    EXPECT_EQ(WordAt(bytes, 4), 2u);             // noii
+    EXPECT_EQ(WordAt(bytes, 20), 1u);            // nopc
+    EXPECT_EQ(WordAt(bytes, 28), 76u);           // offii
+    EXPECT_EQ(WordAt(bytes, 60), 156u);          // offpc
+    EXPECT_EQ(WordAt(bytes, 156), 0x41200000u);  // the car record at offset 156
+}
+
+TEST(ListingToBinary, LinesAroundTheSectionsAreNotRead) {
+    const std::string bytes = ListingToBinary(Lines{"# a comment", "", "inst", kInstLine, "end",
+                                                    "junk", "cars", kCarLine, "end", "tail"});
+    EXPECT_EQ(bytes, ListingToBinary(Lines{"inst", kInstLine, "end", "cars", kCarLine, "end"}));
+}
+
+// ---------------------------------------------------------------- sections
+
+TEST(FindSections, TheLastMatchWins) {
+    const TSectionMarks m = FindSections(
+        Lines{"inst", "x", "inst", "y", "end", "end", "cars", "z", "end", "cars", "w", "end"});
+    EXPECT_EQ(m.InstLine, 2);
+    EXPECT_EQ(m.InstEnd, 5);
+    EXPECT_EQ(m.CarsLine, 9);
+    EXPECT_EQ(m.CarsEnd, 11);
+}
+
+TEST(FindSections, MarkersAreWholeAndCaseSensitive) {
+    const TSectionMarks m = FindSections(Lines{"inst ", " inst", "INST", "End", "cars\t", "end "});
+    EXPECT_FALSE(m.InstLine);
+    EXPECT_FALSE(m.InstEnd);
+    EXPECT_FALSE(m.CarsLine);
+    EXPECT_FALSE(m.CarsEnd);
+}
+
+TEST(FindSections, EndCountsForInstBeforeTheFirstCarsAndForCarsAfterIt) {
+    const TSectionMarks m = FindSections(Lines{"end", "cars", "end", "inst"});
+    EXPECT_EQ(m.InstEnd, 0);
+    EXPECT_EQ(m.CarsLine, 1);
+    EXPECT_EQ(m.CarsEnd, 2);
+    EXPECT_EQ(m.InstLine, 3);
+    const TSectionMarks none = FindSections(Lines{});
+    EXPECT_FALSE(none.InstLine || none.InstEnd || none.CarsLine || none.CarsEnd);
+}
+
+struct SectionsCase {
+    const char* name;
+    Lines lines;
+};
+
+class NoSectionsTable : public ::testing::TestWithParam<SectionsCase> {};
+
+TEST_P(NoSectionsTable, ErrorOnCompiling) { ExpectNoSections(GetParam().lines); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Markers, NoSectionsTable,
+    ::testing::Values(
+        SectionsCase{"EmptyFile", Lines{}}, SectionsCase{"NoMarkerLine", Lines{"hello", kInstLine}},
+        SectionsCase{"InstButNoCars", Lines{"inst", kInstLine, "end"}},
+        SectionsCase{"CarsButNoEndAfter", Lines{"inst", "end", "cars", kCarLine}},
+        SectionsCase{"NoEndBeforeFirstCars", Lines{"inst", "cars", kCarLine, "end"}},
+        SectionsCase{"NoInst", Lines{"end", "cars", "end"}},
+        SectionsCase{"InstWithTrailingBlank", Lines{"inst ", "end", "cars", "end"}},
+        SectionsCase{"InstWithLeadingBlank", Lines{" inst", "end", "cars", "end"}},
+        SectionsCase{"InstInCapitals", Lines{"INST", "end", "cars", "end"}},
+        SectionsCase{"CarsInCapitals", Lines{"inst", "end", "CARS", "end"}},
+        SectionsCase{"EndWithCr", Lines{"inst", "end\r", "cars", "end"}},
+        // Decided: markers out of order (a negative count) are no sections.
+        SectionsCase{"InstAfterItsEnd", Lines{"end", "inst", "cars", "end"}},
+        SectionsCase{"LaterInstAfterTheEnd", Lines{"inst", "end", "inst", "cars", "end"}},
+        SectionsCase{"InstAfterCars", Lines{"inst", "end", "cars", "end", "inst"}},
+        SectionsCase{"LaterCarsAfterTheLastEnd", Lines{"inst", "end", "cars", "end", "cars"}},
+        SectionsCase{"CarsAfterEverything",
+                     Lines{"inst", kInstLine, "end", "cars", kCarLine, "end", "cars", "x"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ListingToBinary, NoSectionsIsNotAConversionFailure) {
+    // Out of order sections are refused before any line is read, even a bad one.
+    ExpectNoSections(Lines{"end", "inst", "garbage", "cars", "end"});
+}
+
+TEST(ListingToBinary, WithTwoInstLinesOnlyTheLinesAfterTheLaterOneCount) {
+    const std::string bytes =
+        ListingToBinary(Lines{"inst", "not a record", "inst", kInstLine, "end", "cars", "end"});
+    EXPECT_EQ(WordAt(bytes, 4), 1u);
+    EXPECT_EQ(bytes.size(), 76u + 40u);
+}
+
+TEST(ListingToBinary, ASectionBetweenInstAndCarsTakesTheInstEndIntoTheRange) {
+    ExpectFailure(Lines{"inst", kInstLine, "end", "path", "1, 2", "end", "cars", "end"},
+                  "List index out of bounds (3)");
+}
+
+TEST(ListingToBinary, ASectionAfterCarsTakesTheCarsEndIntoTheRange) {
+    ExpectFailure(Lines{"inst", "end", "cars", kCarLine, "end", "path", "1, 2", "end"},
+                  "List index out of bounds (1)");
+}
+
+TEST(ListingToBinary, EmptySectionsOnOneSide) {
+    const std::string bytes = ListingToBinary(Lines{"inst", "end", "cars", kCarLine, "end"});
+    EXPECT_EQ(WordAt(bytes, 4), 0u);
+    EXPECT_EQ(WordAt(bytes, 20), 1u);
+    EXPECT_EQ(WordAt(bytes, 60), 76u);
+    EXPECT_EQ(bytes.size(), 76u + 48u);
+}
+
+// ---------------------------------------------------------------- lines
+
+struct LineCase {
+    const char* name;
+    Lines lines;
+    const char* message;
+};
+
+class LineFailureTable : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(LineFailureTable, FailsWithTheMessage) {
+    ExpectFailure(GetParam().lines, GetParam().message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RecordLines, LineFailureTable,
+    ::testing::Values(
+        LineCase{"BlankLineInInst", OneInst(""), "List index out of bounds (3)"},
+        LineCase{"BlanksOnlyInInst", OneInst("  \t "), "List index out of bounds (3)"},
+        LineCase{"BlankLineInCars", OneCar(""), "List index out of bounds (0)"},
+        LineCase{"TwoFieldsInInst", OneInst("1, 2"), "List index out of bounds (3)"},
+        LineCase{"TwoFieldsInCars", OneCar("1, 2"), "List index out of bounds (2)"},
+        // A missing field before a bad number in an earlier field.
+        LineCase{"EightFieldsBadField3", OneInst("1, dummy, 0, x, 2, 3, 0, 0"),
+                 "List index out of bounds (8)"},
+        LineCase{"ThreeCarFieldsBadField0", OneCar("x, 2, 3"), "List index out of bounds (3)"},
+        // Reals before integers; integers 0, 2, 10 in this order.
+        LineCase{"TenFieldsGood", OneInst("1, dummy, 0, 1, 2, 3, 0, 0, 0, 1"),
+                 "List index out of bounds (10)"},
+        LineCase{"TenFieldsBadModel", OneInst("x, dummy, 0, 1, 2, 3, 0, 0, 0, 1"),
+                 "'x' is not a valid integer value"},
+        LineCase{"BadModelAndBadReal", OneInst("x, dummy, y, 1, 2, 3, 0, 0, z, 1, -1"),
+                 "'z' is not a valid floating point value"},
+        LineCase{"BadInterior", OneInst(InstWith(2, "i") + ", q"),
+                 "'i' is not a valid integer value"},
+        LineCase{"BadLod", OneInst(InstWith(10, "1.0")), "'1.0' is not a valid integer value"},
+        LineCase{"CarIntegersInOrder", OneCar("1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11"),
+                 "List index out of bounds (11)"},
+        LineCase{"CarBadColourBeforeMissingMisc2", OneCar("1, 2, 3, 4, 5, c, 7, 8, 9, 10, 11"),
+                 "'c' is not a valid integer value"},
+        LineCase{"CarAngleBeforeIntegers", OneCar(CarWith(3, "a.5") + ", extra"),
+                 "'a,5' is not a valid floating point value"},
+        // The real message quotes the text after "." became ",".
+        LineCase{"RealMessageAfterReplacement", OneInst(InstWith(5, "1.5x")),
+                 "'1,5x' is not a valid floating point value"},
+        LineCase{"RealMessageTwoDots", OneCar(CarWith(1, "1.2.3")),
+                 "'1,2,3' is not a valid floating point value"},
+        LineCase{"InfIsNoReal", OneInst(InstWith(9, "+Inf")),
+                 "'+Inf' is not a valid floating point value"},
+        LineCase{"NanIsNoReal", OneCar(CarWith(0, "Nan")),
+                 "'Nan' is not a valid floating point value"},
+        // A "," as decimal point splits the number and shifts the fields.
+        LineCase{"CommaDecimalIsTwoFields", OneInst("1, dummy, 0, 1,5, 2, 3, 0, 0, 0, 1.0, -1"),
+                 "'1.0' is not a valid integer value"},
+        // A model name with a blank shifts the fields: Interior is its second word.
+        LineCase{"ModelNameWithBlank", OneInst("1234, my model, 0, 1.5, 2, 3, 0, 0, 0, 1, -1"),
+                 "'model' is not a valid integer value"},
+        // Integers out of range.
+        LineCase{"Integer2147483648", OneInst(InstWith(0, "2147483648")),
+                 "'2147483648' is not a valid integer value"},
+        LineCase{"Integer4294967295", OneCar(CarWith(7, "4294967295")),
+                 "'4294967295' is not a valid integer value"},
+        // Instance lines before car lines; earlier lines before later ones.
+        LineCase{"InstBeforeCars",
+                 Lines{"inst", InstWith(10, "bad-inst"), "end", "cars", CarWith(0, "bad"), "end"},
+                 "'bad-inst' is not a valid integer value"},
+        LineCase{"EarlierLineFirst",
+                 Lines{"inst", kInstLine, InstWith(0, "first"), InstWith(0, "second"), "end",
+                       "cars", "end"},
+                 "'first' is not a valid integer value"},
+        // Overflow of the single.
+        LineCase{"RealOverflow", OneInst(InstWith(3, "1e39")), "Floating point overflow"},
+        LineCase{"NegativeRealOverflow", OneCar(CarWith(2, "-1e39")), "Floating point overflow"},
+        LineCase{"AngleOverflow", OneCar(CarWith(3, "4e40")), "Floating point overflow"},
+        LineCase{"ExtendedOverflowIsAParseFailure", OneInst(InstWith(4, "1e5000")),
+                 "'1e5000' is not a valid floating point value"},
+        LineCase{"OverflowBeforeLaterBadReal", OneInst("1, dummy, 0, 1e39, x, 3, 0, 0, 0, 1, -1"),
+                 "Floating point overflow"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ListingToBinary, FailuresAreConversionFailuresAndGiveNoBytes) {
+    std::string bytes = "untouched";
+    try {
+        bytes = ListingToBinary(OneInst("1, 2"));
+        FAIL();
+    } catch (const Error& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::Failure);
+    }
+    EXPECT_EQ(bytes, "untouched");
+}
+
+// ---------------------------------------------------------------- values
+
+// The single that an instance line's PosX field `text` gives.
+std::uint32_t PosXBits(const std::string& text) {
+    return WordAt(ListingToBinary(OneInst(InstWith(3, text))), 76);
+}
+
+std::uint32_t AngleBits(const std::string& text) {
+    return WordAt(ListingToBinary(OneCar(CarWith(3, text))), 76 + 12);
+}
+
+TEST(ListingToBinary, RealsRoundOnceToTheNearestSingle) {
+    EXPECT_EQ(PosXBits("1.5"), 0x3FC00000u);
+    EXPECT_EQ(PosXBits("-0.25"), 0xBE800000u);
+    EXPECT_EQ(PosXBits("15"), 0x41700000u);        // no "." at all
+    EXPECT_EQ(PosXBits("16777217"), 0x4B800000u);  // a tie: to even
+    EXPECT_EQ(PosXBits("16777219"), 0x4B800002u);
+    EXPECT_EQ(PosXBits("0.70711"), 0x3F350529u);
+    EXPECT_EQ(PosXBits("1e-50"), 0x00000000u);  // underflow: zero, no message
+    EXPECT_EQ(PosXBits("-1e-50"), 0x80000000u);
+    EXPECT_EQ(PosXBits("1e-40"), 0x000116C2u);  // a subnormal single
+    EXPECT_EQ(PosXBits("-0.00000"), 0x80000000u);
+    EXPECT_EQ(PosXBits("0.00000"), 0x00000000u);
+    EXPECT_EQ(PosXBits(" 3.4E+0038"), 0x7F7FC99Eu);
+    EXPECT_EQ(PosXBits("1.0E-38"), 0x006CE3EEu);
+}
+
+// The overflow bound is 2^128 - 2^103 in magnitude: these texts read as
+// exactly that bound and as the real just below it.
+TEST(ListingToBinary, OverflowFromTwoTo128MinusTwoTo103) {
+    const std::string at = "34028235677973366163E19";
+    const std::string below = "34028235677973366162E19";
+    ASSERT_EQ(ParseReal(at, ','), 0x1.ffffffp127L);
+    ASSERT_EQ(ParseReal(below, ','), 0x1.ffffffp127L - 0x1p64L);
+    EXPECT_EQ(PosXBits(below), 0x7F7FFFFFu);
+    EXPECT_EQ(PosXBits("-" + below), 0xFF7FFFFFu);
+    ExpectFailure(OneInst(InstWith(3, at)), "Floating point overflow");
+    ExpectFailure(OneInst(InstWith(3, "-" + at)), "Floating point overflow");
+    EXPECT_EQ(PosXBits("340282346638528859811704183484516925440"), 0x7F7FFFFFu);  // FLT_MAX
+}
+
+TEST(ListingToBinary, AngleIsDividedByMinus100InExtendedPrecision) {
+    EXPECT_EQ(AngleBits("-50.00"), 0x3F000000u);
+    EXPECT_EQ(AngleBits("-157.08"), 0x3FC90FF9u);
+    EXPECT_EQ(AngleBits("-90.00"), 0x3F666666u);
+    EXPECT_EQ(AngleBits("-0.00"), 0x00000000u);  // minus zero / -100 = 0
+    EXPECT_EQ(AngleBits("0.00"), 0x80000000u);
+    EXPECT_EQ(AngleBits("3e40"), 0xFF61B1E6u);  // -3e38 fits a single
+    EXPECT_EQ(AngleBits("3e40"),
+              std::bit_cast<std::uint32_t>(static_cast<float>(ParseReal("3e40", ',') / -100.0L)));
+}
+
+TEST(ListingToBinary, IntegersAreStoredAsSigned32Bit) {
+    const std::string bytes = ListingToBinary(OneInst(InstWith(0, "2147483647")));
+    EXPECT_EQ(Hex(bytes.substr(76 + 28, 4)), "FF FF FF 7F");
+    EXPECT_EQ(Hex(ListingToBinary(OneInst(InstWith(2, "-2147483648"))).substr(76 + 32, 4)),
+              "00 00 00 80");
+    EXPECT_EQ(Hex(ListingToBinary(OneInst(InstWith(10, "-1"))).substr(76 + 36, 4)), "FF FF FF FF");
+    EXPECT_EQ(Hex(ListingToBinary(OneInst(InstWith(0, "$FFFFFFFE"))).substr(76 + 28, 4)),
+              "FE FF FF FF");
+    const std::string car = ListingToBinary(OneCar("1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, -1"));
+    EXPECT_EQ(Hex(car.substr(76 + 16)), Word(5) + " " + Word(6) + " " + Word(7) + " " + Word(8) +
+                                            " " + Word(9) + " " + Word(10) + " " + Word(11) + " " +
+                                            Word(0xFFFFFFFFu));
+}
+
+TEST(ListingToBinary, FieldsBeyondTheLastReadAreIgnored) {
+    const std::string plain = ListingToBinary(OneInst(kInstLine));
+    EXPECT_EQ(ListingToBinary(OneInst(std::string(kInstLine) + ", extra, \"x y\", 1.2.3")), plain);
+    const std::string car = ListingToBinary(OneCar(kCarLine));
+    EXPECT_EQ(ListingToBinary(OneCar(std::string(kCarLine) + ", 99, junk")), car);
+}
+
+TEST(ListingToBinary, Field1IsNeverRead) {
+    const std::string plain = ListingToBinary(OneInst(kInstLine));
+    EXPECT_EQ(ListingToBinary(OneInst(InstWith(1, "lamppost"))),
+              ListingToBinary(OneInst(InstWith(1, "dummy"))));
+    EXPECT_EQ(ListingToBinary(OneInst(
+                  "1234, , 0, 1.50000, 2.00000, 3.00000, 0.00000, 0.00000, 0.00000, 1.00000, -1")),
+              plain);
+    EXPECT_EQ(ListingToBinary(OneInst("1234,\"my model\",0,1.5,2,3,0,0,0,1,-1")), plain);
+}
+
+TEST(ListingToBinary, FieldsSeparatedByBlanksOrTabsOnly) {
+    const std::string plain = ListingToBinary(OneInst(kInstLine));
+    EXPECT_EQ(ListingToBinary(OneInst("1234 dummy 0 1.5 2 3 0 0 0 1 -1")), plain);
+    EXPECT_EQ(ListingToBinary(OneInst("1234\tdummy\t0\t1.5\t2\t3\t0\t0\t0\t1\t-1")), plain);
+}
+
+// ---------------------------------------------------------------- locale
+
+// The conversion reads "," after its "." -> "," replacement whatever the
+// process locale says: "1.50000" converts under a "," locale and a "." one.
+class LocaleIndependence : public ::testing::TestWithParam<const char*> {
+protected:
+    void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_P(LocaleIndependence, ReadsTheListingsReals) {
+    if (std::setlocale(LC_ALL, GetParam()) == nullptr)
+        GTEST_SKIP() << "locale " << GetParam() << " is not installed here";
+    SCOPED_TRACE(std::string("decimal point of the locale: ") + std::localeconv()->decimal_point);
+    EXPECT_EQ(PosXBits("1.50000"), 0x3FC00000u);
+    EXPECT_EQ(ParseReal("1.5", '.'), 1.5L);
+    EXPECT_EQ(ParseReal("1,5", ','), 1.5L);
+    EXPECT_EQ(AngleBits("-157.08"), 0x3FC90FF9u);
+    ExpectFailure(OneInst(InstWith(3, "1.5.0")), "'1,5,0' is not a valid floating point value");
+    EXPECT_EQ(ListingToBinary(Lines{"inst", kInstLine, "end", "cars", kCarLine, "end"}).size(),
+              164u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, LocaleIndependence,
+                         ::testing::Values("C", "C.UTF-8", "POSIX", "de_DE.UTF-8", "de_DE",
+                                           "fr_FR.UTF-8", "en_US.UTF-8"),
+                         [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
+
+}  // namespace
+}  // namespace velmora
