@@ -1,0 +1,88 @@
+// ListingToBinary on arbitrary text, cut into lines by SplitLines as the
+// Converter does. The section markers are found here independently; the
+// outcome must be "Error on compiling" exactly when they are missing or out
+// of order, otherwise a file of the right size or one of the conversion's
+// messages. A produced file is listed and converted back.
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "binary_to_listing.h"
+#include "error.h"
+#include "fuzz_checks.h"
+#include "listing_to_binary.h"
+#include "round_trip.h"
+#include "text_rules.h"
+
+namespace velmora::fuzz {
+namespace {
+
+void CheckLines(std::string_view text, const Lines& lines) {
+    const std::string_view kept = text.substr(0, text.find('\0'));
+    std::size_t breaks = 0;
+    for (std::size_t i = 0; i < kept.size(); ++i)
+        if (kept[i] == '\n' || (kept[i] == '\r' && (i + 1 == kept.size() || kept[i + 1] != '\n')))
+            ++breaks;
+    Check(lines.size() == breaks || lines.size() == breaks + 1, "one line per break, and a last piece");
+    Check(lines.text_size() <= kept.size(), "lines hold no more bytes than the text");
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view line = lines[i];
+        Check(line.size() <= kMaxLineLength, "no line is longer than 4096 bytes");
+        Check(line.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos,
+              "no line holds CR, LF or NUL");
+    }
+    Check(lines[lines.size()].empty(), "a line past the end is empty");
+}
+
+void Run(std::string_view text) {
+    const Lines lines = SplitLines(text);
+    CheckLines(text, lines);
+
+    std::optional<std::int64_t> inst, inst_end, cars, cars_end;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view t = lines[i];
+        if (t == "inst") inst = i;
+        if (t == "end" && !cars) inst_end = i;
+        if (t == "cars") cars = i;
+        if (t == "end" && cars) cars_end = i;
+    }
+    const bool sections = inst && inst_end && cars && cars_end && *inst < *inst_end && *cars < *cars_end;
+
+    std::string bytes;
+    try {
+        bytes = ListingToBinary(lines);
+    } catch (const Error& e) {
+        const std::string_view m = e.what();
+        if (e.kind() == ErrorKind::NoSections) {
+            Check(!sections && m == "Error on compiling", "missing sections: Error on compiling", m);
+        } else {
+            Check(sections, "with all sections the failure is a line's");
+            Check(IsIndexMessage(m, 11) || IsParseMessage(m) || m == "Floating point overflow" ||
+                      m == "Out of memory while expanding memory stream",
+                  "a conversion fails with one of its messages", m);
+        }
+        return;
+    }
+    Check(sections, "a conversion without all four markers in order fails");
+    const ParsedFile file = CheckWrittenFile(bytes);
+    Check(file.header.noii == *inst_end - *inst - 1 && file.header.nopc == *cars_end - *cars - 1,
+          "the counts are the lines between the markers");
+
+    // The file's own listing: one line per record, then converted back.
+    Lines header_lines, listing;
+    Check(BinaryToListing(AsBytes(bytes), header_lines, listing) == BinaryVerdict::Accepted,
+          "a converted file is accepted");
+    Check(listing.size() == file.insts.size() + file.cars.size() + 4, "its listing has a line per record");
+    CheckListingComesBack(listing, file.insts, file.cars);
+}
+
+}  // namespace
+}  // namespace velmora::fuzz
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    velmora::fuzz::Run({reinterpret_cast<const char*>(data), size});
+    return 0;
+}

@@ -1,0 +1,176 @@
+// Writes the fuzz targets' seed corpus: small valid files and the edge cases
+// of the formats, each built here byte by byte.
+//
+//   velmora_make_corpus fuzz/corpus
+//
+// makes fuzz/corpus/{binary_to_listing,listing_to_binary,text_rules}/.
+
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "binary_format.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace velmora;
+
+std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+
+struct Seed {
+    std::string name;
+    std::string bytes;
+};
+
+std::string File(const TIplHeader& header, const std::vector<TInstRecord>& insts,
+                 const std::vector<TCarRecord>& cars, const std::string& trailer = "") {
+    std::string out;
+    AppendHeader(out, header);
+    for (const auto& r : insts) AppendInstRecord(out, r);
+    for (const auto& r : cars) AppendCarRecord(out, r);
+    return out + trailer;
+}
+
+std::string Written(const std::vector<TInstRecord>& insts, const std::vector<TCarRecord>& cars) {
+    return File(MakeHeader(static_cast<std::int32_t>(insts.size()), static_cast<std::int32_t>(cars.size())),
+                insts, cars);
+}
+
+const TInstRecord kInst = {Bits(1234.5f), Bits(-20.25f), Bits(13.0f), Bits(0.0f), Bits(0.0f),
+                           Bits(0.70710677f), Bits(0.70710677f), 3000, 0, 0xFFFFFFFFu};
+const TCarRecord kCar = {Bits(100.0f), Bits(-200.5f), Bits(10.0f), Bits(0.9f), 400, 0xFFFFFFFFu,
+                         0xFFFFFFFFu, 0, 0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu};
+
+std::vector<Seed> BinarySeeds() {
+    std::vector<Seed> s;
+    s.push_back({"empty", ""});
+    s.push_back({"three-bytes", "bnr"});
+    s.push_back({"magic-only", "bnry"});
+    s.push_back({"capital-magic", "BNRY" + std::string(72, '\0')});
+    s.push_back({"bnrz", "bnrz" + std::string(72, '\0')});
+    s.push_back({"no-records", Written({}, {})});
+    s.push_back({"two-inst-one-car", Written({kInst, kInst}, {kCar})});
+    s.push_back({"cut-header", Written({}, {}).substr(0, 50)});
+    s.push_back({"cut-record", Written({kInst}, {kCar}).substr(0, 76 + 40 + 20)});
+
+    TIplHeader wrong_offsets = MakeHeader(1, 1);
+    wrong_offsets.offii = 1000;
+    wrong_offsets.offpc = -7;
+    wrong_offsets.nou1 = -1;
+    s.push_back({"wrong-offsets", File(wrong_offsets, {kInst}, {kCar}, "trailer bytes")});
+    s.push_back({"noii-minus-one", File(MakeHeader(-1, 1), {}, {kCar})});
+    s.push_back({"huge-count", File(MakeHeader(2147483647, 2147483647), {}, {}).append(24, '\x7f')});
+
+    TCarRecord signalling = kCar;
+    signalling.Angle = 0x7F800001u;
+    s.push_back({"signalling-nan-third-car", Written({kInst}, {kCar, kCar, signalling})});
+
+    TInstRecord specials = kInst;
+    specials.PosX = 0x7FC00000u;               // quiet NaN
+    specials.PosY = 0xFF800000u;               // -Inf
+    specials.PosZ = Bits(0x1p120f);            // exponent form
+    specials.RotX = 0x7B7FFFFFu;               // largest fixed-form value
+    specials.RotY = 0x80000000u;               // -0
+    specials.RotZ = Bits(0.015625f);           // a half at the sixth decimal
+    specials.RotW = Bits(9.999996185302734375f);
+    specials.ModelId = 0xFFFFFFFFu;            // written 4294967295
+    specials.Interior = 0x80000000u;
+    TCarRecord car_specials = kCar;
+    car_specials.PosX = 0x7F7FFFFFu;           // largest single
+    car_specials.PosY = 0xFF7FFFFFu;
+    car_specials.Angle = Bits(1.4e34f);
+    car_specials.ForceSpawn = 0xFFFFFFFFu;
+    car_specials.Misc1 = 0xFFFFFFFEu;
+    s.push_back({"special-values", Written({specials}, {car_specials})});
+
+    TInstRecord representable = kInst;
+    representable.ModelId = 2147483647;
+    representable.PosX = Bits(-3.0e38f);
+    representable.PosY = Bits(1e-40f);  // subnormal
+    TCarRecord angle = kCar;
+    angle.Angle = Bits(0.03125f);
+    TCarRecord zero_angle = kCar;
+    zero_angle.Angle = 0x80000000u;
+    s.push_back({"round-trips", Written({representable}, {angle, zero_angle})});
+    return s;
+}
+
+const std::string kInstLine = "1234, dummy, 0, 1.50000, 2.00000, 3.00000, 0.00000, 0.00000, 0.00000, 1.00000, -1";
+const std::string kCarLine = "10.00000, 20.00000, 30.00000, -50.00, 400, -1, -1, 0, 0, 0, -1, -1";
+
+std::string Crlf(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += l + "\r\n";
+    return out;
+}
+
+std::vector<Seed> TextSeeds() {
+    std::vector<Seed> s;
+    s.push_back({"empty", ""});
+    s.push_back({"no-records", Crlf({"inst", "end", "cars", "end"})});
+    s.push_back({"one-each", Crlf({"inst", kInstLine, "end", "cars", kCarLine, "end"})});
+    s.push_back({"lf-and-cr", "inst\n" + kInstLine + "\rend\n\rcars\r" + kCarLine + "\nend"});
+    s.push_back({"no-cars", Crlf({"inst", kInstLine, "end"})});
+    s.push_back({"cars-without-end", Crlf({"inst", "end", "cars", kCarLine})});
+    s.push_back({"not-markers", Crlf({"inst ", "end", " cars", "CARS", "end"})});
+    s.push_back({"two-inst", Crlf({"inst", "garbage", "inst", kInstLine, "end", "cars", "end"})});
+    s.push_back({"out-of-order", Crlf({"end", "inst", "cars", "end", "cars"})});
+    s.push_back({"extra-section", Crlf({"inst", kInstLine, "end", "path", "1, 2", "end", "cars", "end"})});
+    s.push_back({"blank-lines", Crlf({"inst", "", "end", "cars", "   ", "end"})});
+    s.push_back({"short-lines", Crlf({"inst", "1, dummy", "end", "cars", "1, 2", "end"})});
+    s.push_back({"bad-numbers",
+                 Crlf({"inst", "$FFFFFFFF, \"my model\", 0x1f, 1e-50, 1E, 1e-, ,5, 5., -0, 0, 2147483648",
+                       "end", "cars", "1e39, 0, 0, 4e40, 4294967295, -1, -1, 0, 0, 0, -1, -1", "end"})});
+    s.push_back({"angle-limit", Crlf({"inst", "end", "cars", "0, 0, 0, 3e40, 1, 2, 3, 4, 5, 6, 7, 8, 9", "end"})});
+    s.push_back({"nul-inside", std::string("inst\r\nend\r\ncars\0\r\nend\r\n", 23)});
+    s.push_back({"long-line", "inst\r\n" + std::string(5000, '7') + "\r\nend\r\ncars\r\nend\r\n"});
+    s.push_back({"tabs-and-quotes", "inst\r\n1\t\"a \"\"b\"\" c\"\t0\t1.5\t2\t3\t4\t5\t6\t7\t-1, extra\r\nend\r\ncars\r\nend\r\n"});
+    // A binary file chosen in place of a text file.
+    s.push_back({"binary-file", Written({kInst}, {kCar})});
+    return s;
+}
+
+std::vector<Seed> LineSeeds() {
+    const std::vector<std::string> lines = {
+        "12, dummy, 0", "1234, my model, 0", "12 dummy 0", "a,,b", "a, ,b", "a,", "a, ", ",a", ",,",
+        "   ", "ab\"cd\"", "\"my model\", 0", "\"ab\"cd", "\"\"", "\"a\"\"b", "\tx\ty", "42", "  42",
+        "+42", "0042", "-0", "2147483647", "-2147483648", "2147483648", "-2147483649", "4294967295",
+        "$1F", "0x1f", "X1F", "+$1f", "-$10", "$FFFFFFFF", "-$FFFFFFFF", "$80000000",
+        "$000000000FFFFFFFF", "$100000000", "42 ", "- 5", "1.0", "--5", "$", "0x", "1,5", " -0,25 ",
+        ",5", "5,", ",", "-,", "1E3", "1e+3", "2,5E-1", "1E", "1e-", "3,4E+0038", "1E499", "1E500",
+        "1E-4999", "1E4999", "1E5000", "1.5", "1 000,5", "Nan", "+Inf", "E5", "-",
+        "1234567890123456789", "0.000000000000000000001", "99999999999999999999e-20",
+        "1,50000", "-157.08", " 1.3E+0036", "1329227916556753359000000000000000000.00000"};
+    std::vector<Seed> s;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "line-%02zu", i);
+        s.push_back({name, lines[i]});
+    }
+    return s;
+}
+
+void WriteAll(const fs::path& dir, const std::vector<Seed>& seeds) {
+    fs::create_directories(dir);
+    for (const auto& seed : seeds) std::ofstream(dir / seed.name, std::ios::binary) << seed.bytes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: velmora_make_corpus DIR\n");
+        return 2;
+    }
+    const fs::path root = argv[1];
+    WriteAll(root / "binary_to_listing", BinarySeeds());
+    WriteAll(root / "listing_to_binary", TextSeeds());
+    WriteAll(root / "text_rules", LineSeeds());
+    return 0;
+}

@@ -1,0 +1,160 @@
+#pragma once
+
+// Runs work in a forked child under limits that the test itself must not
+// live under (address space, file size, a private mount), and brings back
+// what the work said through a pipe.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "error.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_UNDER_ASAN 1
+#endif
+#endif
+#ifndef VELMORA_UNDER_ASAN
+#define VELMORA_UNDER_ASAN 0
+#endif
+
+namespace velmora::testing {
+
+// AddressSanitizer reserves terabytes of address space for its shadow, so
+// an address-space limit cannot be set under it.
+inline constexpr bool kUnderAddressSanitizer = VELMORA_UNDER_ASAN != 0;
+
+struct ChildOutcome {
+    bool exited = false;   // false: killed by a signal (a crash, the hang guard)
+    int code = -1;         // exit code, or the signal's number
+    std::string said;      // what the work returned, or its failure
+};
+
+// A hang guard, far above any normal run: the child is killed by SIGALRM.
+inline constexpr unsigned kHangGuardSeconds = 120;
+
+// `limits` runs first in the child (set rlimits, mount, ...); then `work`,
+// whose text, or "Error: MESSAGE" / "bad_alloc" when it throws, comes back.
+inline ChildOutcome RunInChild(const std::function<void()>& limits,
+                               const std::function<std::string()>& work) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return {};
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipe_ends[0]);
+        alarm(kHangGuardSeconds);
+        std::string said;
+        try {
+            limits();
+            said = work();
+        } catch (const Error& e) {
+            said = std::string("Error: ") + e.what();
+        } catch (const std::bad_alloc&) {
+            said = "bad_alloc";
+        } catch (const std::exception& e) {
+            said = std::string("exception: ") + e.what();
+        }
+        const char* at = said.data();
+        std::size_t left = said.size();
+        while (left > 0) {
+            const ssize_t n = write(pipe_ends[1], at, left);
+            if (n <= 0) break;
+            at += n;
+            left -= static_cast<std::size_t>(n);
+        }
+        _exit(0);
+    }
+    close(pipe_ends[1]);
+    ChildOutcome outcome;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipe_ends[0], buffer, sizeof buffer)) > 0) outcome.said.append(buffer, static_cast<std::size_t>(n));
+    close(pipe_ends[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return outcome;
+    outcome.exited = WIFEXITED(status);
+    outcome.code = outcome.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+    return outcome;
+}
+
+// The address space this process uses now, in bytes.
+inline std::size_t AddressSpaceInUse() {
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Caps the child's address space at what it uses now plus `headroom`, so
+// whatever the work allocates must fit in `headroom`.
+inline std::function<void()> AddressSpaceHeadroom(std::size_t headroom) {
+    return [headroom] {
+        const rlim_t cap = AddressSpaceInUse() + headroom;
+        const rlimit limit{cap, cap};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) throw Error("setrlimit failed");
+    };
+}
+
+// Files may not grow beyond `bytes`; a write past it fails with EFBIG
+// instead of killing the process.
+inline std::function<void()> FileSizeLimit(std::size_t bytes) {
+    return [bytes] {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, bytes};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) throw Error("setrlimit failed");
+    };
+}
+
+// Runs a program in a child with `limits` applied first (an ignored SIGXFSZ
+// stays ignored across exec); its standard output and error go to the
+// given files.
+inline int RunProgram(const std::function<void()>& limits, const std::vector<std::string>& argv,
+                      const std::string& out_path, const std::string& err_path) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(kHangGuardSeconds);
+        try {
+            limits();
+        } catch (...) {
+            _exit(126);
+        }
+        const int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+inline std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+}  // namespace velmora::testing

@@ -1,0 +1,219 @@
+// File faults met for real by the companion: paths that cannot be created,
+// inputs that cannot be read, and outputs that cannot be written whole
+// because of a file-size limit, a full disk or a read-only file system.
+// Tests run as root, so permission bits would stop nothing: each fault here
+// comes from something that stops root too.
+
+#include <sched.h>
+#include <sys/mount.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "binary_format.h"
+#include "child_process.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::RunInChild;
+using testing::RunProgram;
+using testing::WriteFile;
+
+// A binary file of `records` instances and as many cars, and its listing
+// as the companion writes it; both are several KiB.
+std::string BinaryInput(int records) {
+    std::string bytes;
+    AppendHeader(bytes, MakeHeader(records, records));
+    for (int i = 0; i < records; ++i) AppendInstRecord(bytes, {0x3FC00000u, 0, 0, 0, 0, 0, 0x3F800000u, 1, 0, 0xFFFFFFFFu});
+    for (int i = 0; i < records; ++i) AppendCarRecord(bytes, {0, 0, 0, 0x3F000000u, 400, 1, 1, 0, 0, 0, 0, 0});
+    return bytes;
+}
+
+std::string TextInput(int records) {
+    std::string text = "inst\r\n";
+    for (int i = 0; i < records; ++i)
+        text += "1, dummy, 0, 1.50000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 1.00000, -1\r\n";
+    text += "end\r\ncars\r\n";
+    for (int i = 0; i < records; ++i) text += "0.00000, 0.00000, 0.00000, -50.00, 400, 1, 1, 0, 0, 0, 0, 0\r\n";
+    return text + "end\r\n";
+}
+
+constexpr const char* kOldBytes = "old bytes of an earlier output";
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class FileFaults : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmora-faults-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+        WriteFile(Path("a.ipl"), BinaryInput(60));
+        WriteFile(Path("a.txt"), TextInput(60));
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+
+    // The companion, run in the scratch folder, with `limits` set first.
+    Result Run(const std::vector<std::string>& args, const std::function<void()>& limits = [] {},
+               const std::string& out = "") {
+        std::vector<std::string> argv = {VELMORA_CLI_PATH};
+        argv.insert(argv.end(), args.begin(), args.end());
+        const std::string out_path = out.empty() ? Path("stdout.bin") : out;
+        const std::string folder = dir_.string();
+        const int status = RunProgram(
+            [&] {
+                if (chdir(folder.c_str()) != 0) throw Error("chdir failed");
+                limits();
+            },
+            argv, out_path, Path("stderr.txt"));
+        Result r{status, out.empty() ? ReadFile(out_path) : "", ReadFile(Path("stderr.txt"))};
+        fs::remove(Path("stdout.bin"));
+        fs::remove(Path("stderr.txt"));
+        return r;
+    }
+
+    // Entries of a folder, to see that no temporary file was left behind.
+    static std::size_t Entries(const fs::path& folder) {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(FileFaults, OutputsThatCannotBeCreatedAreNamedForBothCommands) {
+    fs::create_directory(dir_ / "folder");
+    fs::create_directories(dir_ / "clash/a.ipl");  // -d would put a.ipl where a folder is
+    WriteFile(Path("plain"), "a file, not a folder");
+    const struct {
+        std::vector<std::string> args;
+        std::string target;
+        std::string reason;
+    } rows[] = {
+        {{"to-binary", "a.txt", "-o", "nowhere/b.ipl"}, "nowhere/b.ipl", "No such file or directory"},
+        {{"to-binary", "a.txt", "-o", "folder"}, "folder", "Is a directory"},
+        {{"to-binary", "a.txt", "-d", "nowhere"}, "nowhere/a.txt", "No such file or directory"},
+        {{"to-text", "a.ipl", "-o", "plain/b.txt"}, "plain/b.txt", "Not a directory"},
+        {{"to-binary", "a.txt", "-o", "plain/b.ipl"}, "plain/b.ipl", "Not a directory"},
+        {{"to-text", "a.ipl", "-d", "clash"}, "clash/a.ipl", "Is a directory"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args[0] + " " + row.args[2] + " " + row.args[3]);
+        const Result r = Run(row.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, row.args[1] + ": Cannot create file \"" + Path(row.target) + "\". " + row.reason + ".\n")
+            << "the input is named as given, the output by its full path";
+    }
+    EXPECT_TRUE(fs::is_empty(dir_ / "folder"));
+    EXPECT_TRUE(fs::is_empty(dir_ / "clash/a.ipl"));
+    EXPECT_EQ(ReadFile(Path("plain")), "a file, not a folder");
+}
+
+TEST_F(FileFaults, InputsThatCannotBeReadAreNamed) {
+    fs::create_directory(dir_ / "in.ipl");
+    const struct {
+        std::string input;
+        std::string message;
+    } rows[] = {
+        {"in.ipl", "Cannot open file \"" + Path("in.ipl") + "\". Is a directory."},
+        {"nowhere/a.ipl", "Cannot open file \"" + Path("nowhere/a.ipl") + "\". No such file or directory."},
+        // Opens, then fails on the first read: the reader's own unmapped page 0.
+        {"/proc/self/mem", "Stream read error."},
+    };
+    for (const char* command : {"to-text", "to-binary"}) {
+        for (const auto& row : rows) {
+            SCOPED_TRACE(std::string(command) + " " + row.input);
+            WriteFile(Path("out"), kOldBytes);
+            const Result r = Run({command, row.input, "-o", "out"});
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, row.input + ": " + row.message + "\n");
+            EXPECT_EQ(ReadFile(Path("out")), kOldBytes);
+        }
+    }
+}
+
+TEST_F(FileFaults, AnOutputThatCannotBeWrittenWholeKeepsTheOldFile) {
+    // Both outputs are larger than 4 KiB; the companion may write no more.
+    ASSERT_GT(ReadFile(Path("a.ipl")).size(), 4096u);
+    ASSERT_GT(ReadFile(Path("a.txt")).size(), 4096u);
+    fs::create_directory(dir_ / "out");
+    const struct {
+        std::vector<std::string> args;
+        std::string output;
+    } rows[] = {
+        {{"to-text", "a.ipl", "-o", "out/a.txt"}, "out/a.txt"},
+        {{"to-binary", "a.txt", "-o", "out/a.ipl"}, "out/a.ipl"},
+        {{"to-text", "a.ipl", "-d", "out"}, "out/a.ipl"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args[0] + " " + row.args[3]);
+        WriteFile(Path(row.output), kOldBytes);
+        const Result r = Run(row.args, testing::FileSizeLimit(4096));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, row.args[1] + ": Stream write error.\n");
+        EXPECT_EQ(ReadFile(Path(row.output)), kOldBytes);
+        EXPECT_EQ(Entries(dir_ / "out"), 1u) << "the partial new file is removed";
+        fs::remove(Path(row.output));
+    }
+
+    // Standard output on a device that is always full.
+    const Result r = Run({"to-text", "a.ipl"}, [] {}, "/dev/full");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "a.ipl: Stream write error.\n");
+}
+
+// A tmpfs of `size` bytes, mounted at `at` in a mount namespace of the
+// child's own, so nothing outside the child sees it and it goes with it.
+bool MountSmallFileSystem(const std::string& at, const char* size) {
+    fs::create_directories(at);
+    return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("tmpfs", at.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
+}
+
+TEST_F(FileFaults, AFullDiskOrAReadOnlyFileSystemKeepsTheOldFile) {
+    const std::string small = Path("small");
+    const std::string output = small + "/a.txt";
+    const std::string listing_size = std::to_string(ReadFile(Path("a.ipl")).size());
+
+    // Each runs in a child that owns the mount; it reports what it saw.
+    const auto outcome = RunInChild([] {}, [&]() -> std::string {
+        if (!MountSmallFileSystem(small, "64k")) return "no mount";
+        std::string seen;
+        auto run = [&](const char* label) {
+            const int status = RunProgram([] {}, {VELMORA_CLI_PATH, "to-text", Path("a.ipl"), "-o", output},
+                                          Path("stdout.bin"), Path("stderr.txt"));
+            seen += std::string(label) + ": status " + std::to_string(status) + ", " + ReadFile(Path("stderr.txt")) +
+                    "old file: " + ReadFile(output) + ", entries: " + std::to_string(Entries(small)) + "\n";
+        };
+        WriteFile(output, kOldBytes);
+        // Leave less room than the new listing needs.
+        WriteFile(small + "/filler", std::string(60 * 1024, 'f'));
+        run("full");
+        fs::remove(small + "/filler");
+        if (mount(nullptr, small.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) return "no remount";
+        run("read-only");
+        return seen;
+    });
+    ASSERT_TRUE(outcome.exited);
+    if (outcome.said == "no mount") GTEST_SKIP() << "cannot mount a small file system here";
+    const std::string input = Path("a.ipl");
+    EXPECT_EQ(outcome.said, "full: status 1, " + input + ": Stream write error.\nold file: " + kOldBytes +
+                                ", entries: 2\n"
+                                "read-only: status 1, " + input + ": Cannot create file \"" + output +
+                                "\". Read-only file system.\nold file: " + kOldBytes + ", entries: 1\n");
+}
+
+}  // namespace
+}  // namespace velmora
