@@ -187,7 +187,9 @@ TEST(BinaryToListing, SignallingNaNStopsAtItsRecord) {
             inst.*field = row.bits;
             out = Convert(WellFormed({SampleInst(), inst}, {}).Bytes());
             EXPECT_EQ(out.error, row.fails ? "Invalid floating point operation" : "");
-            if (row.fails) EXPECT_EQ(out.listing, (LineVector{"inst", testing::kSampleInstLine}));
+            if (row.fails) {
+                EXPECT_EQ(out.listing, (LineVector{"inst", testing::kSampleInstLine}));
+            }
         }
     }
 }
