@@ -10,6 +10,7 @@
 #include "binary_format.h"
 #include "error.h"
 #include "extended.h"
+#include "record_line_fast.h"
 #include "text_rules.h"
 
 namespace velmora {
@@ -49,6 +50,8 @@ std::uint32_t ReadInteger(const FieldList& fields, int index) {
 }
 
 TInstRecord ConvertInstLine(std::string_view line, FieldList& fields, std::string& scratch) {
+    TInstRecord fast;
+    if (ReadInstLineFast(line, fast)) return fast;  // a plain line, read in one pass
     fields.Split(line);
     for (int f = 3; f <= 9; ++f) PrepareRealField(fields, f, scratch);
     TInstRecord r;
@@ -66,6 +69,8 @@ TInstRecord ConvertInstLine(std::string_view line, FieldList& fields, std::strin
 }
 
 TCarRecord ConvertCarLine(std::string_view line, FieldList& fields, std::string& scratch) {
+    TCarRecord fast;
+    if (ReadCarLineFast(line, fast)) return fast;  // a plain line, read in one pass
     fields.Split(line);
     for (int f = 0; f <= 3; ++f) PrepareRealField(fields, f, scratch);
     TCarRecord r;

@@ -4,19 +4,27 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "powers_of_ten.h"
 
 namespace velmora {
 
-void AppendUnsigned(std::string& out, std::uint32_t value) {
+char* WriteUnsigned(char* at, std::uint32_t value) {
     char digits[10];
-    int n = 0;
+    char* p = digits + sizeof digits;
     do {
-        digits[n++] = static_cast<char>('0' + value % 10);
+        *--p = static_cast<char>('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    while (n > 0) out.push_back(digits[--n]);
+    const auto length = static_cast<std::size_t>(digits + sizeof digits - p);
+    std::memcpy(at, p, length);
+    return at + length;
+}
+
+void AppendUnsigned(std::string& out, std::uint32_t value) {
+    char text[10];
+    out.append(text, static_cast<std::size_t>(WriteUnsigned(text, value) - text));
 }
 
 std::string FormatUnsigned(std::uint32_t value) {
@@ -102,7 +110,7 @@ std::uint8_t KeptDigit(const WorkingDigits& w, int index) {
     return index <= 18 ? w.digit[index] : 0;  // beyond the 18: appended zeros
 }
 
-void AppendExponentForm(std::string& out, bool negative, long double a, int k, int width) {
+std::size_t ExponentFormText(char* text, bool negative, long double a, int k, int width) {
     int n = width - 8;
     if (n < 2) n = 2;
     if (n > 18) n = 18;
@@ -112,7 +120,6 @@ void AppendExponentForm(std::string& out, bool negative, long double a, int k, i
     const int x = k + (slot ? 1 : 0);
     const int first = slot ? 0 : 1;
 
-    char text[40];
     std::size_t len = 0;
     text[len++] = negative ? '-' : ' ';
     text[len++] = static_cast<char>('0' + w.digit[first]);
@@ -124,37 +131,32 @@ void AppendExponentForm(std::string& out, bool negative, long double a, int k, i
     for (int div = 1000; div >= 1; div /= 10) {
         text[len++] = static_cast<char>('0' + magnitude / div % 10);
     }
-    PadAndAppend(out, text, len, width);
+    return len;
 }
 
-}  // namespace
+std::size_t CopyText(char* text, const char* from, std::size_t length) {
+    std::memcpy(text, from, length);
+    return length;
+}
 
-void AppendFixed(std::string& out, long double value, int width, int decimals) {
-    if (std::isnan(value)) {
-        PadAndAppend(out, "Nan", 3, width);
-        return;
-    }
-    if (std::isinf(value)) {
-        PadAndAppend(out, value > 0 ? "+Inf" : "-Inf", 4, width);
-        return;
-    }
+// The rule's text before the blanks that pad it to `width` (at most
+// kFixedTextCapacity bytes).
+std::size_t FixedText(char* text, long double value, int width, int decimals) {
+    if (std::isnan(value)) return CopyText(text, "Nan", 3);
+    if (std::isinf(value)) return CopyText(text, value > 0 ? "+Inf" : "-Inf", 4);
 
     if (decimals < 0) decimals = 0;
     if (decimals > kMaxDecimals) decimals = kMaxDecimals;
     const bool negative = std::signbit(value);
     long double a = std::fabs(value);
     const int k = ScaleDown(a);
-    if (k > kLargestFixedExponent) {
-        AppendExponentForm(out, negative, a, k, width);
-        return;
-    }
+    if (k > kLargestFixedExponent) return ExponentFormText(text, negative, a, k, width);
 
     WorkingDigits w = MakeWorkingDigits(a);
     const int c = k + 1 + decimals;
     RoundToKept(w, c);
 
     // At most a sign, 37 integer digits, the point and 18 decimals.
-    char text[64];
     std::size_t len = 0;
     if (negative) text[len++] = '-';
     if (w.digit[0] == 1) text[len++] = '1';
@@ -165,7 +167,18 @@ void AppendFixed(std::string& out, long double value, int width, int decimals) {
         for (int i = integer_digits + 1; i <= c; ++i)
             text[len++] = static_cast<char>('0' + KeptDigit(w, i));
     }
-    PadAndAppend(out, text, len, width);
+    return len;
+}
+
+// Exponent form: sign, 18 digits, point, "E", sign, 4 digits. Fixed form: sign,
+// 37 integer digits, point, 18 decimals.
+constexpr std::size_t kFixedTextCapacity = 64;
+
+}  // namespace
+
+void AppendFixed(std::string& out, long double value, int width, int decimals) {
+    char text[kFixedTextCapacity];
+    PadAndAppend(out, text, FixedText(text, value, width, decimals), width);
 }
 
 std::string FormatFixed(long double value, int width, int decimals) {
@@ -194,7 +207,7 @@ SingleParts SplitSingle(std::uint32_t bits) {
 // Writes significand × 2^exponent (significand below 2^31, the value below
 // 10^18) with `decimals` decimals, halves rounded away from zero: the exact
 // decimal expansion, which the step-by-step rule also gives in this range.
-void AppendExactFixed(std::string& out, bool negative, std::uint64_t significand, int exponent,
+char* WriteExactFixed(char* at, bool negative, std::uint64_t significand, int exponent,
                       int decimals, std::uint64_t unit /* 10^decimals */) {
     std::uint64_t integer;
     std::uint64_t fraction;
@@ -216,7 +229,8 @@ void AppendExactFixed(std::string& out, bool negative, std::uint64_t significand
         }
     }
 
-    // A sign, at most 18 integer digits, the point and the decimals.
+    // A sign, at most 18 integer digits, the point and the decimals, from
+    // the right.
     char text[32];
     char* const end = text + sizeof text;
     char* p = end;
@@ -230,7 +244,20 @@ void AppendExactFixed(std::string& out, bool negative, std::uint64_t significand
         integer /= 10;
     } while (integer != 0);
     if (negative) *--p = '-';
-    out.append(p, static_cast<std::size_t>(end - p));
+    const auto length = static_cast<std::size_t>(end - p);
+    std::memcpy(at, p, length);
+    return at + length;
+}
+
+// The listing's width: only " Nan" is ever padded.
+constexpr int kListingWidth = 4;
+
+char* WriteReference(char* at, long double value, int decimals) {
+    char text[kFixedTextCapacity];
+    const std::size_t length = FixedText(text, value, kListingWidth, decimals);
+    for (std::size_t n = length; n < kListingWidth; ++n) *at++ = ' ';
+    std::memcpy(at, text, length);
+    return at + length;
 }
 
 // Exponent fields below these keep the written value under 10^18:
@@ -242,24 +269,28 @@ long double WidenSingle(std::uint32_t bits) { return std::bit_cast<float>(bits);
 
 }  // namespace
 
-void AppendFixedSingle(std::string& out, std::uint32_t bits) {
+char* WriteFixedSingle(char* at, std::uint32_t bits) {
     const SingleParts parts = SplitSingle(bits);
-    if (parts.biased >= kFastPositionLimit) {
-        AppendFixed(out, WidenSingle(bits), 4, 5);
-        return;
-    }
-    AppendExactFixed(out, (bits >> 31) != 0, parts.significand, parts.exponent, 5, 100000);
+    if (parts.biased >= kFastPositionLimit) return WriteReference(at, WidenSingle(bits), 5);
+    return WriteExactFixed(at, (bits >> 31) != 0, parts.significand, parts.exponent, 5, 100000);
+}
+
+char* WriteFixedAngle(char* at, std::uint32_t bits) {
+    const SingleParts parts = SplitSingle(bits);
+    if (parts.biased >= kFastAngleLimit) return WriteReference(at, WidenSingle(bits) * -100.0L, 2);
+    // Times -100: the sign flips, zeros included.
+    return WriteExactFixed(at, (bits >> 31) == 0, std::uint64_t{parts.significand} * 100,
+                           parts.exponent, 2, 100);
+}
+
+void AppendFixedSingle(std::string& out, std::uint32_t bits) {
+    char text[kMaxListingRealLength];
+    out.append(text, static_cast<std::size_t>(WriteFixedSingle(text, bits) - text));
 }
 
 void AppendFixedAngle(std::string& out, std::uint32_t bits) {
-    const SingleParts parts = SplitSingle(bits);
-    if (parts.biased >= kFastAngleLimit) {
-        AppendFixed(out, WidenSingle(bits) * -100.0L, 4, 2);
-        return;
-    }
-    // Times -100: the sign flips, zeros included.
-    AppendExactFixed(out, (bits >> 31) == 0, std::uint64_t{parts.significand} * 100,
-                     parts.exponent, 2, 100);
+    char text[kMaxListingRealLength];
+    out.append(text, static_cast<std::size_t>(WriteFixedAngle(text, bits) - text));
 }
 
 }  // namespace velmora

@@ -10,6 +10,7 @@
 //   FormatFixed(0x1p120, 4, 5)            -> " 1.3E+0036"
 //   FormatFixed(NaN, 4, 5)                -> " Nan"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,8 @@ namespace velmora {
 
 std::string FormatUnsigned(std::uint32_t value);
 void AppendUnsigned(std::string& out, std::uint32_t value);
+// Writes at most 10 bytes at `at` and returns their end.
+char* WriteUnsigned(char* at, std::uint32_t value);
 
 inline constexpr int kMaxDecimals = 18;
 
@@ -39,5 +42,11 @@ void AppendFixed(std::string& out, long double value, int width, int decimals);
 // a signalling NaN is written as a quiet one would be.
 void AppendFixedSingle(std::string& out, std::uint32_t bits);
 void AppendFixedAngle(std::string& out, std::uint32_t bits);
+
+// The same texts written at `at` (room for kMaxListingRealLength bytes),
+// returning their end, for a line built in one buffer.
+inline constexpr std::size_t kMaxListingRealLength = 48;
+char* WriteFixedSingle(char* at, std::uint32_t bits);
+char* WriteFixedAngle(char* at, std::uint32_t bits);
 
 }  // namespace velmora

@@ -13,6 +13,7 @@
 
 #include "error.h"
 #include "extended.h"
+#include "parse_real_fast.h"
 #include "text_rules.h"
 
 namespace velmora {
@@ -49,7 +50,7 @@ bool IsDigit(char byte) noexcept { return byte >= '0' && byte <= '9'; }
 
 }  // namespace
 
-long double ParseReal(std::string_view text, char decimal_separator) {
+long double ParseRealReference(std::string_view text, char decimal_separator) {
     const std::size_t size = text.size();
     std::size_t pos = 0;
 
@@ -136,6 +137,14 @@ long double ParseReal(std::string_view text, char decimal_separator) {
     // 10.
     if (overflow) FailReal(text);
     return m;
+}
+
+// The plain decimals that fill a listing take the fast path, proven equal to
+// the steps above; everything else, and every failure, takes the steps.
+long double ParseReal(std::string_view text, char decimal_separator) {
+    long double value;
+    if (ParseRealFast(text, decimal_separator, value)) return value;
+    return ParseRealReference(text, decimal_separator);
 }
 
 }  // namespace velmora

@@ -1,0 +1,347 @@
+// The fast readers of the listing's texts agree with the step-by-step rules:
+// wherever the fast path takes a text, the step-by-step reader gives the same
+// bits (and does not fail). Texts come from a fixed seed: listing texts,
+// digit runs of every length with and without exponents, and random bytes
+// from the characters that matter; then whole record lines, as the listing
+// writes them and with random edits. Hundreds of millions in the exhaustive
+// build, a few million in the quick one.
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "binary_format.h"
+#include "error.h"
+#include "listing_lines.h"
+#include "number_format.h"
+#include "parse_real_fast.h"
+#include "record_line_fast.h"
+#include "sweep.h"
+#include "text_rules.h"
+
+namespace velmora {
+namespace {
+
+// A fixed hash of the case number, so any mismatch can be made again.
+std::uint64_t Mix(std::uint64_t z) {
+    z += 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+}
+
+class Random {
+public:
+    explicit Random(std::uint64_t seed) : state_(Mix(seed)) {}
+    std::uint64_t Next() { return state_ = Mix(state_); }
+    std::uint32_t Below(std::uint32_t n) { return static_cast<std::uint32_t>(Next() % n); }
+    char From(const char* alphabet) {
+        return alphabet[Below(static_cast<std::uint32_t>(std::strlen(alphabet)))];
+    }
+
+private:
+    std::uint64_t state_;
+};
+
+bool SameBits(long double a, long double b) {
+    return std::memcmp(&a, &b, 10) == 0;  // sign, exponent and 64-bit significand
+}
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+// --- Single field texts ---------------------------------------------------
+
+void MakeRealText(std::uint64_t index, std::string& text, char& separator) {
+    Random random(index);
+    text.clear();
+    separator = random.Below(8) == 0 ? '.' : ',';
+    switch (index % 4) {
+        case 0: {  // a listing text, either form, now and then with spaces around
+            const auto bits = static_cast<std::uint32_t>(random.Next());
+            if (random.Below(4) == 0)
+                AppendFixedAngle(text, bits);
+            else
+                AppendFixedSingle(text, bits);
+            for (char& c : text)
+                if (c == '.') c = separator;
+            if (random.Below(8) == 0) text.insert(0, random.Below(3), ' ');
+            if (random.Below(8) == 0) text.append(random.Below(3), ' ');
+            break;
+        }
+        case 1: {  // digit runs around the 19 digits that an integer holds exactly
+            if (random.Below(2) == 0) text.push_back(random.From("+-"));
+            const std::uint32_t integer = random.Below(24);
+            const std::uint32_t fraction = random.Below(24);
+            for (std::uint32_t i = 0; i < integer; ++i) text.push_back(random.From("0123456789"));
+            if (random.Below(4) != 0) text.push_back(separator);
+            for (std::uint32_t i = 0; i < fraction; ++i)
+                text.push_back(random.Below(3) == 0 ? '9' : random.From("0123456789"));
+            if (random.Below(8) == 0) {
+                text.push_back(random.From("Ee"));
+                if (random.Below(2) == 0) text.push_back(random.From("+-"));
+                for (std::uint32_t i = random.Below(5); i > 0; --i)
+                    text.push_back(random.From("0123456789"));
+            }
+            break;
+        }
+        default: {  // random bytes of the kinds a real's text is made of
+            const std::uint32_t length = random.Below(14);
+            for (std::uint32_t i = 0; i < length; ++i)
+                text.push_back(random.Below(3) == 0 ? random.From(" +-,.eE$x\t")
+                                                    : random.From("0123456789"));
+            if (index % 16 == 3) separator = random.From(" +-eE9.,");  // odd separators too
+            break;
+        }
+    }
+}
+
+struct TextState {
+    std::string text;
+};
+
+bool RealAgrees(std::uint64_t index, TextState& s, std::string& description) {
+    char separator;
+    MakeRealText(index, s.text, separator);
+    long double fast;
+    if (!ParseRealFast(s.text, separator, fast)) return true;  // the steps decide alone
+    try {
+        const long double reference = ParseRealReference(s.text, separator);
+        if (SameBits(fast, reference)) return true;
+        char values[96];
+        std::snprintf(values, sizeof values, "fast %.21Lg, reference %.21Lg", fast, reference);
+        description = Quote(s.text) + " with '" + separator + "': " + values;
+    } catch (const Error& e) {
+        description = Quote(s.text) + " with '" + separator + "': fast took it, reference: " +
+                      e.what();
+    }
+    return false;
+}
+
+constexpr std::uint64_t kTexts =
+    sweep::kExhaustive ? std::uint64_t{400} * 1000 * 1000 : std::uint64_t{2} * 1000 * 1000;
+
+TEST(FastParseReal, AgreesWithTheStepByStepReader) {
+    const sweep::Result r = sweep::Run<TextState>(kTexts, RealAgrees);
+    std::printf("%s\n", sweep::Describe(r).c_str());
+    EXPECT_EQ(r.checked, kTexts);
+    EXPECT_EQ(r.mismatched, 0u) << sweep::Describe(r);
+}
+
+TEST(FastParseReal, TakesTheListingsTextsAndLeavesTheRest) {
+    // Which texts the fast path takes decides the speed, not the results.
+    const struct {
+        const char* text;
+        bool taken;
+    } rows[] = {
+        {"-1234,56775", true},        {"0,00000", true},
+        {"  12,5  ", true},           {",", true},
+        {"9999999999999,99999", true},  // 18 digits
+        {"1000000000000000000", true},  // 19 digits
+        {"10000000000000000000", false},  // 20 digits: no longer exact as an integer
+        {"1,3E+0036", false},         {"1e5", false},
+        {"", false},                  {"-", false},
+        {"1,5x", false},              {"1.5", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.text);
+        long double value = 0;
+        EXPECT_EQ(ParseRealFast(row.text, ',', value), row.taken);
+    }
+}
+
+// --- Whole record lines -----------------------------------------------------
+
+// 2^128 - 2^103: the least magnitude that rounds beyond the largest single.
+constexpr long double kSingleOverflow = 0x1.ffffffp+127L;
+
+// The conversion of one line step by step: split, "." made ",", the
+// step-by-step reader, rounding to single. False where it fails.
+class ReferenceLine {
+public:
+    bool Inst(std::string_view line, TInstRecord& r) {
+        try {
+            fields_.Split(line);
+            for (int f = 3; f <= 9; ++f) Prepare(f);
+            r.PosX = Single(Real(3));
+            r.PosY = Single(Real(4));
+            r.PosZ = Single(Real(5));
+            r.RotX = Single(Real(6));
+            r.RotY = Single(Real(7));
+            r.RotZ = Single(Real(8));
+            r.RotW = Single(Real(9));
+            r.ModelId = Integer(0);
+            r.Interior = Integer(2);
+            r.Lod = Integer(10);
+            return true;
+        } catch (const Error&) {
+            return false;
+        }
+    }
+
+    bool Car(std::string_view line, TCarRecord& r) {
+        try {
+            fields_.Split(line);
+            for (int f = 0; f <= 3; ++f) Prepare(f);
+            r.PosX = Single(Real(0));
+            r.PosY = Single(Real(1));
+            r.PosZ = Single(Real(2));
+            r.Angle = Single(Real(3) / -100.0L);
+            std::uint32_t* integers[] = {&r.ModelId, &r.PrimaryColor, &r.SecondaryColor,
+                                         &r.ForceSpawn, &r.Alarm, &r.DoorLock,
+                                         &r.Misc1, &r.Misc2};
+            for (int f = 4; f <= 11; ++f) *integers[f - 4] = Integer(f);
+            return true;
+        } catch (const Error&) {
+            return false;
+        }
+    }
+
+private:
+    void Prepare(int f) {
+        ReplaceAll(fields_[f], ".", ",", scratch_);
+        fields_.Replace(f, scratch_);
+    }
+    long double Real(int f) { return ParseRealReference(fields_[f], ','); }
+    std::uint32_t Integer(int f) { return static_cast<std::uint32_t>(ParseInteger(fields_[f])); }
+    static std::uint32_t Single(long double value) {
+        if (std::fabs(value) >= kSingleOverflow) throw Error("Floating point overflow");
+        return std::bit_cast<std::uint32_t>(static_cast<float>(value));
+    }
+
+    FieldList fields_;
+    std::string scratch_;
+};
+
+struct LineState {
+    std::string line;
+    ReferenceLine reference;
+};
+
+// Mostly listing values, now and then any bits; integers mostly small, now
+// and then beyond what a line can carry back.
+std::uint32_t RealBits(Random& random) {
+    if (random.Below(4) == 0) return static_cast<std::uint32_t>(random.Next());
+    const float value = static_cast<float>(static_cast<double>(random.Below(12000000)) / 1000.0 -
+                                           6000.0);
+    return std::bit_cast<std::uint32_t>(value);
+}
+
+std::uint32_t IntegerBits(Random& random) {
+    switch (random.Below(4)) {
+        case 0: return 0xFFFFFFFFu;
+        case 1: return static_cast<std::uint32_t>(random.Next());
+        default: return random.Below(20000);
+    }
+}
+
+void Edit(Random& random, std::string& line) {
+    static const char kBytes[] = ",,,.  \t\"+-0123456789eE$xX";
+    for (std::uint32_t edits = 1 + random.Below(3); edits > 0; --edits) {
+        const std::size_t at = line.empty() ? 0 : random.Below(static_cast<std::uint32_t>(line.size()));
+        switch (random.Below(3)) {
+            case 0:
+                if (!line.empty()) line[at] = random.From(kBytes);
+                break;
+            case 1:
+                line.insert(line.begin() + static_cast<std::ptrdiff_t>(at), random.From(kBytes));
+                break;
+            default:
+                if (!line.empty()) line.erase(at, 1);
+                break;
+        }
+    }
+}
+
+bool LineAgrees(std::uint64_t index, LineState& s, std::string& description) {
+    Random random(index ^ 0x5EED5EED5EEDull);
+    const bool car = index % 2 == 1;
+    s.line.clear();
+    if (car) {
+        TCarRecord r;
+        for (std::uint32_t* f : {&r.PosX, &r.PosY, &r.PosZ, &r.Angle}) *f = RealBits(random);
+        for (std::uint32_t* f : {&r.ModelId, &r.PrimaryColor, &r.SecondaryColor, &r.ForceSpawn,
+                                 &r.Alarm, &r.DoorLock, &r.Misc1, &r.Misc2})
+            *f = IntegerBits(random);
+        AppendCarLine(s.line, r);
+    } else {
+        TInstRecord r;
+        for (std::uint32_t* f : {&r.PosX, &r.PosY, &r.PosZ, &r.RotX, &r.RotY, &r.RotZ, &r.RotW})
+            *f = RealBits(random);
+        for (std::uint32_t* f : {&r.ModelId, &r.Interior, &r.Lod}) *f = IntegerBits(random);
+        AppendInstLine(s.line, r);
+    }
+    if (random.Below(2) == 0) Edit(random, s.line);
+
+    bool same;
+    if (car) {
+        TCarRecord fast, reference;
+        if (!ReadCarLineFast(s.line, fast)) return true;
+        same = s.reference.Car(s.line, reference) && fast == reference;
+    } else {
+        TInstRecord fast, reference;
+        if (!ReadInstLineFast(s.line, fast)) return true;
+        same = s.reference.Inst(s.line, reference) && fast == reference;
+    }
+    if (!same) description = Quote(s.line) + (car ? " (car)" : " (instance)");
+    return same;
+}
+
+constexpr std::uint64_t kLines =
+    sweep::kExhaustive ? std::uint64_t{100} * 1000 * 1000 : std::uint64_t{500} * 1000;
+
+TEST(FastRecordLines, AgreeWithTheStepByStepConversion) {
+    const sweep::Result r = sweep::Run<LineState>(kLines, LineAgrees);
+    std::printf("%s\n", sweep::Describe(r).c_str());
+    EXPECT_EQ(r.checked, kLines);
+    EXPECT_EQ(r.mismatched, 0u) << sweep::Describe(r);
+}
+
+TEST(FastRecordLines, LeaveEveryUnusualLineToTheSteps) {
+    // clang-format off
+    const struct {
+        const char* line;
+        bool taken;
+    } inst[] = {
+        {"3000, dummy, 0, 1234.50000, -20.25000, 13.00000, 0.00000, 0.00000, 0.70711, 0.70711, -1", true},
+        {"3000,dummy,0,1,2,3,4,5,6,7,-1,extra, fields", true},
+        {"3000 dummy 0 1 2 3 4 5 6 7 8", true},
+        {"3000, , 0, 1, 2, 3, 4, 5, 6, 7, 8", true},                 // empty name
+        {"3000, \"my model\", 0, 1, 2, 3, 4, 5, 6, 7, 8", false},   // quoted
+        {"3000, my model, 0, 1, 2, 3, 4, 5, 6, 7, 8", false},       // "model" is no integer
+        {"3000, dummy, 0, 1, 2, 3, 4, 5, 6, 7", false},             // no field 10
+        {"3000, dummy, 0, 1.3E+0036, 2, 3, 4, 5, 6, 7, 8", false},  // exponent form
+        {"3000, dummy, 0, 1,5, 2, 3, 4, 5, 6, 7, 8", true},         // the comma splits: 1 and 5
+        {"4294967295, dummy, 0, 1, 2, 3, 4, 5, 6, 7, 8", false},    // beyond the integers
+        {"$BB8, dummy, 0, 1, 2, 3, 4, 5, 6, 7, 8", false},          // hexadecimal
+        {"3000, dummy, 0, 1e39, 2, 3, 4, 5, 6, 7, 8", false},
+        {"3000, dummy, 0, 400000000000000000000000000000000000000, 2, 3, 4, 5, 6, 7, 8", false},
+    };
+    // clang-format on
+    ReferenceLine reference;
+    for (const auto& row : inst) {
+        SCOPED_TRACE(row.line);
+        TInstRecord fast, slow;
+        ASSERT_EQ(ReadInstLineFast(row.line, fast), row.taken);
+        if (row.taken) {
+            ASSERT_TRUE(reference.Inst(row.line, slow));
+            EXPECT_EQ(fast, slow);
+        }
+    }
+    TCarRecord car, slow;
+    const char* plain = "100.00000, -200.50000, 10.00000, -90.00, 400, -1, -1, 0, 0, 0, -1, -1";
+    ASSERT_TRUE(ReadCarLineFast(plain, car));
+    ASSERT_TRUE(reference.Car(plain, slow));
+    EXPECT_EQ(car, slow);
+    EXPECT_EQ(car.Angle, std::bit_cast<std::uint32_t>(0.9f));
+    EXPECT_FALSE(ReadCarLineFast("1, 2, 3, 4e40, 400, -1, -1, 0, 0, 0, -1", car));  // 11 fields
+    EXPECT_FALSE(ReadCarLineFast("1, 2, 3, 40000000000000000000000000000000000000000, 400, -1, "
+                                 "-1, 0, 0, 0, -1, -1", car));
+}
+
+}  // namespace
+}  // namespace velmora
