@@ -4,6 +4,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QListView>
+#include <QScrollBar>
 #include <QStatusBar>
 
 #include "ui_fixture.h"
@@ -134,12 +135,21 @@ TEST_F(OpenTest, AFileThatCannotBeOpenedShowsTheSystemsReason) {
 }
 
 TEST_F(OpenTest, AFailurePartwayKeepsTheLinesMadeBeforeIt) {
-    OpenSmallFile();
+    // Enough lines before that the list scrolls, so a view that missed the
+    // change would keep its scroll range.
+    WriteBytes(Path("long.ipl"), BinaryFile(std::vector<TInstRecord>(40, FirstInstance()), {}));
+    Open(Path("long.ipl"));
+    auto* listing = Find<QListView>("ListBox2");
+    QCoreApplication::processEvents();
+    ASSERT_GT(listing->verticalScrollBar()->maximum(), 0);
+
     TInstRecord bad = SecondInstance();
     bad.RotY = 0x7F800001;  // a signalling NaN
     WriteBytes(Path("nan.ipl"), BinaryFile({FirstInstance(), bad}, {OnlyCar()}));
     Open(Path("nan.ipl"));
     EXPECT_EQ(Rows("ListBox2"), (QStringList{kSmallListing[0], kSmallListing[1]}));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listing->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(Rows("ListBox1"), kSmallHeader);
     ASSERT_EQ(boxes_.size(), 1u);
     EXPECT_EQ(boxes_[0].text, QStringLiteral("Invalid floating point operation."));

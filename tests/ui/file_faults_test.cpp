@@ -1,0 +1,190 @@
+// File faults met for real by Open, Save and the Converter: a read that
+// fails, paths through a plain file, outputs that cannot be written whole
+// (a file-size limit, a full disk) and a read-only file system. Tests run as
+// root, so each fault comes from something that stops root too; an
+// existing output must keep its old bytes whenever the new ones could not
+// all be written.
+
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+#include <QDir>
+
+#include "ui_fixture.h"
+#include "ui_records.h"
+
+namespace velmora::test {
+namespace {
+
+constexpr const char* kOldBytes = "old bytes of an earlier output";
+
+class FileFaultsTest : public UiTest {
+protected:
+    void OpenSmallFile() {
+        WriteBytes(Path("small.ipl"), SmallFile());
+        Answer({Choose(Path("small.ipl"))});
+        Trigger("ffnen1");
+        ASSERT_EQ(Rows("ListBox2"), kSmallListing);
+    }
+
+    // Save to `path`, or convert the small listing's text to `path`.
+    void Save(const QString& path) {
+        Answer({Choose(path)});
+        Trigger("Speichern1");
+        ExpectAllAnswered();
+    }
+    void Convert(const QString& path) {
+        WriteBytes(Path("source.txt"), SavedText(kSmallListing));
+        Answer({Choose(Path("source.txt")), Choose(path)});
+        Trigger("KonverterIPLtoBnryIPL1");
+        ExpectAllAnswered();
+    }
+
+    // The one error box shown since the last call.
+    QString ErrorShown() {
+        EXPECT_EQ(boxes_.size(), 1u);
+        if (boxes_.size() != 1) return {};
+        EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+        const QString text = boxes_[0].text;
+        boxes_.clear();
+        return text;
+    }
+
+    QStringList FilesIn(const QString& folder) const { return QDir(folder).entryList(QDir::Files); }
+};
+
+// While it lives, files this process writes may not grow beyond `bytes`, and
+// a write past that fails with EFBIG rather than killing the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, old_.rlim_max};
+        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, old_handler_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    rlimit old_{};
+    sighandler_t old_handler_{};
+    bool ok_ = false;
+};
+
+TEST_F(FileFaultsTest, APathThroughAPlainFileCannotBeCreated) {
+    OpenSmallFile();
+    WriteBytes(Path("plain"), "a file, not a folder");
+    Save(Path("plain/out.txt"));
+    EXPECT_EQ(ErrorShown(), QStringLiteral("Cannot create file \"%1\". Not a directory.").arg(Path("plain/out.txt")));
+
+    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.ipl"));
+    for (const QString& target : {Path("plain/out.ipl"), Path("folder.ipl")}) {
+        SCOPED_TRACE(target.toStdString());
+        Convert(target);
+        EXPECT_EQ(ErrorShown(), QStringLiteral("Cannot create file \"%1\". %2.")
+                                    .arg(target, target.endsWith("folder.ipl") ? "Is a directory" : "Not a directory"));
+    }
+    EXPECT_EQ(ReadBytes(Path("plain")), "a file, not a folder");
+    EXPECT_TRUE(FilesIn(Path("folder.ipl")).isEmpty());
+}
+
+TEST_F(FileFaultsTest, AFileThatCannotBeReadToItsEnd) {
+    // It opens, and its first read fails: page 0 of this process is unmapped.
+    OpenSmallFile();
+    Answer({Choose("/proc/self/mem")});
+    Trigger("ffnen1");
+    EXPECT_EQ(ErrorShown(), QStringLiteral("Stream read error."));
+    EXPECT_EQ(Rows("ListBox2"), kSmallListing);
+    EXPECT_EQ(Rows("ListBox1"), kSmallHeader);
+
+    WriteBytes(Path("out.ipl"), kOldBytes);
+    Answer({Choose("/proc/self/mem")});  // no save dialog may follow
+    Trigger("KonverterIPLtoBnryIPL1");
+    ExpectAllAnswered();
+    EXPECT_EQ(ErrorShown(), QStringLiteral("Stream read error."));
+    EXPECT_EQ(ReadBytes(Path("out.ipl")), kOldBytes);
+}
+
+TEST_F(FileFaultsTest, AnOutputThatCannotBeWrittenWholeKeepsItsOldBytes) {
+    // A listing of 300 cars is far beyond the limit, and so is its binary file.
+    std::vector<TCarRecord> cars(300, OnlyCar());
+    WriteBytes(Path("big.ipl"), BinaryFile({FirstInstance()}, cars));
+    Answer({Choose(Path("big.ipl"))});
+    Trigger("ffnen1");
+    ASSERT_EQ(Rows("ListBox2").size(), 305);
+    WriteBytes(Path("big.txt"), SavedText(Rows("ListBox2")));
+
+    WriteBytes(Path("saved.txt"), kOldBytes);
+    WriteBytes(Path("converted.ipl"), kOldBytes);
+    const QStringList before = FilesIn(dir_.path());
+    {
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.ok());
+        Save(Path("saved.txt"));
+        Answer({Choose(Path("big.txt")), Choose(Path("converted.ipl"))});
+        Trigger("KonverterIPLtoBnryIPL1");
+        ExpectAllAnswered();
+    }
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("Stream write error."));
+    EXPECT_EQ(boxes_[1].text, QStringLiteral("Stream write error."));
+    EXPECT_EQ(ReadBytes(Path("saved.txt")), kOldBytes);
+    EXPECT_EQ(ReadBytes(Path("converted.ipl")), kOldBytes);
+    EXPECT_EQ(FilesIn(dir_.path()), before) << "the partial new files are removed";
+}
+
+// A tmpfs of 64 KiB in a mount namespace of this process's own: nothing
+// outside sees it, and it goes when the process ends.
+bool MountSmallFileSystem(const QString& at) {
+    const QByteArray path = QFile::encodeName(at);
+    return QDir().mkpath(at) && unshare(CLONE_NEWNS) == 0 &&
+           mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k") == 0;
+}
+
+TEST_F(FileFaultsTest, AFullDiskOrAReadOnlyFileSystemKeepsTheOldFile) {
+    const QString small = Path("small-fs");
+    if (!MountSmallFileSystem(small)) GTEST_SKIP() << "cannot mount a small file system here";
+    struct Unmount {
+        QByteArray path;
+        ~Unmount() { umount2(path.constData(), MNT_DETACH); }
+    } unmount{QFile::encodeName(small)};
+
+    std::vector<TCarRecord> cars(300, OnlyCar());
+    WriteBytes(Path("big.ipl"), BinaryFile({FirstInstance()}, cars));
+    Answer({Choose(Path("big.ipl"))});
+    Trigger("ffnen1");
+    ASSERT_EQ(Rows("ListBox2").size(), 305);
+    WriteBytes(Path("big.txt"), SavedText(Rows("ListBox2")));
+
+    const QString saved = small + "/saved.txt";
+    const QString converted = small + "/converted.ipl";
+    WriteBytes(saved, kOldBytes);
+    WriteBytes(converted, kOldBytes);
+    // Leave less room than either new file needs.
+    WriteBytes(small + "/filler", std::string(56 * 1024, 'f'));
+    Save(saved);
+    EXPECT_EQ(ErrorShown(), QStringLiteral("Stream write error."));
+    Answer({Choose(Path("big.txt")), Choose(converted)});
+    Trigger("KonverterIPLtoBnryIPL1");
+    EXPECT_EQ(ErrorShown(), QStringLiteral("Stream write error."));
+    EXPECT_EQ(FilesIn(small), (QStringList{"converted.ipl", "filler", "saved.txt"}));
+
+    ASSERT_EQ(mount(nullptr, unmount.path.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    Save(saved);
+    EXPECT_EQ(ErrorShown(), QStringLiteral("Cannot create file \"%1\". Read-only file system.").arg(saved));
+    Answer({Choose(Path("big.txt")), Choose(converted)});
+    Trigger("KonverterIPLtoBnryIPL1");
+    EXPECT_EQ(ErrorShown(), QStringLiteral("Cannot create file \"%1\". Read-only file system.").arg(converted));
+    EXPECT_EQ(ReadBytes(saved), kOldBytes);
+    EXPECT_EQ(ReadBytes(converted), kOldBytes);
+}
+
+}  // namespace
+}  // namespace velmora::test
