@@ -11,6 +11,7 @@
 
 #include "MessageBoxes.h"
 #include "error.h"
+#include "qt_printers.h"
 
 namespace velmora {
 namespace {

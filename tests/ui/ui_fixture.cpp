@@ -13,8 +13,11 @@ namespace velmora::test {
 
 DialogAnswer Choose(const QString& path) {
     return [path](QFileDialog& dialog) {
-        // Typed into the name box as a user would: selectFile() cannot name
-        // a file in a folder that does not exist.
+        // Typing into the name box, which has the focus then, drops the
+        // file list's selection; a selected file would win over the typed
+        // name. (selectFile() cannot name a file in a missing folder.)
+        if (auto* files = dialog.findChild<QListView*>(QStringLiteral("listView")))
+            files->clearSelection();
         auto* name_box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         EXPECT_NE(name_box, nullptr);
         if (name_box) name_box->setText(path);

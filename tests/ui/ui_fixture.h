@@ -6,7 +6,6 @@
 #include <deque>
 #include <functional>
 #include <memory>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,19 +15,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "qt_printers.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "binary_format.h"
 
 class QFileDialog;
-
-// Failing checks print texts, not their bytes.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& texts, std::ostream* out) {
-    *out << '{';
-    for (const QString& text : texts) *out << " \"" << text.toStdString() << '"';
-    *out << " }";
-}
 
 namespace velmora::test {
 
