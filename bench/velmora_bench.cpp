@@ -23,6 +23,7 @@
 #include "binary_to_listing.h"
 #include "listing_to_binary.h"
 #include "number_format.h"
+#include "parse_real_fast.h"
 #include "peak_memory.h"
 #include "text_rules.h"
 #include "yardstick.h"
@@ -65,6 +66,16 @@ void BM_Yardstick_BinaryToListing(benchmark::State& state) {
 void BM_ListingToBinary(benchmark::State& state) {
     for (auto _ : state) {
         const std::string binary = ListingToBinary(SplitLines(Input().listing_text));
+        benchmark::DoNotOptimize(binary.data());
+    }
+    SetRates(state, Input().listing_text.size(), Input().records, "records/s");
+}
+
+// The conversion alone, from the lines that the Converter has already split.
+void BM_ListingToBinary_FromLines(benchmark::State& state) {
+    const Lines lines = SplitLines(Input().listing_text);
+    for (auto _ : state) {
+        const std::string binary = ListingToBinary(lines);
         benchmark::DoNotOptimize(binary.data());
     }
     SetRates(state, Input().listing_text.size(), Input().records, "records/s");
@@ -224,6 +235,11 @@ void BM_ParseReal(benchmark::State& state) {
     ParseRule(state, CommaReals(), [](std::string_view f) { return ParseReal(f, ','); });
 }
 
+void BM_ParseReal_Reference(benchmark::State& state) {
+    ParseRule(state, CommaReals(),
+              [](std::string_view f) { return ParseRealReference(f, ','); });
+}
+
 void BM_Yardstick_strtof(benchmark::State& state) {
     ParseRule(state, PointReals(),
               [](std::string_view f) { return std::strtof(f.data(), nullptr); });
@@ -244,6 +260,7 @@ void BM_Yardstick_strtol(benchmark::State& state) {
 VELMORA_BENCH(BM_BinaryToListing);
 VELMORA_BENCH(BM_Yardstick_BinaryToListing);
 VELMORA_BENCH(BM_ListingToBinary);
+VELMORA_BENCH(BM_ListingToBinary_FromLines);
 VELMORA_BENCH(BM_Yardstick_ListingToBinary);
 VELMORA_BENCH(BM_SplitLines);
 VELMORA_BENCH(BM_JoinLines);
@@ -255,6 +272,7 @@ VELMORA_BENCH(BM_FormatFixed_Angle_Reference);
 VELMORA_BENCH(BM_Yardstick_snprintf_2f);
 VELMORA_BENCH(BM_FormatUnsigned);
 VELMORA_BENCH(BM_ParseReal);
+VELMORA_BENCH(BM_ParseReal_Reference);
 VELMORA_BENCH(BM_Yardstick_strtof);
 VELMORA_BENCH(BM_ParseInteger);
 VELMORA_BENCH(BM_Yardstick_strtol);
@@ -318,6 +336,10 @@ void PrintRatios(const MedianReporter& r) {
                     in.binary.size(), in.records);
     PrintThroughput(r, "listing -> binary", "BM_ListingToBinary", in.listing_text.size(),
                     in.records);
+    PrintThroughput(r, "  of which ListingToBinary on split lines", "BM_ListingToBinary_FromLines",
+                    in.listing_text.size(), in.records);
+    PrintThroughput(r, "  of which SplitLines", "BM_SplitLines", in.listing_text.size(),
+                    in.records);
     PrintThroughput(r, "listing -> binary, strtof yardstick", "BM_Yardstick_ListingToBinary",
                     in.listing_text.size(), in.records);
     std::printf("\nRatios (slower median / faster median):\n");
@@ -334,6 +356,7 @@ void PrintRatios(const MedianReporter& r) {
     PrintRatio(r, "FormatFixed angle: fast vs reference", "BM_FormatFixed_Angle_Reference",
                "BM_FormatFixed_Angle", 0);
     PrintRatio(r, "ParseReal vs strtof", "BM_Yardstick_strtof", "BM_ParseReal", 0);
+    PrintRatio(r, "ParseReal: fast vs reference", "BM_ParseReal_Reference", "BM_ParseReal", 0);
     PrintRatio(r, "ParseInteger vs strtol", "BM_Yardstick_strtol", "BM_ParseInteger", 0);
 }
 

@@ -4,6 +4,7 @@
 # the repetitions) and each conversion's peak memory. Arguments go to the
 # benchmark program, e.g. --benchmark_filter=ParseReal or
 # --benchmark_repetitions=3; --velmora_skip_memory leaves out the memory part.
+# Last, the desktop program's Open of the same file against the conversion.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -11,7 +12,9 @@ bash tools/install-deps.sh libbenchmark-dev
 build="${VELMORA_BENCH_BUILD_DIR:-build/bench}"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCHMARKS=ON \
-  -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_UI=OFF
-cmake --build "$build" --target velmora_bench
-exec "$build/bench/velmora_bench" --benchmark_repetitions=5 \
-  --benchmark_report_aggregates_only=true "$@"
+  -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_UI=ON
+cmake --build "$build" --target velmora_bench velmora_open_bench
+"$build/bench/velmora_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
+# The desktop program's Open, without a display if there is none.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
+"$build/bench/velmora_open_bench" 2> >(grep -v propagateSizeHints >&2)
