@@ -54,9 +54,28 @@ constexpr char kFieldSeparator = '.';
 // 2^128 - 2^103: the least magnitude that rounds beyond the largest single.
 constexpr long double kSingleOverflow = 0x1.ffffffp+127L;
 
+// Longer real fields leave the whole line to the steps.
+constexpr std::size_t kMaxStepByStepField = 64;
+
+// A field that the fast reader leaves (exponent form, more than 19 digits)
+// is read step by step, "." made "," as the conversion does; a field that
+// fails leaves the whole line to the steps, which word the failure.
+bool ReadRealStepByStep(std::string_view field, long double& value) noexcept {
+    if (field.size() > kMaxStepByStepField) return false;
+    char text[kMaxStepByStepField];
+    for (std::size_t i = 0; i < field.size(); ++i) text[i] = field[i] == '.' ? ',' : field[i];
+    try {
+        value = ParseRealReference(std::string_view(text, field.size()), ',');
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 bool ReadSingle(std::string_view field, std::uint32_t& bits, bool angle = false) noexcept {
     long double value;
-    if (!ParseRealFast(field, kFieldSeparator, value)) return false;
+    if (!ParseRealFast(field, kFieldSeparator, value) && !ReadRealStepByStep(field, value))
+        return false;
     if (angle) value = value / -100.0L;
     if (std::fabs(value) >= kSingleOverflow) return false;
     bits = std::bit_cast<std::uint32_t>(static_cast<float>(value));

@@ -5,14 +5,15 @@
 //
 //   "3000, dummy, 0, 1234.50000, -20.25000, 13.00000, 0.00000, 0.00000, 0.70711, 0.70711, -1"
 //
-// A line is taken only when no field that is read starts with a quotation
-// mark, it has every field that is read, each real is a plain decimal of at
-// most 19 digits (ParseRealFast), each integer is plain decimal of at most
-// 10 digits within range, and no real rounds beyond the largest single. Such
-// a line gives the record that the step-by-step conversion gives (split,
-// "." made ",", ParseReal, rounded to single). Any other line, including every
-// line that would fail, returns false and is left to the step-by-step
-// conversion, which then words the failure.
+// A line is taken only when no field up to the last one read starts with a
+// quotation mark, it has every field that is read, each real reads (plain
+// decimals of at most 19 digits by ParseRealFast, other fields of up to 64
+// bytes step by step), each integer is plain decimal of at most 10 digits
+// within range, and no real rounds beyond the largest single. Such a line
+// gives the record that the step-by-step conversion gives (split, "." made
+// ",", ParseReal, rounded to single). Any other line, including every line
+// that would fail, returns false and is left to the step-by-step conversion,
+// which then words the failure.
 
 #include <string_view>
 

@@ -314,7 +314,9 @@ TEST(FastRecordLines, LeaveEveryUnusualLineToTheSteps) {
         {"3000, \"my model\", 0, 1, 2, 3, 4, 5, 6, 7, 8", false},   // quoted
         {"3000, my model, 0, 1, 2, 3, 4, 5, 6, 7, 8", false},       // "model" is no integer
         {"3000, dummy, 0, 1, 2, 3, 4, 5, 6, 7", false},             // no field 10
-        {"3000, dummy, 0, 1.3E+0036, 2, 3, 4, 5, 6, 7, 8", false},  // exponent form
+        {"3000, dummy, 0, 1.3E+0036, 2, 3, 4, 5, 6, 7, 8", true},   // exponent form, step by step
+        {"3000, dummy, 0, 100000002004087734300.00000, 2, 3, 4, 5, 6, 7, 8", true},
+        {"3000, dummy, 0, 1.5.0, 2, 3, 4, 5, 6, 7, 8", false},      // no number
         {"3000, dummy, 0, 1,5, 2, 3, 4, 5, 6, 7, 8", true},         // the comma splits: 1 and 5
         {"4294967295, dummy, 0, 1, 2, 3, 4, 5, 6, 7, 8", false},    // beyond the integers
         {"$BB8, dummy, 0, 1, 2, 3, 4, 5, 6, 7, 8", false},          // hexadecimal
