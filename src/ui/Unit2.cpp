@@ -18,20 +18,21 @@ namespace velmora {
 namespace {
 
 // The box's text: one character per byte, every CR LF, lone CR and lone LF
-// made one line break.
+// made one line break. The breaks are made uniform on the bytes, span by
+// span, so a text of a million lines is one pass and one conversion.
 QString DisplayText(std::string_view bytes) {
-    QString text;
-    text.reserve(static_cast<qsizetype>(bytes.size()));
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r') {
-            text.append(u'\n');
-            if (i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-        } else {
-            text.append(QChar(static_cast<unsigned char>(c)));
-        }
+    std::string uniform;
+    uniform.reserve(bytes.size());
+    std::size_t start = 0;
+    for (std::size_t cr = bytes.find('\r'); cr != std::string_view::npos;
+         cr = bytes.find('\r', start)) {
+        uniform.append(bytes.substr(start, cr - start));
+        uniform.push_back('\n');
+        start = cr + 1;
+        if (start < bytes.size() && bytes[start] == '\n') ++start;
     }
-    return text;
+    uniform.append(bytes.substr(start));
+    return QString::fromLatin1(uniform.data(), static_cast<qsizetype>(uniform.size()));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <functional>
 #include <string>
 
@@ -27,10 +28,29 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double MillisecondsOf(const std::function<void()>& work) {
+// Wall time is what the user waits; CPU time of this thread says how much of
+// it was ours on a machine that other work keeps busy.
+struct Timing {
+    double wall_ms;
+    double cpu_ms;
+};
+
+double ThreadCpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+Timing Time(const std::function<void()>& work) {
     const auto start = Clock::now();
+    const double cpu_start = ThreadCpuMilliseconds();
     work();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return {std::chrono::duration<double, std::milli>(Clock::now() - start).count(),
+            ThreadCpuMilliseconds() - cpu_start};
+}
+
+void Report(const char* step, const Timing& timing, const char* what) {
+    std::printf("%-18s %7.0f ms wall %7.0f ms cpu  %s\n", step, timing.wall_ms, timing.cpu_ms, what);
 }
 
 std::uint32_t Bits(float value) {
@@ -91,24 +111,27 @@ int main(int argc, char** argv) {
     auto trigger = [&](const char* item) { form1.findChild<QAction*>(item)->trigger(); };
 
     answers = {binary};
-    const double open = MillisecondsOf([&] { trigger("ffnen1"); });
-    const double paint = MillisecondsOf([&] { listing->viewport()->repaint(); });
-    const double scroll = MillisecondsOf([&] {
+    const Timing open = Time([&] { trigger("ffnen1"); });
+    // grab() paints the window for real, also where nothing is on a screen.
+    const Timing paint = Time([&] { form1.grab(); });
+    const Timing scroll = Time([&] {
         listing->scrollToBottom();
-        listing->viewport()->repaint();
+        form1.grab();
     });
     answers = {text};
-    const double save = MillisecondsOf([&] { trigger("Speichern1"); });
+    const Timing save = Time([&] { trigger("Speichern1"); });
+    const Timing load = Time([&] { form2.LoadFile(text.toStdString()); });
     answers = {text, back};
-    const double convert = MillisecondsOf([&] { trigger("KonverterIPLtoBnryIPL1"); });
+    const Timing convert = Time([&] { trigger("KonverterIPLtoBnryIPL1"); });
 
     std::printf("records            %d (%d listing lines, %.1f MB binary, %.1f MB text)\n", records,
                 listing->model()->rowCount(), QFile(binary).size() / 1e6, QFile(text).size() / 1e6);
-    std::printf("open until shown   %8.0f ms  (read, convert, model reset)\n", open);
-    std::printf("first paint        %8.0f ms\n", paint);
-    std::printf("scroll to end      %8.0f ms\n", scroll);
-    std::printf("save               %8.0f ms  (join + write beside + rename)\n", save);
-    std::printf("converter          %8.0f ms  (load into the box, convert, write)\n", convert);
+    Report("open until shown", open, "read, convert, model reset");
+    Report("first paint", paint, "");
+    Report("scroll to end", scroll, "and paint");
+    Report("save", save, "join, write beside, sync, rename");
+    Report("converter", convert, "load into the box, convert, write");
+    Report("  of it the box", load, "the text into Memo1 alone");
     std::printf("round trip equal   %s\n", QFile(back).size() == QFile(binary).size() ? "yes" : "NO");
     return boxes == 0 ? 0 : 1;
 }
