@@ -79,9 +79,9 @@ void CheckForm(Form form) {
     EXPECT_EQ(r.mismatched, 0u) << sweep::Describe(r);
 }
 
-TEST(FastFixed, PositionsMatchTheStepByStepRule) { CheckForm(Form::Position); }
+TEST(SUITE(FastFixed), PositionsMatchTheStepByStepRule) { CheckForm(Form::Position); }
 
-TEST(FastFixed, AnglesMatchTheStepByStepRule) { CheckForm(Form::Angle); }
+TEST(SUITE(FastFixed), AnglesMatchTheStepByStepRule) { CheckForm(Form::Angle); }
 
 }  // namespace
 }  // namespace velmora

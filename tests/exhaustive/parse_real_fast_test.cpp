@@ -125,14 +125,14 @@ bool RealAgrees(std::uint64_t index, TextState& s, std::string& description) {
 constexpr std::uint64_t kTexts =
     sweep::kExhaustive ? std::uint64_t{400} * 1000 * 1000 : std::uint64_t{2} * 1000 * 1000;
 
-TEST(FastParseReal, AgreesWithTheStepByStepReader) {
+TEST(SUITE(FastParseReal), AgreesWithTheStepByStepReader) {
     const sweep::Result r = sweep::Run<TextState>(kTexts, RealAgrees);
     std::printf("%s\n", sweep::Describe(r).c_str());
     EXPECT_EQ(r.checked, kTexts);
     EXPECT_EQ(r.mismatched, 0u) << sweep::Describe(r);
 }
 
-TEST(FastParseReal, TakesTheListingsTextsAndLeavesTheRest) {
+TEST(SUITE(FastParseReal), TakesTheListingsTextsAndLeavesTheRest) {
     // Which texts the fast path takes decides the speed, not the results.
     const struct {
         const char* text;
@@ -294,14 +294,14 @@ bool LineAgrees(std::uint64_t index, LineState& s, std::string& description) {
 constexpr std::uint64_t kLines =
     sweep::kExhaustive ? std::uint64_t{100} * 1000 * 1000 : std::uint64_t{500} * 1000;
 
-TEST(FastRecordLines, AgreeWithTheStepByStepConversion) {
+TEST(SUITE(FastRecordLines), AgreeWithTheStepByStepConversion) {
     const sweep::Result r = sweep::Run<LineState>(kLines, LineAgrees);
     std::printf("%s\n", sweep::Describe(r).c_str());
     EXPECT_EQ(r.checked, kLines);
     EXPECT_EQ(r.mismatched, 0u) << sweep::Describe(r);
 }
 
-TEST(FastRecordLines, LeaveEveryUnusualLineToTheSteps) {
+TEST(SUITE(FastRecordLines), LeaveEveryUnusualLineToTheSteps) {
     // clang-format off
     const struct {
         const char* line;

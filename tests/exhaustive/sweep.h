@@ -20,6 +20,15 @@ inline constexpr bool kExhaustive = true;
 inline constexpr bool kExhaustive = false;
 #endif
 
+// The two builds name their suites apart, so CTest tells their tests (and
+// their labels) apart: FastFixed in the quick build, ExhaustiveFastFixed in
+// the full one.
+#if defined(VELMORA_EXHAUSTIVE)
+#define SUITE(name) Exhaustive##name
+#else
+#define SUITE(name) name
+#endif
+
 struct Result {
     std::uint64_t checked = 0;
     std::uint64_t mismatched = 0;
