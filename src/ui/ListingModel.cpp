@@ -1,5 +1,7 @@
 #include "ListingModel.h"
 
+#include <utility>
+
 #include <QSize>
 
 namespace velmora {
@@ -28,8 +30,10 @@ QVariant ListingModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-ListingModel::Change::Change(ListingModel& model) : model_(model) { model_.beginResetModel(); }
-
-ListingModel::Change::~Change() { model_.endResetModel(); }
+void ListingModel::Replace(Lines&& lines) {
+    beginResetModel();
+    std::swap(lines_, lines);
+    endResetModel();
+}
 
 }  // namespace velmora

@@ -22,21 +22,9 @@ public:
 
     const Lines& lines() const noexcept { return lines_; }
 
-    // Changes the lines between a model reset's begin and end. The end comes
-    // also when the change fails partway, so views show the lines made
-    // before the failure.
-    class Change {
-    public:
-        explicit Change(ListingModel& model);
-        ~Change();
-        Change(const Change&) = delete;
-        Change& operator=(const Change&) = delete;
-
-        Lines& lines() noexcept { return model_.lines_; }
-
-    private:
-        ListingModel& model_;
-    };
+    // Shows `lines` in place of the current ones, telling the views with a
+    // model reset.
+    void Replace(Lines&& lines);
 
 private:
     Lines lines_;

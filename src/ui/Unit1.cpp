@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -158,14 +159,27 @@ void TForm1::ffnen1Click(QObject* /*Sender*/) {
         const std::optional<QString> path = ChooseFile(*od, RunFileDialog);
         if (!path) return;
         const std::string bytes = ReadWholeFile(LocalPath(*path));
+        // Filled apart from the lists and then shown, so a rejected file
+        // leaves the lists as they were, down to their selection and scroll
+        // place, and one that fails partway shows the lines made before.
+        Lines header;
+        Lines listing;
+        const auto show = [&] {
+            HeaderLines->Replace(std::move(header));
+            ListingLines->Replace(std::move(listing));
+        };
         BinaryVerdict verdict;
-        {
-            ListingModel::Change header(*HeaderLines);
-            ListingModel::Change listing(*ListingLines);
-            verdict = BinaryToListing(AsBytes(bytes), header.lines(), listing.lines());
+        try {
+            verdict = BinaryToListing(AsBytes(bytes), header, listing);
+        } catch (...) {
+            show();
+            throw;
         }
-        if (verdict == BinaryVerdict::Rejected)
+        if (verdict == BinaryVerdict::Rejected) {
             ShowNotice(QStringLiteral("This isn't a correct binary ipl"), RunMessageBox);
+            return;
+        }
+        show();
     });
 }
 

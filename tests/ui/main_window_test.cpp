@@ -105,6 +105,8 @@ TEST_F(MainWindow, StandsAtItsPlaceWithAFixedClientAreaBelowTheMenu) {
     EXPECT_EQ(form1_->pos(), QPoint(271, 236));
     QWidget* client = form1_->centralWidget();
     EXPECT_EQ(client->size(), QSize(529, 284));
+    EXPECT_EQ(client->font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(client->font().pixelSize(), 11);
     EXPECT_GE(client->y(), form1_->menuBar()->geometry().bottom());
     EXPECT_EQ(form1_->minimumSize(), form1_->maximumSize());
     EXPECT_FALSE(form1_->windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -176,6 +178,8 @@ TEST_F(MainWindow, ConvertingWindowIsBuiltHiddenAtItsDesignedPlace) {
     EXPECT_FALSE(form2_->windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(form2_->windowIcon().isNull());
     EXPECT_FALSE(form2_->testAttribute(Qt::WA_QuitOnClose));
+    EXPECT_EQ(form2_->font().family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(form2_->font().pixelSize(), 11);
 
     auto* memo = Find<QPlainTextEdit>("Memo1");
     EXPECT_EQ(memo->geometry(), QRect(8, 8, 473, 249));

@@ -111,6 +111,26 @@ TEST_F(OpenTest, WrongMagicShowsTheNoticeAndKeepsTheLists) {
     }
 }
 
+TEST_F(OpenTest, WrongMagicKeepsTheSelectionAndTheScrollPlace) {
+    WriteBytes(Path("long.ipl"), BinaryFile(std::vector<TInstRecord>(40, FirstInstance()), {}));
+    Open(Path("long.ipl"));
+    auto* listing = Find<QListView>("ListBox2");
+    listing->selectionModel()->select(listing->model()->index(30, 0), QItemSelectionModel::Select);
+    listing->scrollToBottom();
+    QCoreApplication::processEvents();
+    const int scrolled = listing->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    WriteBytes(Path("wrong.ipl"), "bnrz" + std::string(72, '\0'));
+    Open(Path("wrong.ipl"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(listing->verticalScrollBar()->value(), scrolled);
+    const QModelIndexList selected = listing->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0].row(), 30);
+}
+
 TEST_F(OpenTest, AFileThatCannotBeOpenedShowsTheSystemsReason) {
     OpenSmallFile();
     const struct {
