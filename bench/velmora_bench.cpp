@@ -280,49 +280,60 @@ VELMORA_BENCH(BM_Yardstick_strtol);
 // --- Ratios ----------------------------------------------------------------
 
 // Shows the usual table and keeps each benchmark's median (or its only run)
-// in seconds per iteration.
+// in seconds per iteration, of wall-clock time and of the process's CPU
+// time. On a machine busy with other work the CPU times are the steadier.
+struct Times {
+    double real = 0.0;
+    double cpu = 0.0;
+};
+
 class MedianReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
-            const double seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const Times times{run.GetAdjustedRealTime() / unit, run.GetAdjustedCPUTime() / unit};
             const std::string& name = run.run_name.function_name;
             if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
-                medians_[name] = seconds;
+                medians_[name] = times;
             else if (run.run_type == Run::RT_Iteration && run.repetitions <= 1)
-                medians_[name] = seconds;
+                medians_[name] = times;
         }
     }
 
-    // 0 when the benchmark did not run (filtered out).
-    double Seconds(const std::string& name) const {
+    // Zeros when the benchmark did not run (filtered out).
+    Times Of(const std::string& name) const {
         const auto it = medians_.find(name);
-        return it == medians_.end() ? 0.0 : it->second;
+        return it == medians_.end() ? Times{} : it->second;
     }
 
 private:
-    std::map<std::string, double> medians_;
+    std::map<std::string, Times> medians_;
 };
 
 void PrintRatio(const MedianReporter& r, const char* what, const char* slow, const char* fast,
                 double target) {
-    const double s = r.Seconds(slow);
-    const double f = r.Seconds(fast);
-    if (s == 0.0 || f == 0.0) return;
-    std::printf("  %-44s %7.2f x", what, s / f);
-    if (target > 0) std::printf("   target >= %.0f: %s", target, s / f >= target ? "met" : "NOT MET");
+    const Times s = r.Of(slow);
+    const Times f = r.Of(fast);
+    if (s.real == 0.0 || f.real == 0.0) return;
+    const double real = s.real / f.real;
+    const double cpu = s.cpu / f.cpu;
+    std::printf("  %-44s %7.2f x  %7.2f x", what, real, cpu);
+    if (target > 0)
+        std::printf("   target >= %.0f: %s", target,
+                    real >= target ? "met" : (cpu >= target ? "met in CPU time" : "NOT MET"));
     std::printf("\n");
 }
 
 void PrintThroughput(const MedianReporter& r, const char* what, const char* name,
                      std::size_t bytes, std::size_t records) {
-    const double s = r.Seconds(name);
-    if (s == 0.0) return;
-    std::printf("  %-44s %8.1f ms  %8.1f MB/s  %7.2f M records/s\n", what, s * 1e3,
-                static_cast<double>(bytes) / s / 1e6, static_cast<double>(records) / s / 1e6);
+    const Times t = r.Of(name);
+    if (t.real == 0.0) return;
+    std::printf("  %-44s %8.1f ms %8.1f ms  %7.1f MB/s  %6.2f M records/s\n", what, t.real * 1e3,
+                t.cpu * 1e3, static_cast<double>(bytes) / t.real / 1e6,
+                static_cast<double>(records) / t.real / 1e6);
 }
 
 void PrintRatios(const MedianReporter& r) {
@@ -330,7 +341,7 @@ void PrintRatios(const MedianReporter& r) {
     std::printf("\nInput: %zu instances, %zu cars; binary file %.1f MB, listing %.1f MB\n",
                 kInstances, kCars, static_cast<double>(in.binary.size()) / 1e6,
                 static_cast<double>(in.listing_text.size()) / 1e6);
-    std::printf("\nConversions (median time; MB/s of the input):\n");
+    std::printf("\nConversions (medians: wall-clock, CPU; MB/s of the input, wall-clock):\n");
     PrintThroughput(r, "binary -> listing", "BM_BinaryToListing", in.binary.size(), in.records);
     PrintThroughput(r, "binary -> listing, snprintf yardstick", "BM_Yardstick_BinaryToListing",
                     in.binary.size(), in.records);
@@ -342,7 +353,7 @@ void PrintRatios(const MedianReporter& r) {
                     in.records);
     PrintThroughput(r, "listing -> binary, strtof yardstick", "BM_Yardstick_ListingToBinary",
                     in.listing_text.size(), in.records);
-    std::printf("\nRatios (slower median / faster median):\n");
+    std::printf("\nRatios (slower median / faster median: wall-clock, CPU time):\n");
     PrintRatio(r, "binary -> listing vs snprintf yardstick", "BM_Yardstick_BinaryToListing",
                "BM_BinaryToListing", 5);
     PrintRatio(r, "listing -> binary vs strtof yardstick", "BM_Yardstick_ListingToBinary",
