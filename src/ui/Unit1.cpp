@@ -192,42 +192,50 @@ void TForm1::Speichern1Click(QObject* /*Sender*/) {
     });
 }
 
-void TForm1::Beenden1Click(QObject* /*Sender*/) { close(); }
+void TForm1::Beenden1Click(QObject* /*Sender*/) {
+    Run([this] { close(); });
+}
 
 void TForm1::Englisch1Click(QObject* /*Sender*/) {
-    Englisch1->setChecked(true);
-    Deutsch1->setChecked(false);
-    Datei1->setTitle(QStringLiteral("File"));
-    Hilfe1->setTitle(QStringLiteral("Help"));
-    ffnen1->setText(QStringLiteral("Open"));
-    Speichern1->setText(QStringLiteral("Save"));
-    Beenden1->setText(QStringLiteral("Exit"));
-    ZeigeConverting1->setText(QStringLiteral("Show Converting ..."));
-    KonverterIPLtoBnryIPL1->setText(QStringLiteral("Converter: IPL to Binary-IPL"));
-    Sprache1->setTitle(QStringLiteral("Language"));
-    Deutsch1->setText(QStringLiteral("German"));
-    Englisch1->setText(QStringLiteral("English"));
+    Run([this] {
+        Englisch1->setChecked(true);
+        Deutsch1->setChecked(false);
+        Datei1->setTitle(QStringLiteral("File"));
+        Hilfe1->setTitle(QStringLiteral("Help"));
+        ffnen1->setText(QStringLiteral("Open"));
+        Speichern1->setText(QStringLiteral("Save"));
+        Beenden1->setText(QStringLiteral("Exit"));
+        ZeigeConverting1->setText(QStringLiteral("Show Converting ..."));
+        KonverterIPLtoBnryIPL1->setText(QStringLiteral("Converter: IPL to Binary-IPL"));
+        Sprache1->setTitle(QStringLiteral("Language"));
+        Deutsch1->setText(QStringLiteral("German"));
+        Englisch1->setText(QStringLiteral("English"));
+    });
 }
 
 void TForm1::Deutsch1Click(QObject* /*Sender*/) {
-    Deutsch1->setChecked(true);
-    Englisch1->setChecked(false);
-    Datei1->setTitle(QStringLiteral("Datei"));
-    Hilfe1->setTitle(QStringLiteral("Hilfe"));
-    ffnen1->setText(QStringLiteral("Öffnen"));
-    Speichern1->setText(QStringLiteral("Speichern"));
-    Beenden1->setText(QStringLiteral("Beenden"));
-    ZeigeConverting1->setText(QStringLiteral("Zeige Converting ..."));
-    KonverterIPLtoBnryIPL1->setText(QStringLiteral("Konverter: IPL to Binary-IPL"));
-    Sprache1->setTitle(QStringLiteral("Sprache"));
-    Deutsch1->setText(QStringLiteral("Deutsch"));
-    Englisch1->setText(QStringLiteral("Englisch"));
+    Run([this] {
+        Deutsch1->setChecked(true);
+        Englisch1->setChecked(false);
+        Datei1->setTitle(QStringLiteral("Datei"));
+        Hilfe1->setTitle(QStringLiteral("Hilfe"));
+        ffnen1->setText(QStringLiteral("Öffnen"));
+        Speichern1->setText(QStringLiteral("Speichern"));
+        Beenden1->setText(QStringLiteral("Beenden"));
+        ZeigeConverting1->setText(QStringLiteral("Zeige Converting ..."));
+        KonverterIPLtoBnryIPL1->setText(QStringLiteral("Konverter: IPL to Binary-IPL"));
+        Sprache1->setTitle(QStringLiteral("Sprache"));
+        Deutsch1->setText(QStringLiteral("Deutsch"));
+        Englisch1->setText(QStringLiteral("Englisch"));
+    });
 }
 
 int RunVelmora(QApplication& application) {
     // QApplication has just taken the user's locale; number texts must not.
     std::setlocale(LC_NUMERIC, "C");
     application.setWindowIcon(ProgramIcon());
+    // Lets the desktop match the windows to the installed velmora.desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
 
     TForm1 Form1;
     TForm2 Form2;
