@@ -113,12 +113,11 @@ std::string ListingToBinary(const Lines& lines) {
     if (lines.size() > static_cast<std::size_t>(kMaxLineNumber) + 1)
         throw Error(kOutOfMemoryMessage);
 
-    // 1.-2.
     const TSectionMarks marks = FindSections(lines);
     if (!marks.InstLine || !marks.InstEnd || !marks.CarsLine || !marks.CarsEnd) FailNoSections();
 
-    // 3. Markers out of order would give a negative count and a file that
-    // lies about its records: treated as missing sections (decided).
+    // Markers out of order would give a negative count and a file that
+    // lies about its records: treated as missing sections.
     const std::int32_t inst_line = *marks.InstLine;
     const std::int32_t cars_line = *marks.CarsLine;
     if (*marks.InstEnd < inst_line || *marks.CarsEnd < cars_line) FailNoSections();
@@ -140,14 +139,13 @@ std::string ListingToBinary(const Lines& lines) {
 
         FieldList fields;
         std::string scratch;
-        // 4. Instance lines, then 5. car lines.
+        // Instance lines, then car lines.
         for (std::int32_t i = inst_line + 1; i < *marks.InstEnd; ++i)
             AppendInstRecord(image,
                              ConvertInstLine(lines[static_cast<std::size_t>(i)], fields, scratch));
         for (std::int32_t i = cars_line + 1; i < *marks.CarsEnd; ++i)
             AppendCarRecord(image,
                             ConvertCarLine(lines[static_cast<std::size_t>(i)], fields, scratch));
-        // 6.
         return image;
     } catch (const std::bad_alloc&) {
         throw Error(kOutOfMemoryMessage);

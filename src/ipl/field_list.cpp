@@ -30,9 +30,7 @@ void FieldList::Split(std::string_view line) {
         while (pos < n && IsBlank(line[pos])) ++pos;
     };
 
-    // 1.-2.
     skip_blanks();
-    // 3.
     while (pos < n) {
         const std::size_t begin = text_.size();
         if (line[pos] == kQuote) {

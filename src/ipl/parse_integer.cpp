@@ -26,14 +26,14 @@ int HexDigit(char byte) noexcept {
 
 std::int32_t ParseInteger(std::string_view text) {
     const std::size_t n = text.size();
-    // 1. An empty text fails.
+    // An empty text fails.
     if (n == 0) FailInteger(text);
 
     std::size_t pos = 0;
-    // 2. Spaces (byte 32 only).
+    // Spaces (byte 32 only).
     while (pos < n && text[pos] == ' ') ++pos;
 
-    // 3. One optional sign.
+    // One optional sign.
     bool negative = false;
     if (pos < n && (text[pos] == '+' || text[pos] == '-')) {
         negative = text[pos] == '-';
@@ -46,7 +46,7 @@ std::int32_t ParseInteger(std::string_view text) {
         (text[pos] == '$' || text[pos] == 'x' || text[pos] == 'X' ||
          (text[pos] == '0' && pos + 1 < n && (text[pos + 1] == 'x' || text[pos + 1] == 'X')));
     if (hex) {
-        // 4. Hexadecimal: a 32-bit pattern read as signed.
+        // Hexadecimal: a 32-bit pattern read as signed.
         pos += text[pos] == '0' ? 2 : 1;
         if (pos == n) FailInteger(text);
         for (; pos < n; ++pos) {
@@ -55,7 +55,7 @@ std::int32_t ParseInteger(std::string_view text) {
             value = value * 16 + static_cast<std::uint32_t>(digit);
         }
     } else {
-        // 5. Decimal.
+        // Decimal.
         if (pos == n) FailInteger(text);
         for (; pos < n; ++pos) {
             const char byte = text[pos];

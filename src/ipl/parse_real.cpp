@@ -14,29 +14,16 @@
 #include "error.h"
 #include "extended.h"
 #include "parse_real_fast.h"
+#include "powers_of_ten.h"
 #include "text_rules.h"
 
 namespace velmora {
 
 namespace {
 
-// The reals nearest to the powers of ten (g++ rounds long double literals
-// correctly). 10^0 .. 10^31:
-constexpr long double kPowers1[32] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,
-                                      1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L,
-                                      1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L,
-                                      1e24L, 1e25L, 1e26L, 1e27L, 1e28L, 1e29L, 1e30L, 1e31L};
-// 10^(32 j), j = 0 .. 15:
-constexpr long double kPowers32[16] = {1e0L,   1e32L,  1e64L,  1e96L,  1e128L, 1e160L,
-                                       1e192L, 1e224L, 1e256L, 1e288L, 1e320L, 1e352L,
-                                       1e384L, 1e416L, 1e448L, 1e480L};
-// 10^(512 q), q = 0 .. 9 (n is at most 4999 above 0 and below 5120 beneath):
-constexpr long double kPowers512[10] = {1e0L,    1e512L,  1e1024L, 1e1536L, 1e2048L,
-                                        1e2560L, 1e3072L, 1e3584L, 1e4096L, 1e4608L};
-
-// Step 8: -n of 5120 or more gives 0.
+// A scale of 10^-5120 or below gives 0.
 constexpr std::int64_t kZeroScale = 5120;
-// Step 6: exponent digits are read while the exponent is below this.
+// Exponent digits are read while the exponent is below this.
 constexpr int kExponentLimit = 500;
 
 [[noreturn]] void FailReal(std::string_view text) {
@@ -54,17 +41,17 @@ long double ParseRealReference(std::string_view text, char decimal_separator) {
     const std::size_t size = text.size();
     std::size_t pos = 0;
 
-    // 1. Skip spaces (byte 32 only).
+    // Skip spaces (byte 32 only).
     while (pos < size && text[pos] == ' ') ++pos;
 
-    // 2. One optional sign.
+    // One optional sign.
     bool negative = false;
     if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
         negative = text[pos] == '-';
         ++pos;
     }
 
-    // 3. Integer digits: m = m × 10 + digit, each operation rounded.
+    // Integer digits: m = m × 10 + digit, each operation rounded.
     long double m = 0.0L;
     bool read_something = false;
     while (pos < size && IsDigit(text[pos])) {
@@ -74,7 +61,7 @@ long double ParseRealReference(std::string_view text, char decimal_separator) {
         ++pos;
     }
 
-    // 4. The separator and the fraction digits, into m the same way.
+    // The separator and the fraction digits, into m the same way.
     std::int64_t k = 0;
     if (pos < size && text[pos] == decimal_separator) {
         ++pos;
@@ -87,10 +74,10 @@ long double ParseRealReference(std::string_view text, char decimal_separator) {
         }
     }
 
-    // 5. Neither a digit nor the separator.
+    // Neither a digit nor the separator.
     if (!read_something) FailReal(text);
 
-    // 6. The exponent, read while below 500; no digit means 0.
+    // The exponent, read while below 500; no digit means 0.
     std::int64_t e = 0;
     if (pos < size && (text[pos] == 'E' || text[pos] == 'e')) {
         ++pos;
@@ -106,35 +93,34 @@ long double ParseRealReference(std::string_view text, char decimal_separator) {
         if (exponent_negative) e = -e;
     }
 
-    // 7. Trailing spaces; anything else left (unread exponent digits too) fails.
+    // Trailing spaces; anything else left (unread exponent digits too) fails.
     while (pos < size && text[pos] == ' ') ++pos;
     if (pos < size) FailReal(text);
 
-    // 10, for steps 3 and 4: an infinite m went beyond the largest real.
+    // An infinite m went beyond the largest real while reading the digits.
     bool overflow = std::isinf(m);
 
-    // 8. Scale by 10^n with three factors.
+    // Scale by 10^n with three factors.
     const std::int64_t n = e - k;
     if (n > 0) {
-        m = m * kPowers1[n % 32];
-        if ((n / 32) % 16 != 0) m = m * kPowers32[(n / 32) % 16];
-        if (n / 512 != 0) m = m * kPowers512[n / 512];
+        m = m * kPowersOfTen[n % 32];
+        if ((n / 32) % 16 != 0) m = m * kPowersOfTenBy32[(n / 32) % 16];
+        if (n / 512 != 0) m = m * kPowersOfTenBy32[16 * (n / 512)];
     } else if (n < 0) {
         const std::int64_t a = -n;
         if (a >= kZeroScale) {
             m = 0.0L;
         } else {
-            m = m / kPowers1[a % 32];
-            if ((a / 32) % 16 != 0) m = m / kPowers32[(a / 32) % 16];
-            if (a / 512 != 0) m = m / kPowers512[a / 512];
+            m = m / kPowersOfTen[a % 32];
+            if ((a / 32) % 16 != 0) m = m / kPowersOfTenBy32[(a / 32) % 16];
+            if (a / 512 != 0) m = m / kPowersOfTenBy32[16 * (a / 512)];
         }
     }
     overflow = overflow || std::isinf(m);
 
-    // 9. The sign, also of a zero.
+    // The sign, also of a zero.
     if (negative) m = -m;
 
-    // 10.
     if (overflow) FailReal(text);
     return m;
 }

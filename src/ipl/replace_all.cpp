@@ -20,12 +20,12 @@ bool SameIgnoringCase(char a, char b) noexcept { return Upper(a) == Upper(b); }
 void ReplaceAll(std::string_view text, std::string_view find, std::string_view put,
                 std::string& out) {
     out.clear();
-    // 1. Nothing to search in or for: the text unchanged.
+    // Nothing to search in or for: the text unchanged.
     if (text.empty() || find.empty()) {
         out.append(text);
         return;
     }
-    // 2.-4. Comparing byte by byte with both sides upper-cased is the same
+    // Comparing byte by byte with both sides upper-cased is the same
     // as searching upper-cased copies, without making them.
     auto rest = text.begin();
     for (;;) {

@@ -6,7 +6,7 @@
 namespace velmora {
 
 Lines SplitLines(std::string_view text) {
-    // 1. The text ends at its first NUL byte.
+    // The text ends at its first NUL byte.
     if (const void* nul = std::memchr(text.data(), '\0', text.size()))
         text = text.substr(0, static_cast<const char*>(nul) - text.data());
 
@@ -20,7 +20,7 @@ Lines SplitLines(std::string_view text) {
     Lines lines;
     lines.reserve(breaks + 1, text.size());
 
-    // 2.-3. The pieces between the breaks; 5. each cut to kMaxLineLength bytes.
+    // The pieces between the breaks; each cut to kMaxLineLength bytes.
     std::size_t begin = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char byte = text[i];
@@ -29,7 +29,7 @@ Lines SplitLines(std::string_view text) {
         if (byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;  // CR LF: one break
         begin = i + 1;
     }
-    // 4. An empty last piece is no line.
+    // An empty last piece is no line.
     if (begin < text.size())
         lines.push_back(text.substr(begin, std::min(text.size() - begin, kMaxLineLength)));
     return lines;
