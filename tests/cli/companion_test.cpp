@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -148,9 +149,15 @@ TEST_F(Companion, ListingConvertsBackWhateverTheLocale) {
     WriteFile(dir_ / "a.ipl", original);
     ASSERT_EQ(Run("to-text a.ipl -o a.txt").status, 0);
 
+    // A German locale, whose decimal separator is ",", built here so the case
+    // is real on a machine that has none installed.
+    const bool german = std::system(("localedef -i de_DE -f UTF-8 '" + (dir_ / "loc/de_DE.UTF-8").string() +
+                                     "' > /dev/null 2>&1").c_str()) == 0;
+    if (!german) std::cerr << "note: no German locale could be built; that row runs in C\n";
     for (const char* locale : {"C", "C.UTF-8", "de_DE.UTF-8", "en_US.UTF-8"}) {
         SCOPED_TRACE(locale);
-        const std::string env = std::string("LC_ALL=") + locale + " LANG=" + locale;
+        const std::string env = "LOCPATH='" + (dir_ / "loc").string() + "' LC_ALL=" + locale +
+                                " LANG=" + locale;
         const Result r = Run("to-binary a.txt -o back.ipl", env);
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
