@@ -1,6 +1,7 @@
 // SplitFields, ParseInteger and ParseReal on one arbitrary line, checked
-// against small models written here from the rules, and ParseReal against
-// the C library where a single rounding makes both exact.
+// against small models written here from the rules, ParseReal against the C
+// library where a single rounding makes both exact, and the quick real
+// reader against the step-by-step one.
 
 #include <cerrno>
 #include <cmath>
@@ -14,6 +15,7 @@
 
 #include "error.h"
 #include "fuzz_checks.h"
+#include "parse_real_fast.h"
 #include "text_rules.h"
 
 namespace velmora::fuzz {
@@ -198,7 +200,21 @@ void CheckAgainstLibrary(std::string_view text, long double value) {
     Check(SameBits(library, value), "one rounding, as the C library reads the text", text);
 }
 
+// The quick reader may decline any text, but what it takes it must read as
+// the step-by-step reader does.
+void CheckFastReal(std::string_view text, char separator) {
+    long double fast = 0;
+    if (!ParseRealFast(text, separator, fast)) return;
+    try {
+        Check(SameBits(fast, ParseRealReference(text, separator)), "the quick reader gives the reference's bits", text);
+    } catch (const Error&) {
+        Fail("the quick reader takes only texts the reference accepts", text);
+    }
+}
+
 void CheckReal(std::string_view text) {
+    CheckFastReal(text, '.');
+    CheckFastReal(text, ',');
     const std::optional<long double> dot = TryReal(text, '.');
     if (dot) CheckAgainstLibrary(text, *dot);
     if (text.find(',') != std::string_view::npos) return;
