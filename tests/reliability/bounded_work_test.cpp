@@ -3,8 +3,10 @@
 // whose address space may grow only by a small multiple of the input.
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,41 @@ TEST(BoundedWork, InputsThatDeclareMoreThanTheyHoldEndWithTheirOutcomeInBoundedM
         EXPECT_TRUE(outcome.exited) << "killed by signal " << outcome.code;
         EXPECT_EQ(outcome.said, c.outcome);
     }
+}
+
+// The companion as a whole, reading the files from disk: its address space
+// may not exceed a fixed cap far below what any declared count would take.
+TEST(BoundedWork, TheCompanionEndsWithTheOutcomeUnderAnAddressSpaceCap) {
+    if (testing::kUnderAddressSanitizer) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
+    char pattern[] = "/tmp/velmora-bounded-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string dir = pattern;
+    testing::WriteFile(dir + "/huge.ipl", BinaryFile(2147483647, 2147483647, 100));
+    testing::WriteFile(dir + "/blank.txt", "inst\r\n" + Repeat("\r\n", 1000000) + "end\r\ncars\r\nend\r\n");
+
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } rows[] = {
+        {{"to-text", dir + "/huge.ipl", "-o", dir + "/huge.txt"},
+         dir + "/huge.ipl: Unexpected end of file in instance record 1 of 2147483647.\n"},
+        {{"to-binary", dir + "/blank.txt", "-o", dir + "/blank.ipl"},
+         dir + "/blank.txt: List index out of bounds (3)\n"},
+    };
+    const auto cap = [] {
+        const rlimit limit{96 * kMiB, 96 * kMiB};
+        setrlimit(RLIMIT_AS, &limit);
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args[0]);
+        std::vector<std::string> argv = {VELMORA_CLI_PATH};
+        argv.insert(argv.end(), row.args.begin(), row.args.end());
+        EXPECT_EQ(testing::RunProgram(cap, argv, dir + "/out", dir + "/err"), 1);
+        EXPECT_EQ(testing::ReadFile(dir + "/err"), row.err);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir + "/huge.txt"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/blank.ipl"));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -139,6 +139,29 @@ TEST_F(FileFaultsTest, AnOutputThatCannotBeWrittenWholeKeepsItsOldBytes) {
     EXPECT_EQ(FilesIn(dir_.path()), before) << "the partial new files are removed";
 }
 
+TEST_F(FileFaultsTest, InputsDeclaringFarMoreThanTheyHoldEndWithTheirMessage) {
+    // 100 bytes that claim 2147483647 instances: the header lines and "inst"
+    // are made, then the first record is found cut short.
+    std::string huge;
+    AppendHeader(huge, MakeHeader(2147483647, 2147483647));
+    huge.resize(100, '\0');
+    WriteBytes(Path("huge.ipl"), huge);
+    Answer({Choose(Path("huge.ipl"))});
+    Trigger("ffnen1");
+    EXPECT_EQ(ErrorShown(), QStringLiteral("Unexpected end of file in instance record 1 of 2147483647."));
+    EXPECT_EQ(Rows("ListBox2"), QStringList{"inst"});
+    EXPECT_EQ(Rows("ListBox1").size(), 19);
+
+    // A million blank lines in the instance section: the first one fails.
+    std::string blank = "inst\r\n";
+    for (int i = 0; i < 1000000; ++i) blank += "\r\n";
+    WriteBytes(Path("blank.txt"), blank + "end\r\ncars\r\nend\r\n");
+    Answer({Choose(Path("blank.txt"))});  // no save dialog may follow
+    Trigger("KonverterIPLtoBnryIPL1");
+    ExpectAllAnswered();
+    EXPECT_EQ(ErrorShown(), QStringLiteral("List index out of bounds (3)"));
+}
+
 // A tmpfs of 64 KiB in a mount namespace of this process's own: nothing
 // outside sees it, and it goes when the process ends.
 bool MountSmallFileSystem(const QString& at) {
