@@ -85,7 +85,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     StatusBar1->setGeometry(0, 265, 529, 19);
     StatusBar1->setSizeGripEnabled(false);
     auto* panel = new QLabel(QStringLiteral(" Loaded ..."), StatusBar1);
-    panel->setFixedWidth(50);
+    // 50 pixels as designed, but wide enough for its text where the
+    // substitute font is wider than the designed one.
+    panel->setMinimumWidth(50);
     StatusBar1->addWidget(panel);
 
     ListBox2 = MakeListBox(client, "ListBox2", QRect(8, 8, 513, 249), ListingLines);
