@@ -158,7 +158,9 @@ TEST_F(MainWindow, StatusBarHasOnePanelThatSaysLoaded) {
     const QList<QLabel*> panels = status->findChildren<QLabel*>();
     ASSERT_EQ(panels.size(), 1);
     EXPECT_EQ(panels[0]->text(), QStringLiteral(" Loaded ..."));
-    EXPECT_EQ(panels[0]->width(), 50);
+    // 50 pixels at the least, and never so narrow that the text is cut.
+    EXPECT_GE(panels[0]->width(), 50);
+    EXPECT_GE(panels[0]->width(), panels[0]->fontMetrics().horizontalAdvance(panels[0]->text()));
 }
 
 TEST_F(MainWindow, ExitClosesTheMainWindowWithoutAQuestion) {
