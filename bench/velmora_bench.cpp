@@ -235,9 +235,12 @@ void BM_ParseReal(benchmark::State& state) {
     ParseRule(state, CommaReals(), [](std::string_view f) { return ParseReal(f, ','); });
 }
 
-void BM_ParseReal_Reference(benchmark::State& state) {
-    ParseRule(state, CommaReals(),
-              [](std::string_view f) { return ParseRealReference(f, ','); });
+void BM_ParseRealFast(benchmark::State& state) {
+    ParseRule(state, CommaReals(), [](std::string_view f) {
+        long double value = 0;
+        ParseRealFast(f, ',', value);
+        return value;
+    });
 }
 
 void BM_Yardstick_strtof(benchmark::State& state) {
@@ -272,7 +275,7 @@ VELMORA_BENCH(BM_FormatFixed_Angle_Reference);
 VELMORA_BENCH(BM_Yardstick_snprintf_2f);
 VELMORA_BENCH(BM_FormatUnsigned);
 VELMORA_BENCH(BM_ParseReal);
-VELMORA_BENCH(BM_ParseReal_Reference);
+VELMORA_BENCH(BM_ParseRealFast);
 VELMORA_BENCH(BM_Yardstick_strtof);
 VELMORA_BENCH(BM_ParseInteger);
 VELMORA_BENCH(BM_Yardstick_strtol);
@@ -367,7 +370,7 @@ void PrintRatios(const MedianReporter& r) {
     PrintRatio(r, "FormatFixed angle: fast vs reference", "BM_FormatFixed_Angle_Reference",
                "BM_FormatFixed_Angle", 0);
     PrintRatio(r, "ParseReal vs strtof", "BM_Yardstick_strtof", "BM_ParseReal", 0);
-    PrintRatio(r, "ParseReal: fast vs reference", "BM_ParseReal_Reference", "BM_ParseReal", 0);
+    PrintRatio(r, "ParseRealFast vs ParseReal (the steps)", "BM_ParseReal", "BM_ParseRealFast", 0);
     PrintRatio(r, "ParseInteger vs strtol", "BM_Yardstick_strtol", "BM_ParseInteger", 0);
 }
 

@@ -13,7 +13,6 @@
 
 #include "error.h"
 #include "extended.h"
-#include "parse_real_fast.h"
 #include "powers_of_ten.h"
 #include "text_rules.h"
 
@@ -37,7 +36,7 @@ bool IsDigit(char byte) noexcept { return byte >= '0' && byte <= '9'; }
 
 }  // namespace
 
-long double ParseRealReference(std::string_view text, char decimal_separator) {
+long double ParseReal(std::string_view text, char decimal_separator) {
     const std::size_t size = text.size();
     std::size_t pos = 0;
 
@@ -123,14 +122,6 @@ long double ParseRealReference(std::string_view text, char decimal_separator) {
 
     if (overflow) FailReal(text);
     return m;
-}
-
-// The plain decimals that fill a listing take the fast path, proven equal to
-// the steps above; everything else, and every failure, takes the steps.
-long double ParseReal(std::string_view text, char decimal_separator) {
-    long double value;
-    if (ParseRealFast(text, decimal_separator, value)) return value;
-    return ParseRealReference(text, decimal_separator);
 }
 
 }  // namespace velmora

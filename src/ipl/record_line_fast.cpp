@@ -7,6 +7,7 @@
 
 #include "extended.h"
 #include "parse_real_fast.h"
+#include "text_rules.h"
 
 namespace velmora {
 
@@ -65,7 +66,7 @@ bool ReadRealStepByStep(std::string_view field, long double& value) noexcept {
     char text[kMaxStepByStepField];
     for (std::size_t i = 0; i < field.size(); ++i) text[i] = field[i] == '.' ? ',' : field[i];
     try {
-        value = ParseRealReference(std::string_view(text, field.size()), ',');
+        value = ParseReal(std::string_view(text, field.size()), ',');
         return true;
     } catch (...) {
         return false;

@@ -8,7 +8,7 @@
 // A line is taken only when no field up to the last one read starts with a
 // quotation mark, it has every field that is read, each real reads (plain
 // decimals of at most 19 digits by ParseRealFast, other fields of up to 64
-// bytes step by step), each integer is plain decimal of at most 10 digits
+// bytes by ParseReal), each integer is plain decimal of at most 10 digits
 // within range, and no real rounds beyond the largest single. Such a line
 // gives the record that the step-by-step conversion gives (split, "." made
 // ",", ParseReal, rounded to single). Any other line, including every line

@@ -110,7 +110,7 @@ bool RealAgrees(std::uint64_t index, TextState& s, std::string& description) {
     long double fast;
     if (!ParseRealFast(s.text, separator, fast)) return true;  // the steps decide alone
     try {
-        const long double reference = ParseRealReference(s.text, separator);
+        const long double reference = ParseReal(s.text, separator);
         if (SameBits(fast, reference)) return true;
         char values[96];
         std::snprintf(values, sizeof values, "fast %.21Lg, reference %.21Lg", fast, reference);
@@ -206,7 +206,7 @@ private:
         ReplaceAll(fields_[f], ".", ",", scratch_);
         fields_.Replace(f, scratch_);
     }
-    long double Real(int f) { return ParseRealReference(fields_[f], ','); }
+    long double Real(int f) { return ParseReal(fields_[f], ','); }
     std::uint32_t Integer(int f) { return static_cast<std::uint32_t>(ParseInteger(fields_[f])); }
     static std::uint32_t Single(long double value) {
         if (std::fabs(value) >= kSingleOverflow) throw Error("Floating point overflow");
