@@ -5,10 +5,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -361,6 +363,8 @@ void PrintRatios(const MedianReporter& r) {
                "BM_BinaryToListing", 5);
     PrintRatio(r, "listing -> binary vs strtof yardstick", "BM_Yardstick_ListingToBinary",
                "BM_ListingToBinary", 3);
+    PrintRatio(r, "  the same from split lines", "BM_Yardstick_ListingToBinary",
+               "BM_ListingToBinary_FromLines", 0);
     PrintRatio(r, "FormatFixed 5 decimals vs snprintf %.5f", "BM_Yardstick_snprintf_5f",
                "BM_FormatFixed_Position", 0);
     PrintRatio(r, "FormatFixed 5 decimals: fast vs reference", "BM_FormatFixed_Position_Reference",
@@ -372,6 +376,24 @@ void PrintRatios(const MedianReporter& r) {
     PrintRatio(r, "ParseReal vs strtof", "BM_Yardstick_strtof", "BM_ParseReal", 0);
     PrintRatio(r, "ParseRealFast vs ParseReal (the steps)", "BM_ParseReal", "BM_ParseRealFast", 0);
     PrintRatio(r, "ParseInteger vs strtol", "BM_Yardstick_strtol", "BM_ParseInteger", 0);
+}
+
+// What the machine charges for memory touched for the first time: every
+// conversion writes its output into fresh pages (about 110 MB of lines one
+// way, 45 MB of records the other), and so does the yardstick.
+void PrintFirstTouchCost() {
+    constexpr std::size_t kBytes = std::size_t{64} << 20;
+    constexpr std::size_t kPage = 4096;
+    void* memory = mmap(nullptr, kBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (memory == MAP_FAILED) return;
+    auto* bytes = static_cast<volatile char*>(memory);
+    const auto start = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < kBytes; i += kPage) bytes[i] = 1;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    munmap(memory, kBytes);
+    std::printf("\nFirst touch of fresh memory: %.2f us per 4 KiB page (%.0f ms per 100 MB)\n",
+                seconds * 1e6 / static_cast<double>(kBytes / kPage), seconds * 1e3 * 100e6 / kBytes);
 }
 
 // --- Peak memory -------------------------------------------------------------
@@ -443,6 +465,7 @@ int main(int argc, char** argv) {
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintRatios(reporter);
+    PrintFirstTouchCost();
     if (memory) PrintPeakMemory();
     benchmark::Shutdown();
     return 0;
