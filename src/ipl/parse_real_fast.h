@@ -18,10 +18,18 @@
 
 #include <string_view>
 
+#include "text_rules.h"
+
 namespace velmora {
 
 // False, with `value` untouched, for any text outside the shape above, valid
 // or not: the step-by-step reader then decides, and words any failure.
 bool ParseRealFast(std::string_view text, char decimal_separator, long double& value) noexcept;
+
+// The step-by-step reader that ParseRealFast is checked against: ParseReal
+// itself, under the name the comparisons use.
+inline long double ParseRealReference(std::string_view text, char decimal_separator) {
+    return ParseReal(text, decimal_separator);
+}
 
 }  // namespace velmora
