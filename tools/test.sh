@@ -14,10 +14,11 @@ cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j "$jobs" -LE exhaustive
 
 # The whole suite again with the sanitizers, no suppressions: any report
-# fails its suite. Each suite runs as one process (the sanitizers' start-up
-# per test would cost minutes); cases that need an address-space limit skip
-# themselves.
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+# fails its suite. Unoptimised (line tables only) since compiling is most of
+# this step's time; each suite runs as one process, since the sanitizers'
+# start-up per test would cost minutes. Cases that need an address-space
+# limit skip themselves.
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O0 -g1" \
   -DVELMORA_SANITIZE=ON -DVELMORA_WARNINGS_AS_ERRORS=ON
 cmake --build build/asan
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
