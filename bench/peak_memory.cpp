@@ -77,8 +77,8 @@ int RunPeakMemoryChild(int argc, char** argv) {
         BinaryToListing(std::span<const std::uint8_t>(data, input.size()), header_lines, listing);
         if (listing.size() == 0) return 1;
     } else if (mode == "listing-to-binary") {
-        const std::string input = ReadFile(argv[3]);
-        const std::string binary = ListingToBinary(SplitLines(input));
+        // As the companion does it: the lines are made in the file's own buffer.
+        const std::string binary = ListingToBinary(SplitLinesInPlace(ReadFile(argv[3])));
         if (binary.empty()) return 1;
     } else if (mode != "none") {
         return 2;

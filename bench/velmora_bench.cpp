@@ -19,6 +19,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_input.h"
@@ -64,10 +65,15 @@ void BM_Yardstick_BinaryToListing(benchmark::State& state) {
     SetRates(state, Input().binary.size(), Input().records, "records/s");
 }
 
-// From the text file's bytes: its lines, then the binary file.
+// From the text file's bytes, as read into memory: its lines, made in the
+// bytes' own buffer as the companion does, then the binary file. Reading the
+// file is left out here as it is for the yardstick.
 void BM_ListingToBinary(benchmark::State& state) {
     for (auto _ : state) {
-        const std::string binary = ListingToBinary(SplitLines(Input().listing_text));
+        state.PauseTiming();
+        std::string text = Input().listing_text;
+        state.ResumeTiming();
+        const std::string binary = ListingToBinary(SplitLinesInPlace(std::move(text)));
         benchmark::DoNotOptimize(binary.data());
     }
     SetRates(state, Input().listing_text.size(), Input().records, "records/s");

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "binary_to_listing.h"
 #include "error.h"
@@ -37,7 +38,7 @@ std::optional<std::string> ToText(const std::string& bytes, bool with_header) {
     return with_header ? JoinLines(header_lines) + JoinLines(listing) : JoinLines(listing);
 }
 
-std::string ToBinary(const std::string& bytes) { return ListingToBinary(SplitLines(bytes)); }
+std::string ToBinary(std::string bytes) { return ListingToBinary(SplitLinesInPlace(std::move(bytes))); }
 
 void WriteOutput(const Options& options, const std::string& input, const std::string& bytes,
                  std::FILE* out) {
@@ -63,10 +64,10 @@ int RunConversions(const Options& options, std::FILE* out, std::FILE* err) {
     for (const std::string& input : options.inputs) {
         std::string message;
         try {
-            const std::string bytes = ReadWholeFile(FullPath(input));
+            std::string bytes = ReadWholeFile(FullPath(input));
             const std::optional<std::string> converted = options.command == Command::ToText
                                                              ? ToText(bytes, options.header)
-                                                             : ToBinary(bytes);
+                                                             : ToBinary(std::move(bytes));
             if (converted) {
                 WriteOutput(options, input, *converted, out);
                 continue;

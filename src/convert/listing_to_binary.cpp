@@ -10,6 +10,7 @@
 #include "binary_format.h"
 #include "error.h"
 #include "extended.h"
+#include "large_buffer.h"
 #include "record_line_fast.h"
 #include "text_rules.h"
 
@@ -135,6 +136,7 @@ std::string ListingToBinary(const Lines& lines) {
                           kCarRecordSize * static_cast<std::size_t>(nopc));
         } catch (const std::bad_alloc&) {
         }
+        AdviseHugePages(image.data(), image.capacity());
         AppendHeader(image, MakeHeader(noii, nopc));
 
         FieldList fields;

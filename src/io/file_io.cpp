@@ -17,6 +17,7 @@
 #endif
 
 #include "error.h"
+#include "large_buffer.h"
 
 namespace velmora {
 
@@ -88,6 +89,7 @@ std::string ReadWholeFile(const std::string& path) {
         struct stat info {};
         if (fstat(fileno(file.get()), &info) == 0 && S_ISREG(info.st_mode))
             bytes.reserve(static_cast<std::size_t>(info.st_size));
+        AdviseHugePages(bytes.data(), bytes.capacity());
         char chunk[1 << 16];
         for (;;) {
             const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());

@@ -1,9 +1,20 @@
 #include "lines.h"
 
+#include <utility>
+
+#include "large_buffer.h"
+
 namespace velmora {
 
 Lines::Lines(std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) push_back(line);
+}
+
+Lines Lines::FromJoined(std::string text, std::vector<std::size_t> ends) {
+    Lines lines;
+    lines.text_ = std::move(text);
+    lines.ends_ = std::move(ends);
+    return lines;
 }
 
 std::string_view Lines::operator[](std::size_t index) const noexcept {
@@ -25,6 +36,8 @@ void Lines::clear() noexcept {
 void Lines::reserve(std::size_t lines, std::size_t bytes) {
     ends_.reserve(lines);
     text_.reserve(bytes);
+    AdviseHugePages(ends_.data(), ends_.capacity() * sizeof(std::size_t));
+    AdviseHugePages(text_.data(), text_.capacity());
 }
 
 std::string& Lines::start_line() { return text_; }

@@ -15,6 +15,10 @@ public:
     Lines() = default;
     Lines(std::initializer_list<std::string_view> lines);
 
+    // Takes over lines stored back to back in `text`: line i ends at
+    // `ends[i]` (ascending, the last at most text.size()).
+    static Lines FromJoined(std::string text, std::vector<std::size_t> ends);
+
     std::size_t size() const noexcept { return ends_.size(); }
     bool empty() const noexcept { return ends_.empty(); }
 

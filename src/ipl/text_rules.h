@@ -31,6 +31,10 @@ inline constexpr std::size_t kMaxLineLength = 4096;
 // end a line; an empty last piece is no line.
 Lines SplitLines(std::string_view text);
 
+// The same lines, made in the text's own buffer without a copy: for a whole
+// file's bytes that are not needed afterwards.
+Lines SplitLinesInPlace(std::string text);
+
 // The fields of one line: comma and blanks (bytes 1..32) separate them,
 // double quotes enclose a field. Reading or replacing a field that is not
 // there fails with "List index out of bounds (N)". Reusable: `Split` keeps

@@ -151,6 +151,7 @@ TEST_F(Companion, ListingConvertsBackWhateverTheLocale) {
 
     // A German locale, whose decimal separator is ",", built here so the case
     // is real on a machine that has none installed.
+    fs::create_directory(dir_ / "loc");
     const bool german = std::system(("localedef -i de_DE -f UTF-8 '" + (dir_ / "loc/de_DE.UTF-8").string() +
                                      "' > /dev/null 2>&1").c_str()) == 0;
     if (!german) std::cerr << "note: no German locale could be built; that row runs in C\n";

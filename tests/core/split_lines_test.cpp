@@ -86,3 +86,21 @@ TEST(SplitLines, NulInsideALongLine) {
 
 }  // namespace
 }  // namespace velmora
+
+namespace velmora {
+namespace {
+
+TEST(SplitLinesInPlace, GivesTheSameLinesAsACopy) {
+    // Breaks of every kind, an empty line, a cut long line and a NUL.
+    std::string text = "inst\r\n\n" + std::string(5000, 'x') + "\r" + std::string(4096, 'y') +
+                       "\n\rend";
+    text += std::string("\0after", 6);
+    const Lines copied = SplitLines(text);
+    EXPECT_EQ(SplitLinesInPlace(text), copied);
+    EXPECT_EQ(copied.to_vector(),
+              (std::vector<std::string>{"inst", "", std::string(4096, 'x'), std::string(4096, 'y'),
+                                        "", "end"}));
+}
+
+}  // namespace
+}  // namespace velmora
