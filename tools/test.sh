@@ -9,7 +9,10 @@ cd "$(dirname "$0")/.."
 bash tools/install-deps.sh clang libclang-rt-14-dev
 jobs=$(nproc)
 
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WARNINGS_AS_ERRORS=ON
+# Line tables only: a failing test's stack still names file and line, and
+# the build takes half the time of full debug information.
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+  -DVELMORA_WARNINGS_AS_ERRORS=ON
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure -j "$jobs" -LE exhaustive
 
