@@ -127,13 +127,19 @@ std::string ListingToBinary(const Lines& lines) {
 
     try {
         std::string image;
-        // The counts are differences of line numbers of lines that exist, so
-        // the size is bounded by the text given. Should even that not fit,
-        // the image grows as it goes, and a faulty line before the point where
-        // memory runs out is still the failure reported.
+        // The counts are differences of line numbers of lines that exist, but
+        // blank lines cost one byte each: reserve no more than the text's
+        // record lines could fill (a line that converts has at least 20 bytes
+        // for its 40 or 48), so a million blank lines do not ask for 40 MB
+        // before the first of them fails. Should even that not fit, the image
+        // grows as it goes, and a faulty line before the point where memory
+        // runs out is still the failure reported.
+        const std::size_t needed = kHeaderSize +
+                                   kInstRecordSize * static_cast<std::size_t>(noii) +
+                                   kCarRecordSize * static_cast<std::size_t>(nopc);
+        const std::size_t fillable = kHeaderSize + 3 * lines.text_size();
         try {
-            image.reserve(kHeaderSize + kInstRecordSize * static_cast<std::size_t>(noii) +
-                          kCarRecordSize * static_cast<std::size_t>(nopc));
+            image.reserve(std::min(needed, fillable));
         } catch (const std::bad_alloc&) {
         }
         AdviseHugePages(image.data(), image.capacity());
