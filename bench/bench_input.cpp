@@ -4,9 +4,9 @@
 #include <cmath>
 #include <span>
 
-#include "binary_format.h"
-#include "binary_to_listing.h"
-#include "text_rules.h"
+#include "ipl/binary_format.h"
+#include "convert/binary_to_listing.h"
+#include "ipl/text_rules.h"
 
 namespace velmora::bench {
 

@@ -24,7 +24,7 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "bench_input.h"
-#include "binary_to_listing.h"
+#include "convert/binary_to_listing.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <span>
 #include <vector>
 
-#include "binary_to_listing.h"
-#include "listing_to_binary.h"
-#include "text_rules.h"
+#include "convert/binary_to_listing.h"
+#include "convert/listing_to_binary.h"
+#include "ipl/text_rules.h"
 
 namespace velmora::bench {
 

@@ -23,12 +23,12 @@
 #include <vector>
 
 #include "bench_input.h"
-#include "binary_to_listing.h"
-#include "listing_to_binary.h"
-#include "number_format.h"
-#include "parse_real_fast.h"
+#include "convert/binary_to_listing.h"
+#include "convert/listing_to_binary.h"
+#include "ipl/number_format.h"
+#include "ipl/parse_real_fast.h"
 #include "peak_memory.h"
-#include "text_rules.h"
+#include "ipl/text_rules.h"
 #include "yardstick.h"
 
 namespace velmora::bench {

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "lines.h"
+#include "ipl/lines.h"
 
 namespace velmora::bench {
 

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "binary_format.h"
-#include "binary_to_listing.h"
-#include "error.h"
+#include "ipl/binary_format.h"
+#include "convert/binary_to_listing.h"
+#include "ipl/error.h"
 #include "fuzz_checks.h"
-#include "listing_lines.h"
+#include "ipl/listing_lines.h"
 #include "round_trip.h"
-#include "text_rules.h"
+#include "ipl/text_rules.h"
 
 namespace velmora::fuzz {
 namespace {

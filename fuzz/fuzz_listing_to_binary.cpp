@@ -13,14 +13,14 @@
 #include <string>
 #include <string_view>
 
-#include "binary_to_listing.h"
-#include "error.h"
+#include "convert/binary_to_listing.h"
+#include "ipl/error.h"
 #include "fuzz_checks.h"
-#include "listing_to_binary.h"
-#include "parse_real_fast.h"
-#include "record_line_fast.h"
+#include "convert/listing_to_binary.h"
+#include "ipl/parse_real_fast.h"
+#include "ipl/record_line_fast.h"
 #include "round_trip.h"
-#include "text_rules.h"
+#include "ipl/text_rules.h"
 
 namespace velmora::fuzz {
 namespace {

@@ -13,10 +13,10 @@
 #include <string_view>
 #include <vector>
 
-#include "error.h"
+#include "ipl/error.h"
 #include "fuzz_checks.h"
-#include "parse_real_fast.h"
-#include "text_rules.h"
+#include "ipl/parse_real_fast.h"
+#include "ipl/text_rules.h"
 
 namespace velmora::fuzz {
 namespace {

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "binary_format.h"
+#include "ipl/binary_format.h"
 
 namespace {
 

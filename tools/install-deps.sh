@@ -1,14 +1,31 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing need, when any is
-# missing. Safe to run again: it does nothing when all are there.
+# Installs the Debian packages that building (and, with --test, testing;
+# with --bench, benchmarking) needs, when any is missing. Safe to run again:
+# it does nothing when all are there.
+#   bash tools/install-deps.sh [--test] [--bench] [PACKAGE...]
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-qpa-plugins libgl-dev
-  libgtest-dev locales
-  "$@"
+  libcli11-dev
 )
+# What the test command needs beyond the build: GoogleTest, a German locale
+# for the decimal-separator tests, clang and its runtimes for the fuzz
+# targets.
+test_packages=(
+  libgtest-dev locales
+  clang libclang-rt-dev
+)
+bench_packages=(libbenchmark-dev)
+
+for arg in "$@"; do
+  case "$arg" in
+    --test) packages+=("${test_packages[@]}") ;;
+    --bench) packages+=("${bench_packages[@]}" "${test_packages[@]}") ;;
+    *) packages+=("$arg") ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

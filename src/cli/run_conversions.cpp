@@ -8,11 +8,11 @@
 #include <string>
 #include <utility>
 
-#include "binary_to_listing.h"
-#include "error.h"
-#include "file_io.h"
-#include "listing_to_binary.h"
-#include "text_rules.h"
+#include "convert/binary_to_listing.h"
+#include "ipl/error.h"
+#include "io/file_io.h"
+#include "convert/listing_to_binary.h"
+#include "ipl/text_rules.h"
 
 namespace velmora::cli {
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <string>
 
-#include "binary_format.h"
-#include "error.h"
-#include "listing_lines.h"
+#include "ipl/binary_format.h"
+#include "ipl/error.h"
+#include "ipl/listing_lines.h"
 
 namespace velmora {
 

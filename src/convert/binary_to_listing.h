@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "lines.h"
+#include "ipl/lines.h"
 
 namespace velmora {
 

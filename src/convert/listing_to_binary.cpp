@@ -7,12 +7,12 @@
 #include <new>
 #include <string_view>
 
-#include "binary_format.h"
-#include "error.h"
-#include "extended.h"
-#include "large_buffer.h"
-#include "record_line_fast.h"
-#include "text_rules.h"
+#include "ipl/binary_format.h"
+#include "ipl/error.h"
+#include "ipl/extended.h"
+#include "ipl/large_buffer.h"
+#include "ipl/record_line_fast.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 

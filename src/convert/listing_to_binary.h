@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "lines.h"
+#include "ipl/lines.h"
 
 namespace velmora {
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <memory>
 #include <new>
-#include <random>
 
 #ifdef _WIN32
 #include <io.h>
@@ -16,8 +15,10 @@
 #include <unistd.h>
 #endif
 
-#include "error.h"
-#include "large_buffer.h"
+#include "file_errors.h"
+#include "ipl/error.h"
+#include "ipl/large_buffer.h"
+#include "replacing_file.h"
 
 namespace velmora {
 
@@ -30,37 +31,9 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-[[noreturn]] void ThrowCannot(const char* verb, const std::string& path, int error_code) {
-    throw Error(std::string("Cannot ") + verb + " file \"" + path + "\". " +
-                SystemErrorText(error_code));
-}
-
 bool IsDirectory(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_directory(path, ec);
-}
-
-int SyncToDisk(std::FILE* file) {
-#ifdef _WIN32
-    return _commit(_fileno(file));
-#else
-    return fsync(fileno(file));
-#endif
-}
-
-// A name beside `path` that no other file has yet, opened for writing.
-File CreateSibling(const std::string& path, std::string& sibling) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".velmora-%08x.tmp", random());
-        sibling = path + suffix;
-        errno = 0;
-        File file(std::fopen(sibling.c_str(), "wbx"));
-        if (file || errno != EEXIST) return file;
-    }
-    errno = EEXIST;
-    return File();
 }
 
 }  // namespace
@@ -79,10 +52,10 @@ std::string WithFullStop(std::string message) {
 }
 
 std::string ReadWholeFile(const std::string& path) {
-    if (IsDirectory(path)) ThrowCannot("open", path, EISDIR);
+    if (IsDirectory(path)) io_detail::ThrowCannot("open", path, EISDIR);
     errno = 0;
     File file(std::fopen(path.c_str(), "rb"));
-    if (!file) ThrowCannot("open", path, errno);
+    if (!file) io_detail::ThrowCannot("open", path, errno);
 
     std::string bytes;
     try {
@@ -101,47 +74,27 @@ std::string ReadWholeFile(const std::string& path) {
     } catch (const std::length_error&) {
         throw Error(kOutOfMemory);
     }
-    if (std::ferror(file.get())) throw Error("Stream read error");
+    if (std::ferror(file.get())) io_detail::ThrowReadError();
     return bytes;
 }
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {
-    // Write where a link points, so the link itself stays a link.
-    std::error_code ec;
-    std::string target = path;
-    if (std::filesystem::is_symlink(path, ec)) {
-        const auto resolved = std::filesystem::weakly_canonical(path, ec);
-        if (!ec) target = resolved.string();
-    }
-    if (IsDirectory(target)) ThrowCannot("create", path, EISDIR);
-
-    struct stat old_info {};
-    const bool replacing = ::stat(target.c_str(), &old_info) == 0;
-#ifndef _WIN32
-    // The rename below would replace a file we may not write to.
-    if (replacing && ::access(target.c_str(), W_OK) != 0) ThrowCannot("create", path, errno);
-#endif
-
-    std::string sibling;
-    File file = CreateSibling(target, sibling);
-    if (!file) ThrowCannot("create", path, errno);
-
-    bool written = std::fwrite(bytes.data(), 1, bytes.size(), file.get()) == bytes.size() &&
-                   std::fflush(file.get()) == 0 && SyncToDisk(file.get()) == 0;
-#ifndef _WIN32
-    if (written && replacing) fchmod(fileno(file.get()), old_info.st_mode & 07777);
-#endif
-    written = std::fclose(file.release()) == 0 && written;
-    if (!written) {
-        std::remove(sibling.c_str());
-        throw Error("Stream write error");
-    }
-
-    std::filesystem::rename(sibling, target, ec);
-    if (ec) {
-        std::remove(sibling.c_str());
-        ThrowCannot("create", path, ec.value());
-    }
+    ReplacingFile file(path);
+    file.Write(bytes);
+    file.Commit();
 }
+
+namespace io_detail {
+
+void ThrowCannot(const char* verb, const std::string& path, int error_code) {
+    throw Error(std::string("Cannot ") + verb + " file \"" + path + "\". " +
+                SystemErrorText(error_code));
+}
+
+void ThrowReadError() { throw Error("Stream read error"); }
+void ThrowWriteError() { throw Error("Stream write error"); }
+void ThrowOutOfMemory() { throw Error(kOutOfMemory); }
+
+}  // namespace io_detail
 
 }  // namespace velmora

@@ -1,5 +1,5 @@
-#include "large_buffer.h"
-#include "text_rules.h"
+#include "ipl/large_buffer.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 

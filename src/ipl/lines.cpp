@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "large_buffer.h"
+#include "ipl/large_buffer.h"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "number_format.h"
+#include "ipl/number_format.h"
 
 namespace velmora {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "binary_format.h"
+#include "ipl/binary_format.h"
 
 namespace velmora {
 

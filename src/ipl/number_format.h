@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "extended.h"
+#include "ipl/extended.h"
 
 namespace velmora {
 

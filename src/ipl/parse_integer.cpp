@@ -1,7 +1,7 @@
 #include <string>
 
-#include "error.h"
-#include "text_rules.h"
+#include "ipl/error.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <string>
 
-#include "error.h"
-#include "extended.h"
+#include "ipl/error.h"
+#include "ipl/extended.h"
 #include "powers_of_ten.h"
-#include "text_rules.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "extended.h"
+#include "ipl/extended.h"
 #include "powers_of_ten.h"
 
 namespace velmora {

@@ -18,7 +18,7 @@
 
 #include <string_view>
 
-#include "text_rules.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 

@@ -5,9 +5,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "extended.h"
-#include "parse_real_fast.h"
-#include "text_rules.h"
+#include "ipl/extended.h"
+#include "ipl/parse_real_fast.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 

@@ -17,7 +17,7 @@
 
 #include <string_view>
 
-#include "binary_format.h"
+#include "ipl/binary_format.h"
 
 namespace velmora {
 

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "text_rules.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 

@@ -3,8 +3,8 @@
 #include <utility>
 #include <vector>
 
-#include "large_buffer.h"
-#include "text_rules.h"
+#include "ipl/large_buffer.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 

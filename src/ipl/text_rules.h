@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "lines.h"
+#include "ipl/lines.h"
 
 namespace velmora {
 

@@ -5,7 +5,7 @@
 
 #include <QAbstractListModel>
 
-#include "lines.h"
+#include "ipl/lines.h"
 
 namespace velmora {
 

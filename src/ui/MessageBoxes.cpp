@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QStringDecoder>
 
-#include "error.h"
-#include "file_io.h"
+#include "ipl/error.h"
+#include "io/file_io.h"
 
 namespace velmora {
 

@@ -19,9 +19,9 @@
 #include "ListingModel.h"
 #include "ProgramIcon.h"
 #include "Unit2.h"
-#include "binary_to_listing.h"
-#include "file_io.h"
-#include "text_rules.h"
+#include "convert/binary_to_listing.h"
+#include "io/file_io.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 

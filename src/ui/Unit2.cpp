@@ -8,10 +8,10 @@
 
 #include "ProgramIcon.h"
 #include "Unit1.h"
-#include "error.h"
-#include "file_io.h"
-#include "listing_to_binary.h"
-#include "text_rules.h"
+#include "ipl/error.h"
+#include "io/file_io.h"
+#include "convert/listing_to_binary.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 

@@ -7,7 +7,7 @@
 
 #include <QWidget>
 
-#include "lines.h"
+#include "ipl/lines.h"
 
 class QPlainTextEdit;
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "binary_format.h"
+#include "ipl/binary_format.h"
 
 namespace velmora {
 namespace {

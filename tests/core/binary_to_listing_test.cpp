@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "binary_to_listing.h"
-#include "error.h"
+#include "convert/binary_to_listing.h"
+#include "ipl/error.h"
 #include "ipl_fixture.h"
 
 namespace velmora {

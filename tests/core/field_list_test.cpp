@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "error.h"
-#include "text_rules.h"
+#include "ipl/error.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 namespace {

@@ -14,8 +14,8 @@
 
 #include <gtest/gtest.h>
 
-#include "error.h"
-#include "file_io.h"
+#include "ipl/error.h"
+#include "io/file_io.h"
 
 namespace velmora {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "binary_format.h"
+#include "ipl/binary_format.h"
 
 namespace velmora::testing {
 

@@ -1,4 +1,4 @@
-#include "listing_to_binary.h"
+#include "convert/listing_to_binary.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "binary_format.h"
-#include "error.h"
-#include "text_rules.h"
+#include "ipl/binary_format.h"
+#include "ipl/error.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "number_format.h"
+#include "ipl/number_format.h"
 
 namespace velmora {
 namespace {

@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "error.h"
-#include "extended.h"
-#include "text_rules.h"
+#include "ipl/error.h"
+#include "ipl/extended.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 namespace {

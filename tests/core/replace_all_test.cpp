@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "text_rules.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "binary_format.h"
-#include "binary_to_listing.h"
-#include "error.h"
-#include "listing_to_binary.h"
-#include "text_rules.h"
+#include "ipl/binary_format.h"
+#include "convert/binary_to_listing.h"
+#include "ipl/error.h"
+#include "convert/listing_to_binary.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 namespace {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text_rules.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 namespace {

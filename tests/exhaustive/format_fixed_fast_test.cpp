@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "number_format.h"
+#include "ipl/number_format.h"
 #include "sweep.h"
 
 namespace velmora {

@@ -15,14 +15,14 @@
 
 #include <gtest/gtest.h>
 
-#include "binary_format.h"
-#include "error.h"
-#include "listing_lines.h"
-#include "number_format.h"
-#include "parse_real_fast.h"
-#include "record_line_fast.h"
+#include "ipl/binary_format.h"
+#include "ipl/error.h"
+#include "ipl/listing_lines.h"
+#include "ipl/number_format.h"
+#include "ipl/parse_real_fast.h"
+#include "ipl/record_line_fast.h"
 #include "sweep.h"
-#include "text_rules.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 namespace {

@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "binary_format.h"
-#include "binary_to_listing.h"
+#include "ipl/binary_format.h"
+#include "convert/binary_to_listing.h"
 #include "child_process.h"
-#include "listing_to_binary.h"
-#include "text_rules.h"
+#include "convert/listing_to_binary.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 namespace {

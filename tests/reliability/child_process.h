@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
+#include "ipl/error.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VELMORA_UNDER_ASAN 1

@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "binary_format.h"
+#include "ipl/binary_format.h"
 #include "child_process.h"
 
 namespace velmora {

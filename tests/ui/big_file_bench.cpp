@@ -22,7 +22,7 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
-#include "binary_format.h"
+#include "ipl/binary_format.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "MessageBoxes.h"
-#include "error.h"
+#include "ipl/error.h"
 #include "qt_printers.h"
 
 namespace velmora {

@@ -18,7 +18,7 @@
 #include "qt_printers.h"
 #include "Unit1.h"
 #include "Unit2.h"
-#include "binary_format.h"
+#include "ipl/binary_format.h"
 
 class QFileDialog;
 

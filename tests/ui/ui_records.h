@@ -8,7 +8,7 @@
 
 #include <QStringList>
 
-#include "binary_format.h"
+#include "ipl/binary_format.h"
 #include "ui_fixture.h"
 
 namespace velmora::test {

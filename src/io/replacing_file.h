@@ -1,0 +1,59 @@
+#pragma once
+
+// Replaces a file only with a complete new one. The new bytes go to a file
+// beside it (same folder, so the same file system), which is flushed to disk
+// and renamed over the old one by Commit(). Until then, and on every failure
+// (a full disk, a write error, a kill at any moment), the old file keeps its
+// bytes; an uncommitted new file is removed when the object goes.
+//
+//   ReplacingFile out(path);      // "Cannot create file ..." when it cannot be made
+//   out.Write(block);             // as many times as needed
+//   out.CopyFrom(archive, 4096, 2048);
+//   out.Commit();                 // now, and only now, `path` holds the new bytes
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "io/input_file.h"
+
+namespace velmora {
+
+class ReplacingFile {
+public:
+    // A link is followed: the file it points at is replaced and the link
+    // stays a link. Throws Error "Cannot create file \"PATH\". REASON" when
+    // PATH is a folder, lies in a missing folder, or may not be written.
+    explicit ReplacingFile(const std::string& path);
+    ~ReplacingFile();
+    ReplacingFile(const ReplacingFile&) = delete;
+    ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+    // Throws Error "Stream write error" when the bytes cannot all be written.
+    void Write(std::string_view bytes);
+
+    // Appends `count` bytes of `source` from `offset` without holding them
+    // in memory (the system copies them where it can). Throws Error "Stream
+    // read error" when the source ends first or cannot be read, "Stream
+    // write error" when the copy cannot be written.
+    void CopyFrom(const InputFile& source, std::uint64_t offset, std::uint64_t count);
+
+    // Bytes written so far.
+    std::uint64_t size() const noexcept { return written_; }
+
+    // Flushes the new file to disk, gives it the old file's permissions and
+    // renames it over the old one. Throws Error "Stream write error" or
+    // "Cannot create file ..."; the old file then keeps its bytes.
+    void Commit();
+
+private:
+    std::string path_;     // as the user named it, for messages
+    std::string target_;   // where the bytes go: the file a link points at
+    std::string sibling_;  // the new file beside it
+    int handle_ = -1;
+    std::uint64_t written_ = 0;
+    bool replacing_ = false;
+    unsigned old_mode_ = 0;
+};
+
+}  // namespace velmora
