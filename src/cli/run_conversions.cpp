@@ -9,7 +9,9 @@
 #include <utility>
 
 #include "convert/binary_to_listing.h"
+#include "ipl/binary_format.h"
 #include "ipl/error.h"
+#include "io/failure_message.h"
 #include "io/file_io.h"
 #include "convert/listing_to_binary.h"
 #include "ipl/text_rules.h"
@@ -19,8 +21,6 @@ namespace velmora::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* kNotBinaryIpl = "This isn't a correct binary ipl";
 
 // Messages name files by their full path, as the desktop program does.
 std::string FullPath(const fs::path& path) {
@@ -46,7 +46,7 @@ void WriteOutput(const Options& options, const std::string& input, const std::st
         case Destination::StandardOutput:
             if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
                 std::fflush(out) != 0)
-                throw Error("Stream write error");
+                throw Error(kStreamWriteErrorMessage);
             return;
         case Destination::File:
             WriteWholeFile(FullPath(options.output), bytes);
@@ -72,12 +72,9 @@ int RunConversions(const Options& options, std::FILE* out, std::FILE* err) {
                 WriteOutput(options, input, *converted, out);
                 continue;
             }
-            message = kNotBinaryIpl;  // a notice, shown as it stands
-        } catch (const Error& e) {
-            // Notices are shown as they stand; errors get the error box's full stop.
-            message = e.kind() == ErrorKind::NoSections ? e.what() : WithFullStop(e.what());
-        } catch (const std::bad_alloc&) {
-            message = WithFullStop("Out of memory while expanding memory stream");
+            message = kNotBinaryIplMessage;  // a notice, shown as it stands
+        } catch (...) {
+            message = DescribeFailure(std::current_exception()).text;
         }
         std::fprintf(err, "%s: %s\n", input.c_str(), message.c_str());
         status = 1;

@@ -18,7 +18,6 @@ namespace velmora {
 
 namespace {
 
-constexpr const char* kOutOfMemoryMessage = "Out of memory while expanding memory stream";
 constexpr const char* kFloatingPointOverflowMessage = "Floating point overflow";
 
 // 2^128 - 2^103: the least magnitude that rounds beyond the largest single.

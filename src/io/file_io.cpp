@@ -24,8 +24,6 @@ namespace velmora {
 
 namespace {
 
-constexpr const char* kOutOfMemory = "Out of memory while expanding memory stream";
-
 struct FileCloser {
     void operator()(std::FILE* file) const noexcept { std::fclose(file); }
 };
@@ -70,9 +68,9 @@ std::string ReadWholeFile(const std::string& path) {
             if (got < sizeof chunk) break;
         }
     } catch (const std::bad_alloc&) {
-        throw Error(kOutOfMemory);
+        throw Error(kOutOfMemoryMessage);
     } catch (const std::length_error&) {
-        throw Error(kOutOfMemory);
+        throw Error(kOutOfMemoryMessage);
     }
     if (std::ferror(file.get())) io_detail::ThrowReadError();
     return bytes;
@@ -91,9 +89,9 @@ void ThrowCannot(const char* verb, const std::string& path, int error_code) {
                 SystemErrorText(error_code));
 }
 
-void ThrowReadError() { throw Error("Stream read error"); }
-void ThrowWriteError() { throw Error("Stream write error"); }
-void ThrowOutOfMemory() { throw Error(kOutOfMemory); }
+void ThrowReadError() { throw Error(kStreamReadErrorMessage); }
+void ThrowWriteError() { throw Error(kStreamWriteErrorMessage); }
+void ThrowOutOfMemory() { throw Error(kOutOfMemoryMessage); }
 
 }  // namespace io_detail
 

@@ -83,6 +83,8 @@ void AppendWord(std::string& out, std::uint32_t word);
 
 // True when the bytes start with "bnry" exactly (case matters).
 bool HasBinaryMagic(std::span<const std::uint8_t> bytes) noexcept;
+// The notice for bytes without the magic (ErrorKind::NotBinaryIpl).
+inline constexpr const char* kNotBinaryIplMessage = "This isn't a correct binary ipl";
 
 // Each reader takes exactly the record's size in bytes; the caller checks
 // that they are there.

@@ -5,9 +5,16 @@
 
 namespace velmora {
 
-// Why a conversion stopped. Most failures end a command with an error box;
-// missing section markers are reported as a plain notice instead.
-enum class ErrorKind { Failure, NoSections };
+// Why a command stopped. Most failures end it with an error box; a file
+// without the binary magic and a text without its section markers are
+// reported as a plain notice instead.
+enum class ErrorKind { Failure, NoSections, NotBinaryIpl };
+
+// Failure texts that more than one room raises. The rest stand beside the
+// rule that raises them.
+inline constexpr const char* kOutOfMemoryMessage = "Out of memory while expanding memory stream";
+inline constexpr const char* kStreamReadErrorMessage = "Stream read error";
+inline constexpr const char* kStreamWriteErrorMessage = "Stream write error";
 
 // The one exception type the core throws: the message is the exact text the
 // user sees (before the error box's full-stop rule).

@@ -12,6 +12,7 @@
 #include <QStringDecoder>
 
 #include "ipl/error.h"
+#include "io/failure_message.h"
 #include "io/file_io.h"
 
 namespace velmora {
@@ -62,17 +63,18 @@ void ShowCommandError(const std::string& message, const MessageBoxRunner& run) {
 }
 
 void RunCommand(const std::function<void()>& command, const MessageBoxRunner& run) {
-    std::string message;
+    FailureMessage shown;
     try {
         command();
         return;
-    } catch (const std::bad_alloc&) {
-        message = "Out of memory while expanding memory stream";
-    } catch (const std::exception& failure) {
-        message = failure.what();
+    } catch (...) {
+        shown = DescribeFailure(std::current_exception());
     }
     // Shown after unwinding, so the command's own data is already released.
-    ShowCommandError(message, run);
+    if (shown.box == BoxKind::Notice)
+        ShowNotice(MessageText(shown.text), run);
+    else
+        ShowCommandError(shown.text, run);
 }
 
 QString MessageText(const std::string& message) {
