@@ -1,0 +1,122 @@
+#include "img/directory.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <unordered_set>
+
+#include "ipl/error.h"
+
+namespace velmora::img {
+
+namespace {
+
+std::uint32_t ReadU32(const std::uint8_t* at) noexcept {
+    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
+           std::uint32_t{at[3]} << 24;
+}
+
+std::uint16_t ReadU16(const std::uint8_t* at) noexcept {
+    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
+}
+
+char AsciiLower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+std::string LowerCase(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
+    return lower;
+}
+
+bool IsControl(unsigned char c) noexcept { return c < 32 || c == 127; }
+
+}  // namespace
+
+const char* ProblemMessage(EntryProblem problem) noexcept {
+    switch (problem) {
+        case EntryProblem::None: return nullptr;
+        case EntryProblem::UnsafeName: return kUnsafeNameMessage;
+        case EntryProblem::Duplicate: return kDuplicateEntryMessage;
+        case EntryProblem::PastEnd: return kEntryPastEndMessage;
+    }
+    return nullptr;
+}
+
+std::uint64_t DirectorySize(std::span<const std::uint8_t> header, std::uint64_t archive_size) {
+    if (header.size() < kArchiveMagic.size() ||
+        !std::equal(kArchiveMagic.begin(), kArchiveMagic.end(), header.begin()))
+        throw Error(kNotImgArchiveMessage);
+    if (header.size() < kArchiveHeaderSize) throw Error(kDirectoryPastEndMessage);
+    // At most 2^32 entries of 32 bytes: no overflow in 64 bits.
+    const std::uint64_t size = kArchiveHeaderSize + std::uint64_t{ReadU32(header.data() + 4)} * kDirectoryEntrySize;
+    if (size > archive_size) throw Error(kDirectoryPastEndMessage);
+    return size;
+}
+
+std::vector<Entry> ReadDirectory(std::span<const std::uint8_t> directory,
+                                 std::uint64_t archive_size) {
+    const std::uint64_t directory_size = DirectorySize(directory, archive_size);
+    if (directory.size() < directory_size) throw Error(kDirectoryPastEndMessage);
+    const std::size_t count = static_cast<std::size_t>((directory_size - kArchiveHeaderSize) / kDirectoryEntrySize);
+
+    std::vector<Entry> entries(count);
+    std::unordered_set<std::string> names;
+    names.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint8_t* at = directory.data() + kArchiveHeaderSize + i * kDirectoryEntrySize;
+        Entry& entry = entries[i];
+        entry.offset_sectors = ReadU32(at);
+        const std::uint16_t first_size = ReadU16(at + 4);
+        const std::uint16_t second_size = ReadU16(at + 6);
+        entry.size_sectors = second_size != 0 ? second_size : first_size;
+        const char* name = reinterpret_cast<const char*>(at + 8);
+        entry.name.assign(name, strnlen(name, kNameFieldSize));
+
+        // An empty entry lies nowhere, so it overlaps nothing.
+        if (entry.size_sectors != 0 && entry.offset() < directory_size)
+            throw Error(kEntryOverlapsDirectoryMessage);
+        const bool first_of_its_name = names.insert(LowerCase(entry.name)).second;
+        if (!IsPlainFileName(entry.name))
+            entry.problem = EntryProblem::UnsafeName;
+        else if (!first_of_its_name)
+            entry.problem = EntryProblem::Duplicate;
+        else if (entry.offset() + entry.size() > archive_size)
+            entry.problem = EntryProblem::PastEnd;
+    }
+    return entries;
+}
+
+std::optional<std::size_t> FindEntry(const std::vector<Entry>& entries, std::string_view name) {
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (EqualIgnoringCase(entries[i].name, name)) return i;
+    return std::nullopt;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+}
+
+bool IsPlainFileName(std::string_view name) noexcept {
+    if (name.empty() || name == "." || name == "..") return false;
+    return std::none_of(name.begin(), name.end(), [](char c) {
+        return c == '/' || c == '\\' || c == ':' || IsControl(static_cast<unsigned char>(c));
+    });
+}
+
+std::string PrintableName(std::string_view name) {
+    std::string shown;
+    for (const char c : name) {
+        if (IsControl(static_cast<unsigned char>(c))) {
+            char escaped[5];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+            shown += escaped;
+        } else {
+            shown += c;
+        }
+    }
+    return shown;
+}
+
+}  // namespace velmora::img
