@@ -1,0 +1,115 @@
+#include "binary_ipl.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "check/lod_rule.h"
+#include "ipl/binary_format.h"
+
+namespace velmora::check {
+
+namespace {
+
+constexpr std::int64_t kInstanceOffset = static_cast<std::int64_t>(kHeaderSize);
+
+std::string Held(std::int64_t held, std::string_view singular, std::string_view plural) {
+    if (held == 0) return "no " + std::string(plural);
+    return "only " + CountOf(static_cast<std::size_t>(held), singular, plural);
+}
+
+// A count's problem: negative, or more records than the bytes after `from` hold.
+std::optional<std::string> CountProblem(const char* label, std::int32_t count, std::int64_t held,
+                                        std::string_view singular, std::string_view plural) {
+    if (count < 0) return std::string(label) + " is " + std::to_string(count) +
+                          ", a count cannot be negative";
+    if (count > held)
+        return std::string(label) + " is " + std::to_string(count) + ", but the file holds " +
+               Held(held, singular, plural);
+    return {};
+}
+
+struct RecordsHeld {
+    std::int64_t instances = 0;
+    std::int64_t cars = 0;
+};
+
+RecordsHeld CountRecordsHeld(const TIplHeader& header, std::size_t size) {
+    RecordsHeld held;
+    const std::int64_t body = static_cast<std::int64_t>(size) - kInstanceOffset;
+    held.instances = body / static_cast<std::int64_t>(kInstRecordSize);
+    // Cars follow every instance the header counts; when those are not all
+    // there, neither is any car.
+    const std::int64_t instance_bytes =
+        std::max<std::int64_t>(header.noii, 0) * static_cast<std::int64_t>(kInstRecordSize);
+    if (instance_bytes <= body)
+        held.cars = (body - instance_bytes) / static_cast<std::int64_t>(kCarRecordSize);
+    return held;
+}
+
+void CheckHeader(const TIplHeader& header, const RecordsHeld& held, std::vector<std::string>& out) {
+    if (auto p = CountProblem("noii", header.noii, held.instances, "instance record",
+                              "instance records"))
+        out.push_back(*p);
+    if (auto p = CountProblem("nopc", header.nopc, held.cars, "car record", "car records"))
+        out.push_back(*p);
+    if (header.offii != kInstanceOffset)
+        out.push_back("offii is " + std::to_string(header.offii) +
+                      ", the instance records start at " + std::to_string(kInstanceOffset));
+    // Where this program writes the cars: after every instance, in the
+    // header's 32-bit arithmetic.
+    const std::int32_t cars_start = MakeHeader(std::max<std::int32_t>(header.noii, 0), 0).offpc;
+    if (header.offpc != cars_start)
+        out.push_back("offpc is " + std::to_string(header.offpc) +
+                      ", the car records start at " + std::to_string(cars_start));
+}
+
+std::string LinkText(std::int32_t lod, const TextIpl& text) {
+    const TextInstance& target = text.instances[static_cast<std::size_t>(lod)];
+    return "LOD " + std::to_string(lod) + " -> " + text.name + " line " +
+           std::to_string(target.line) + " (" + target.id + ", " + target.model + ")";
+}
+
+}  // namespace
+
+void CheckBinaryIpl(std::string_view place, std::span<const std::uint8_t> bytes,
+                    const StreamLink& link, bool show_links, std::vector<Finding>& findings) {
+    const auto whole_file = [&](std::string message) {
+        findings.push_back({std::string(place), FindingAt::File, 0, std::move(message)});
+    };
+    if (bytes.size() < kHeaderSize) {
+        whole_file("Unexpected end of file in the header");
+        return;
+    }
+    const TIplHeader header = ReadHeader(bytes.data() + kMagic.size());
+    const RecordsHeld held = CountRecordsHeld(header, bytes.size());
+    std::vector<std::string> header_problems;
+    CheckHeader(header, held, header_problems);
+    for (std::string& problem : header_problems) whole_file(std::move(problem));
+
+    const std::int64_t records = std::min<std::int64_t>(std::max(header.noii, 0), held.instances);
+    const std::uint8_t* record = bytes.data() + kHeaderSize;
+    std::int64_t unlinked_lods = 0;
+    for (std::int64_t n = 1; n <= records; ++n, record += kInstRecordSize) {
+        const auto lod = static_cast<std::int32_t>(ReadInstRecord(record).Lod);
+        if (lod == kNoLod) continue;
+        if (!link.text) {
+            ++unlinked_lods;
+            continue;
+        }
+        if (auto problem = LodProblem(lod, link.text->instances.size(), link.text->name))
+            findings.push_back({std::string(place), FindingAt::Record, n, *problem});
+        else if (show_links)
+            findings.push_back(
+                {std::string(place), FindingAt::Record, n, LinkText(lod, *link.text), true});
+    }
+    if (unlinked_lods == 0) return;
+    const std::string have =
+        CountOf(static_cast<std::size_t>(unlinked_lods), "instance has", "instances have");
+    if (link.wanted)
+        whole_file(have + " a LOD that cannot be checked: " + *link.wanted +
+                   " is not among the inputs");
+    else
+        whole_file(have + " a LOD, but a binary IPL not named X_stream<N>.ipl belongs to no text IPL");
+}
+
+}  // namespace velmora::check

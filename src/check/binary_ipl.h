@@ -1,0 +1,39 @@
+#pragma once
+
+// One binary IPL checked as the game reads it: at the offsets and for the
+// counts its header gives. Records are taken where this program writes
+// them (instances from byte 76), so a wrong offset is reported once and
+// does not turn every record into noise.
+//
+//   header noii 500 in a file of 23 records -> "noii is 500, but the file holds only 23 instance records"
+//   header offii 80                          -> "offii is 80, the instance records start at 76"
+//   record 12 with LOD 812, linked to a text IPL of 640 instances
+//                                            -> "record 12: LOD 812 is past the 640 instances of lae2.ipl"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "check/finding.h"
+#include "check/text_ipl.h"
+
+namespace velmora::check {
+
+// What the file's name links it to.
+struct StreamLink {
+    // The name "X_stream<N>.ipl" asks for ("X.ipl"); nothing for any other name.
+    std::optional<std::string> wanted;
+    // That text IPL, when it is among the inputs.
+    const TextIpl* text = nullptr;
+};
+
+// Adds the header's problems and each instance's LOD problem to `findings`
+// under `place`; with `show_links`, each LOD that resolves, as a link.
+// The bytes must begin with "bnry".
+void CheckBinaryIpl(std::string_view place, std::span<const std::uint8_t> bytes,
+                    const StreamLink& link, bool show_links, std::vector<Finding>& findings);
+
+}  // namespace velmora::check

@@ -1,0 +1,34 @@
+#include "stream_name.h"
+
+#include <cstddef>
+
+namespace velmora::check {
+
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string NameKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return key;
+}
+
+std::optional<std::string> LinkedTextIplName(std::string_view file_name) {
+    constexpr std::string_view kExtension = ".ipl";
+    constexpr std::string_view kStream = "_stream";
+    const std::string key = NameKey(file_name);
+    if (!key.ends_with(kExtension)) return {};
+    std::size_t digits_start = key.size() - kExtension.size();
+    while (digits_start > 0 && IsDigit(key[digits_start - 1])) --digits_start;
+    if (digits_start == key.size() - kExtension.size()) return {};
+    if (digits_start < kStream.size() + 1 ||
+        key.compare(digits_start - kStream.size(), kStream.size(), kStream) != 0)
+        return {};
+    return std::string(file_name.substr(0, digits_start - kStream.size())) + ".ipl";
+}
+
+}  // namespace velmora::check

@@ -1,0 +1,24 @@
+#pragma once
+
+// Which text IPL a binary IPL belongs to, by name alone: the game links
+// "X_stream<N>.ipl" to "X.ipl", ignoring letter case.
+//
+//   LinkedTextIplName("lae2_stream3.ipl")   -> "lae2.ipl"
+//   LinkedTextIplName("LAE2_STREAM12.IPL")  -> "LAE2.ipl"
+//   LinkedTextIplName("lae2.ipl")           -> nothing
+//   LinkedTextIplName("lae2_stream.ipl")    -> nothing (no number)
+//   LinkedTextIplName("_stream0.ipl")       -> nothing (no X)
+//   NameKey("LAE2.ipl") == NameKey("lae2.IPL")
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora::check {
+
+std::optional<std::string> LinkedTextIplName(std::string_view file_name);
+
+// The name in ASCII lower case, for matching names as the game does.
+std::string NameKey(std::string_view name);
+
+}  // namespace velmora::check

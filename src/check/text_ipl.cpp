@@ -1,0 +1,186 @@
+#include "text_ipl.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <iterator>
+#include <optional>
+
+#include "check/lod_rule.h"
+#include "ipl/error.h"
+#include "ipl/text_rules.h"
+
+namespace velmora::check {
+
+namespace {
+
+// Keywords that open a section. A line outside a section that is none of
+// these is skipped, as the game skips it.
+constexpr std::array<std::string_view, 13> kSectionKeywords = {
+    "inst", "cull", "path", "grge", "enex", "pick", "cars",
+    "jump", "tcyc", "auzo", "mult", "occl", "zone"};
+
+enum class FieldKind { Integer, Name, Real };
+
+struct FieldRule {
+    const char* name;
+    FieldKind kind;
+};
+
+// An instance line's fields, in order.
+constexpr std::array<FieldRule, 11> kInstanceFields = {{
+    {"ID", FieldKind::Integer},
+    {"model name", FieldKind::Name},
+    {"interior", FieldKind::Integer},
+    {"position x", FieldKind::Real},
+    {"position y", FieldKind::Real},
+    {"position z", FieldKind::Real},
+    {"rotation x", FieldKind::Real},
+    {"rotation y", FieldKind::Real},
+    {"rotation z", FieldKind::Real},
+    {"rotation w", FieldKind::Real},
+    {"LOD", FieldKind::Integer},
+}};
+constexpr std::size_t kLodField = 10;
+
+bool IsBlank(char byte) { return byte >= 1 && byte <= 32; }
+bool IsSeparator(char byte) { return byte == ',' || IsBlank(byte); }
+
+std::string_view Trimmed(std::string_view line) {
+    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
+    while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+    return line;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+bool IsSectionKeyword(std::string_view line) {
+    for (std::string_view keyword : kSectionKeywords)
+        if (EqualIgnoringCase(line, keyword)) return true;
+    return false;
+}
+
+// Up to 11 fields, and how many the line has in all.
+struct InstanceFields {
+    std::array<std::string_view, kInstanceFields.size()> fields;
+    std::size_t count = 0;
+};
+
+InstanceFields SplitInstanceFields(std::string_view line) {
+    InstanceFields result;
+    std::size_t i = 0;
+    while (true) {
+        while (i < line.size() && IsSeparator(line[i])) ++i;
+        if (i == line.size()) return result;
+        const std::size_t start = i;
+        while (i < line.size() && !IsSeparator(line[i])) ++i;
+        if (result.count < result.fields.size())
+            result.fields[result.count] = line.substr(start, i - start);
+        ++result.count;
+    }
+}
+
+// A decimal integer as the game writes them: an optional sign and digits.
+std::optional<std::int32_t> ReadDecimal(std::string_view text) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
+    if (digits.empty() || digits.front() == '+') return {};
+    std::int32_t value = 0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size()) return {};
+    return value;
+}
+
+// Why the field cannot be read, or nothing.
+std::optional<std::string> FieldProblem(const FieldRule& rule, std::string_view text) {
+    switch (rule.kind) {
+        case FieldKind::Name:
+            return {};
+        case FieldKind::Integer:
+            if (ReadDecimal(text)) return {};
+            return std::string(rule.name) + ": '" + std::string(text) +
+                   "' is not a valid integer value";
+        case FieldKind::Real:
+            try {
+                ParseReal(text, '.');
+                return {};
+            } catch (const Error& e) {
+                return std::string(rule.name) + ": " + e.what();
+            }
+    }
+    return {};
+}
+
+struct PendingLod {
+    std::int64_t line;
+    std::int32_t lod;
+};
+
+}  // namespace
+
+TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_view text,
+                    std::vector<Finding>& findings) {
+    TextIpl ipl;
+    ipl.name = std::string(name);
+    std::vector<Finding> found;
+    // The section's size is known only at its end, so the LODs wait.
+    std::vector<PendingLod> lods;
+
+    enum class Section { None, Instances, Other } section = Section::None;
+    const Lines lines = SplitLines(text);
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const std::int64_t line_number = static_cast<std::int64_t>(index) + 1;
+        const std::string_view line = Trimmed(lines[index]);
+        if (line.empty() || line.front() == '#') continue;
+        if (EqualIgnoringCase(line, "end")) {
+            section = Section::None;
+            continue;
+        }
+        if (section == Section::None) {
+            if (EqualIgnoringCase(line, "inst"))
+                section = Section::Instances;
+            else if (IsSectionKeyword(line))
+                section = Section::Other;
+            continue;
+        }
+        if (section == Section::Other) continue;
+
+        const InstanceFields fields = SplitInstanceFields(line);
+        ipl.instances.push_back({line_number, std::string(fields.fields[0]),
+                                 std::string(fields.count > 1 ? fields.fields[1] : "")});
+        if (fields.count != kInstanceFields.size()) {
+            found.push_back({std::string(place), FindingAt::Line, line_number,
+                                "An instance line has 11 fields, this one has " +
+                                    std::to_string(fields.count)});
+            continue;
+        }
+        std::optional<std::string> problem;
+        for (std::size_t f = 0; f < kInstanceFields.size() && !problem; ++f)
+            problem = FieldProblem(kInstanceFields[f], fields.fields[f]);
+        if (problem) {
+            found.push_back({std::string(place), FindingAt::Line, line_number, *problem});
+            continue;
+        }
+        lods.push_back({line_number, *ReadDecimal(fields.fields[kLodField])});
+    }
+
+    for (const PendingLod& pending : lods)
+        if (auto problem = LodProblem(pending.lod, ipl.instances.size(), ipl.name))
+            found.push_back({std::string(place), FindingAt::Line, pending.line, *problem});
+    // In line order, as a modder reads the file.
+    std::stable_sort(found.begin(), found.end(),
+                     [](const Finding& a, const Finding& b) { return a.number < b.number; });
+    findings.insert(findings.end(), std::make_move_iterator(found.begin()),
+                    std::make_move_iterator(found.end()));
+    return ipl;
+}
+
+}  // namespace velmora::check
