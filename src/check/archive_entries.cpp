@@ -7,8 +7,4 @@ std::string EntryPlace(std::string_view archive_place, const img::Entry& entry) 
     return std::string(archive_place) + "/" + img::PrintableName(entry.name);
 }
 
-Finding IgnoredDuplicate(std::string_view archive_place, const img::Entry& entry) {
-    return {EntryPlace(archive_place, entry), FindingAt::File, 0, kIgnoredDuplicateMessage};
-}
-
 }  // namespace velmora::check

@@ -1,8 +1,7 @@
 #pragma once
 
-// How the check names and judges the entries of an IMG archive. Reading
-// their bytes is the companion's; this says what to call them and what a
-// later entry of an earlier one's name means.
+// How the check names the entries of an IMG archive; reading their bytes
+// is the companion's.
 //
 //   EntryPlace("models/gta3.img", entry "lae2_stream3.ipl") -> "models/gta3.img/lae2_stream3.ipl"
 //   EntryPlace("gta3.img", entry "a" ESC "b.ipl")           -> "gta3.img/a\x1Bb.ipl"
@@ -10,17 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include "check/finding.h"
 #include "img/directory.h"
 
 namespace velmora::check {
 
+// For a binary IPL entry after an earlier entry of its name.
 inline constexpr const char* kIgnoredDuplicateMessage =
     "An earlier entry has the same name: the game uses that one and ignores this";
 
 std::string EntryPlace(std::string_view archive_place, const img::Entry& entry);
-
-// The finding for a binary IPL entry that an earlier entry's name hides.
-Finding IgnoredDuplicate(std::string_view archive_place, const img::Entry& entry);
 
 }  // namespace velmora::check

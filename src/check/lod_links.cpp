@@ -4,6 +4,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "check/archive_entries.h"
 #include "check/binary_ipl.h"
 #include "check/stream_name.h"
 #include "check/text_ipl.h"
@@ -18,7 +19,7 @@ std::vector<Finding> CheckLodLinks(std::span<const IplInput> inputs, bool show_l
     std::unordered_map<std::string, std::size_t> text_by_name;
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const IplInput& input = inputs[i];
-        if (HasBinaryMagic(input.bytes)) continue;
+        if (input.hidden_by_earlier_entry || HasBinaryMagic(input.bytes)) continue;
         const std::string_view text(reinterpret_cast<const char*>(input.bytes.data()),
                                     input.bytes.size());
         texts[i] = ReadTextIpl(input.place, input.name, text, found[i]);
@@ -32,6 +33,10 @@ std::vector<Finding> CheckLodLinks(std::span<const IplInput> inputs, bool show_l
 
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const IplInput& input = inputs[i];
+        if (input.hidden_by_earlier_entry) {
+            found[i].push_back({input.place, FindingAt::File, 0, kIgnoredDuplicateMessage});
+            continue;
+        }
         if (!HasBinaryMagic(input.bytes)) continue;
         StreamLink link;
         link.wanted = LinkedTextIplName(input.name);

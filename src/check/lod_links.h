@@ -21,6 +21,9 @@ struct IplInput {
     std::string name;   // the file's own name, which links it ("lae2_stream3.ipl")
     // A binary IPL when they begin with "bnry", else a text IPL.
     std::span<const std::uint8_t> bytes;
+    // A binary IPL entry of an archive after an earlier entry of its name:
+    // the game ignores it, so it is reported and not checked.
+    bool hidden_by_earlier_entry = false;
 };
 
 // Findings in the inputs' order, each file's in its own order. With
