@@ -91,8 +91,11 @@ InstanceFields SplitInstanceFields(std::string_view line) {
 // A decimal integer as the game writes them: an optional sign and digits.
 std::optional<std::int32_t> ReadDecimal(std::string_view text) {
     std::string_view digits = text;
-    if (!digits.empty() && digits.front() == '+') digits.remove_prefix(1);
-    if (digits.empty() || digits.front() == '+') return {};
+    // from_chars takes a "-" but not a "+".
+    if (!digits.empty() && digits.front() == '+') {
+        digits.remove_prefix(1);
+        if (digits.empty() || digits.front() == '-') return {};
+    }
     std::int32_t value = 0;
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (error != std::errc() || end != digits.data() + digits.size()) return {};

@@ -1,0 +1,122 @@
+// Pairing stream IPLs with their text IPLs by name, over a set of inputs.
+
+#include "check/lod_links.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "check/stream_name.h"
+#include "check_fixtures.h"
+
+namespace velmora::check {
+namespace {
+
+using testing::AsBytes;
+using testing::BinaryIpl;
+using testing::Ipl;
+using testing::InstLine;
+using testing::TextFile;
+
+TEST(StreamName, LinksXStreamNToX) {
+    struct Row {
+        const char* name;
+        const char* linked;  // "" for none
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"lae2_stream3.ipl",        "lae2.ipl"},
+        {"LAE2_STREAM12.IPL",       "LAE2.ipl"},
+        {"countn2_stream0.ipl",     "countn2.ipl"},
+        {"a_b_stream_stream7.ipl",  "a_b_stream.ipl"},
+        {"lae2_stream.ipl",         ""},
+        {"lae2_stream3.ipl.bak",    ""},
+        {"lae2_stream3x.ipl",       ""},
+        {"lae2stream3.ipl",         ""},
+        {"_stream3.ipl",            ""},
+        {"lae2.ipl",                ""},
+        {".ipl",                    ""},
+        {"",                        ""},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(LinkedTextIplName(row.name).value_or(""), row.linked);
+    }
+}
+
+// The inputs' bytes live here while the check runs.
+struct Inputs {
+    std::vector<std::string> bytes;
+    std::vector<IplInput> inputs;
+
+    Inputs& Add(std::string place, std::string name, std::string content, bool hidden = false) {
+        bytes.push_back(std::move(content));
+        inputs.push_back({std::move(place), std::move(name), {}, hidden});
+        return *this;
+    }
+    std::vector<Finding> Check(bool show_links = false) {
+        for (std::size_t i = 0; i < inputs.size(); ++i) inputs[i].bytes = AsBytes(bytes[i]);
+        return CheckLodLinks(inputs, show_links);
+    }
+};
+
+const std::string kTwoInstances = TextFile({"inst", InstLine(4000, "pier", 1), InstLine(4001, "lod_pier", -1), "end"});
+
+TEST(LodLinks, ACleanSetSaysNothing) {
+    Inputs set;
+    set.Add("maps/lae2.ipl", "lae2.ipl", kTwoInstances)
+        .Add("gta3.img/lae2_stream0.ipl", "lae2_stream0.ipl", Ipl({-1, 1, 0}).Bytes())
+        .Add("gta3.img/lae2_stream1.ipl", "lae2_stream1.ipl", Ipl({}, 2).Bytes())
+        .Add("gta3.img/other.ipl", "other.ipl", Ipl({-1}).Bytes());
+    EXPECT_EQ(set.Check(), std::vector<Finding>{});
+}
+
+TEST(LodLinks, NamesPairIgnoringCaseWhateverTheirOrder) {
+    Inputs set;
+    set.Add("LAE2_Stream3.IPL", "LAE2_Stream3.IPL", Ipl({2, 1}).Bytes())
+        .Add("data/maps/LA/Lae2.Ipl", "Lae2.Ipl", kTwoInstances);
+    EXPECT_EQ(set.Check(true), (std::vector<Finding>{
+                                   {"LAE2_Stream3.IPL", FindingAt::Record, 1, "LOD 2 is past the 2 instances of Lae2.Ipl"},
+                                   {"LAE2_Stream3.IPL", FindingAt::Record, 2, "LOD 1 -> Lae2.Ipl line 3 (4001, lod_pier)", true},
+                               }));
+}
+
+TEST(LodLinks, FindingsComeInTheInputsOrder) {
+    Inputs set;
+    set.Add("a_stream0.ipl", "a_stream0.ipl", Ipl({5}).Bytes())
+        .Add("b.ipl", "b.ipl", TextFile({"inst", InstLine(1, "x", 7), "end"}))
+        .Add("lone.ipl", "lone.ipl", Ipl({0}).Offii(0).Bytes())
+        .Add("a.ipl", "a.ipl", kTwoInstances);
+    EXPECT_EQ(set.Check(), (std::vector<Finding>{
+                               {"a_stream0.ipl", FindingAt::Record, 1, "LOD 5 is past the 2 instances of a.ipl"},
+                               {"b.ipl", FindingAt::Line, 2, "LOD 7 is past the 1 instance of b.ipl"},
+                               {"lone.ipl", FindingAt::File, 0, "offii is 0, the instance records start at 76"},
+                               {"lone.ipl", FindingAt::File, 0, "1 instance has a LOD, but a binary IPL not named X_stream<N>.ipl belongs to no text IPL"},
+                           }));
+}
+
+TEST(LodLinks, TheFirstOfTwoTextIplsOfOneNameIsTheOneUsed) {
+    Inputs set;
+    set.Add("one/lae2.ipl", "lae2.ipl", kTwoInstances)
+        .Add("two/LAE2.IPL", "LAE2.IPL", TextFile({"inst", InstLine(1, "x", -1), "end"}))
+        .Add("lae2_stream1.ipl", "lae2_stream1.ipl", Ipl({1}).Bytes());
+    EXPECT_EQ(set.Check(), (std::vector<Finding>{
+                               {"two/LAE2.IPL", FindingAt::File, 0,
+                                "A text IPL of this name comes earlier (one/lae2.ipl): stream IPLs are checked against that one"},
+                           }));
+}
+
+TEST(LodLinks, AnEntryHiddenByAnEarlierOneIsReportedNotChecked) {
+    Inputs set;
+    set.Add("gta3.img/lae2_stream1.ipl", "lae2_stream1.ipl", Ipl({-1}).Bytes())
+        .Add("gta3.img/LAE2_STREAM1.IPL", "LAE2_STREAM1.IPL", "", true);
+    EXPECT_EQ(set.Check(), (std::vector<Finding>{
+                               {"gta3.img/LAE2_STREAM1.IPL", FindingAt::File, 0,
+                                "An earlier entry has the same name: the game uses that one and ignores this"},
+                           }));
+}
+
+}  // namespace
+}  // namespace velmora::check

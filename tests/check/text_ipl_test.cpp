@@ -1,0 +1,132 @@
+// Reading a text IPL's inst sections as the game does, and its own LODs.
+
+#include "check/text_ipl.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "check_fixtures.h"
+
+namespace velmora::check {
+namespace {
+
+using testing::InstLine;
+using testing::TextFile;
+
+// One instance line alone in an inst section: read, or the one message it gets.
+struct InstanceLineRow {
+    const char* name;
+    const char* line;
+    const char* message;  // "" when the line reads and its LOD is fine
+};
+
+void PrintTo(const InstanceLineRow& row, std::ostream* os) { *os << row.name; }
+
+class InstanceLine : public ::testing::TestWithParam<InstanceLineRow> {};
+
+TEST_P(InstanceLine, ReadsOrSaysWhy) {
+    const InstanceLineRow& row = GetParam();
+    std::vector<Finding> findings;
+    const TextIpl ipl = ReadTextIpl("maps/a.ipl", "a.ipl", TextFile({"inst", row.line, "end"}), findings);
+    // Read or not, the line is an instance: the game counts it.
+    ASSERT_EQ(ipl.instances.size(), 1u);
+    EXPECT_EQ(ipl.instances[0].line, 2);
+    if (std::string(row.message).empty()) {
+        EXPECT_EQ(findings, std::vector<Finding>{});
+    } else {
+        EXPECT_EQ(findings, (std::vector<Finding>{{"maps/a.ipl", FindingAt::Line, 2, row.message}}));
+    }
+}
+
+// clang-format off
+const InstanceLineRow kInstanceLines[] = {
+    {"Commas",               "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -1", ""},
+    {"BlanksOnly",           "4012 pier 0 10.5 -3 7 0 0 0 1 -1", ""},
+    {"TabsAndCommaRuns",     "4012,\tpier ,, 0,10.5 ,-3,7,0,0,0,1\t,\t0", ""},
+    {"TrailingComma",        "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -1,", ""},
+    {"SignsAndExponents",    "+4012, pier, -0, 1e3, -3E-2, +7, 0., .5, 0, 1, -1", ""},
+    {"OwnIndexAsLod",        "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, 0", ""},
+    {"TenFields",            "4012, pier, 0, 10.5, -3, 7, 0, 0, 1, -1", "An instance line has 11 fields, this one has 10"},
+    {"TwelveFields",         "4012, pier, 0, 10.5, -3, 7, 1, 1, 0, 0, 0, -1", "An instance line has 11 fields, this one has 12"},
+    {"BlankInModelName",     "4012, my pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -1", "An instance line has 11 fields, this one has 12"},
+    {"IdNotANumber",         "pier, 4012, 0, 10.5, -3, 7, 0, 0, 0, 1, -1", "ID: 'pier' is not a valid integer value"},
+    {"IdInHex",              "$FAC, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -1", "ID: '$FAC' is not a valid integer value"},
+    {"InteriorWithFraction", "4012, pier, 1.0, 10.5, -3, 7, 0, 0, 0, 1, -1", "interior: '1.0' is not a valid integer value"},
+    {"PositionTwoPoints",    "4012, pier, 0, 10.5, -3..5, 7, 0, 0, 0, 1, -1", "position y: '-3..5' is not a valid floating point value"},
+    {"RotationNan",          "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, nan, -1", "rotation w: 'nan' is not a valid floating point value"},
+    {"LodNotANumber",        "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, none", "LOD: 'none' is not a valid integer value"},
+    {"LodBeyond32Bits",      "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, 4294967295", "LOD: '4294967295' is not a valid integer value"},
+    {"LodDoubleSign",        "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, +-1", "LOD: '+-1' is not a valid integer value"},
+    {"LodPastTheSection",    "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, 1", "LOD 1 is past the 1 instance of a.ipl"},
+    {"LodBelowMinusOne",     "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -2", "LOD -2 is below -1, the only value for no LOD"},
+    {"LodSmallestInteger",   "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -2147483648", "LOD -2147483648 is below -1, the only value for no LOD"},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(TextIpl, InstanceLine, ::testing::ValuesIn(kInstanceLines),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextIpl, CountsOnlyInstanceLinesOfInstSections) {
+    std::vector<Finding> findings;
+    const std::string text = TextFile({
+        "# IPL for the pier",                   // 1: comment outside
+        "INST",                                 // 2: keywords in any case
+        InstLine(4000, "pier", 3),              // 3: instance 0, LOD: the last one
+        "",                                     // 4: blank
+        "   # the pier's LOD",                  // 5: comment after blanks
+        " \t ",                                 // 6: blanks only
+        InstLine(4001, "pierb", -1),            // 7: instance 1
+        "end",                                  // 8
+        "cars",                                 // 9: skipped whole, however its lines look
+        "1, 2, 3",                              // 10
+        "inst",                                 // 11: inside cars: no section opens here
+        "End",                                  // 12
+        "stray line outside any section",       // 13
+        "inst",                                 // 14: a second inst section continues the count
+        InstLine(4002, "pierc", 0),             // 15: instance 2
+        InstLine(4003, "lod_pier", -1),         // 16: instance 3
+        "end",                                  // 17
+    });
+    const TextIpl ipl = ReadTextIpl("a.ipl", "a.ipl", text, findings);
+    EXPECT_EQ(findings, std::vector<Finding>{});
+    ASSERT_EQ(ipl.instances.size(), 4u);
+    const std::int64_t lines[] = {3, 7, 15, 16};
+    const char* ids[] = {"4000", "4001", "4002", "4003"};
+    const char* models[] = {"pier", "pierb", "pierc", "lod_pier"};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(ipl.instances[i].line, lines[i]);
+        EXPECT_EQ(ipl.instances[i].id, ids[i]);
+        EXPECT_EQ(ipl.instances[i].model, models[i]);
+    }
+    EXPECT_EQ(ipl.name, "a.ipl");
+}
+
+TEST(TextIpl, LodsIndexTheWholeFileAndFindingsComeInLineOrder) {
+    std::vector<Finding> findings;
+    // Line endings of every kind; the LOD of line 2 is only known to be
+    // out of range once the section has ended.
+    const std::string text = "inst\n" + InstLine(1, "a", 3) + "\r" + "1, b, 0\r\n" +
+                             InstLine(3, "c", 1) + "\nend\n";
+    const TextIpl ipl = ReadTextIpl("x.ipl", "X.IPL", text, findings);
+    EXPECT_EQ(ipl.instances.size(), 3u);
+    EXPECT_EQ(findings, (std::vector<Finding>{
+                            {"x.ipl", FindingAt::Line, 2, "LOD 3 is past the 3 instances of X.IPL"},
+                            {"x.ipl", FindingAt::Line, 3, "An instance line has 11 fields, this one has 3"},
+                        }));
+}
+
+TEST(TextIpl, AFileWithoutInstancesHasNone) {
+    for (const std::string& text : {std::string(), TextFile({"cull", "1 2 3", "end"}),
+                                    TextFile({"inst", "end"}), std::string("inst\0" "1, a\r\n", 11)}) {
+        SCOPED_TRACE(text);
+        std::vector<Finding> findings;
+        EXPECT_TRUE(ReadTextIpl("a.ipl", "a.ipl", text, findings).instances.empty());
+        EXPECT_EQ(findings, std::vector<Finding>{});
+    }
+}
+
+}  // namespace
+}  // namespace velmora::check
