@@ -1,7 +1,8 @@
 // BinaryToListing on arbitrary bytes. The outcome is predicted from the
 // bytes alone (rejection, a cut-short file, a signalling NaN, or the full
-// listing) and every line that is made is checked against its record; an
-// accepted listing is then converted back.
+// listing) and every line that is made is checked against its record; the
+// same file listed as text block by block must give the same lines or the
+// same failure, before any byte; an accepted listing is then converted back.
 
 #include <cmath>
 #include <cstdint>
@@ -14,7 +15,7 @@
 #include "convert/binary_to_listing.h"
 #include "ipl/error.h"
 #include "fuzz_checks.h"
-#include "ipl/listing_lines.h"
+#include "ipl/record_table.h"
 #include "round_trip.h"
 #include "ipl/text_rules.h"
 
@@ -64,37 +65,46 @@ void CheckRealText(std::string_view text, std::uint32_t bits, long double scale,
     }
 }
 
-void CheckInstLine(std::string_view line, const TInstRecord& r) {
-    Check(IsAscii(line) && line.front() != ' ' && line.back() != ' ',
-          "an instance line is ASCII without outer blanks", line);
+// A record line against its record, field by field as the record table
+// says; the number texts against the independent checks above.
+template <typename Record>
+void CheckRecordLine(std::string_view line, const Record& r) {
+    constexpr auto& table = FieldsOf<Record>();
+    // A first real field in exponent form starts with a blank.
+    Check(IsAscii(line) && line.back() != ' ' && (line.front() != ' ' || IsRealKind(table[0].kind)),
+          "a record line is ASCII without outer blanks", line);
     const FieldList f = SplitFields(line);
-    Check(f.size() == 11, "an instance line has 11 fields", line);
-    Check(f[0] == Unsigned(r.ModelId, false) && f[1] == "dummy" && f[2] == Unsigned(r.Interior, false) &&
-              f[10] == Unsigned(r.Lod, true),
-          "an instance line's integers and name", line);
-    const std::uint32_t reals[] = {r.PosX, r.PosY, r.PosZ, r.RotX, r.RotY, r.RotZ, r.RotW};
-    for (int i = 0; i < 7; ++i) CheckRealText(f[3 + i], reals[i], 1.0L, 5);
+    Check(f.size() == static_cast<int>(table.size()), "a record line has one field per table entry", line);
+    for (int i = 0; i < f.size(); ++i) {
+        const RecordField<Record>& field = table[static_cast<std::size_t>(i)];
+        switch (field.kind) {
+            case FieldKind::Dummy:
+                Check(f[i] == "dummy", "the model name is dummy", line);
+                break;
+            case FieldKind::Unsigned:
+            case FieldKind::MinusOne:
+                Check(f[i] == Unsigned(r.*field.member, field.kind == FieldKind::MinusOne),
+                      "an integer field is its unsigned value, or -1 where the rule says", line);
+                break;
+            case FieldKind::Real:
+                CheckRealText(f[i], r.*field.member, 1.0L, 5);
+                break;
+            case FieldKind::Angle:
+                CheckRealText(f[i], r.*field.member, -100.0L, 2);
+                break;
+        }
+    }
 }
 
-void CheckCarLine(std::string_view line, const TCarRecord& r) {
-    // Its first field may be a real in exponent form, which starts with a blank.
-    Check(IsAscii(line) && line.back() != ' ', "a car line is ASCII without a trailing blank", line);
-    const FieldList f = SplitFields(line);
-    Check(f.size() == 12, "a car line has 12 fields", line);
-    Check(f[4] == Unsigned(r.ModelId, true) && f[5] == Unsigned(r.PrimaryColor, true) &&
-              f[6] == Unsigned(r.SecondaryColor, true) && f[7] == Unsigned(r.ForceSpawn, false) &&
-              f[8] == Unsigned(r.Alarm, false) && f[9] == Unsigned(r.DoorLock, false) &&
-              f[10] == Unsigned(r.Misc1, true) && f[11] == Unsigned(r.Misc2, true),
-          "a car line's integers", line);
-    CheckRealText(f[0], r.PosX, 1.0L, 5);
-    CheckRealText(f[1], r.PosY, 1.0L, 5);
-    CheckRealText(f[2], r.PosZ, 1.0L, 5);
-    CheckRealText(f[3], r.Angle, -100.0L, 2);
+// Written here from the bit pattern, apart from the converter's own test.
+bool IsSignalling(std::uint32_t bits) {
+    return (bits & 0x7F800000u) == 0x7F800000u && (bits & 0x00400000u) == 0 && (bits & 0x003FFFFFu) != 0;
 }
 
-bool HasSignallingNaN(std::initializer_list<std::uint32_t> reals) {
-    for (std::uint32_t bits : reals)
-        if (IsSignallingNaN(bits)) return true;
+template <typename Record>
+bool HasSignallingNaN(const Record& r) {
+    for (const auto& field : FieldsOf<Record>())
+        if (IsRealKind(field.kind) && IsSignalling(r.*field.member)) return true;
     return false;
 }
 
@@ -113,6 +123,26 @@ void Run(std::span<const std::uint8_t> bytes) {
         Check(e.kind() == ErrorKind::Failure, "a binary file never fails as missing sections");
         failure = e.what();
     }
+
+    // As text, block by block, as the companion writes it.
+    struct Collect final : ByteSink {
+        std::string text;
+        void Write(std::string_view block) override { text.append(block); }
+    } streamed;
+    std::string streamed_failure;
+    BinaryVerdict streamed_verdict{};
+    try {
+        streamed_verdict = BinaryToListingText(bytes, true, streamed);
+    } catch (const Error& e) {
+        streamed_failure = e.what();
+    }
+    Check(streamed_failure == failure && streamed_verdict == verdict, "as text, the same outcome",
+          streamed_failure);
+    if (!failure.empty() || verdict == BinaryVerdict::Rejected)
+        Check(streamed.text.empty(), "a file that fails or is refused writes no text");
+    else
+        Check(streamed.text == JoinLines(header_lines) + JoinLines(listing),
+              "as text, the header lines and the listing joined");
 
     if (!magic) {
         Check(failure.empty() && verdict == BinaryVerdict::Rejected, "no magic: rejected");
@@ -146,7 +176,7 @@ void Run(std::span<const std::uint8_t> bytes) {
             break;
         }
         const TInstRecord r = ReadInstRecord(bytes.data() + offset);
-        if (HasSignallingNaN({r.PosX, r.PosY, r.PosZ, r.RotX, r.RotY, r.RotZ, r.RotW}))
+        if (HasSignallingNaN(r))
             expected_failure = "Invalid floating point operation";
         else
             insts.push_back(r);
@@ -159,7 +189,7 @@ void Run(std::span<const std::uint8_t> bytes) {
             break;
         }
         const TCarRecord r = ReadCarRecord(bytes.data() + offset);
-        if (HasSignallingNaN({r.PosX, r.PosY, r.PosZ, r.Angle}))
+        if (HasSignallingNaN(r))
             expected_failure = "Invalid floating point operation";
         else
             cars.push_back(r);
@@ -175,11 +205,11 @@ void Run(std::span<const std::uint8_t> bytes) {
         1 + insts.size() + (inst_done ? 2 + cars.size() : 0) + (failure.empty() ? 1 : 0);
     Check(listing.size() == expected_lines, "the listing has the lines the counts and size allow");
     Check(listing[0] == "inst", "the listing starts with inst");
-    for (std::size_t i = 0; i < insts.size(); ++i) CheckInstLine(listing[1 + i], insts[i]);
+    for (std::size_t i = 0; i < insts.size(); ++i) CheckRecordLine(listing[1 + i], insts[i]);
     if (inst_done) {
         const std::size_t at = 1 + insts.size();
         Check(listing[at] == "end" && listing[at + 1] == "cars", "end and cars follow the instances");
-        for (std::size_t i = 0; i < cars.size(); ++i) CheckCarLine(listing[at + 2 + i], cars[i]);
+        for (std::size_t i = 0; i < cars.size(); ++i) CheckRecordLine(listing[at + 2 + i], cars[i]);
     }
     if (!failure.empty()) return;
     Check(listing[listing.size() - 1] == "end", "the listing ends with end");

@@ -2,8 +2,10 @@
 // Converter does. The section markers are found here independently; the
 // outcome must be "Error on compiling" exactly when they are missing or out
 // of order, otherwise a file of the right size or one of the conversion's
-// messages. A produced file is listed and converted back. Every line that
-// the one-pass record readers take must give the step-by-step record.
+// messages. The same text converted straight from its bytes, block by block,
+// must give the same bytes or the same failure. A produced file is listed and
+// converted back. Every line that the one-pass record readers take must give
+// the shipped step-by-step reader's record.
 
 #include <bit>
 #include <cmath>
@@ -17,7 +19,7 @@
 #include "ipl/error.h"
 #include "fuzz_checks.h"
 #include "convert/listing_to_binary.h"
-#include "ipl/parse_real_fast.h"
+#include "ipl/record_line.h"
 #include "ipl/record_line_fast.h"
 #include "round_trip.h"
 #include "ipl/text_rules.h"
@@ -42,63 +44,29 @@ void CheckLines(std::string_view text, const Lines& lines) {
     Check(lines[lines.size()].empty(), "a line past the end is empty");
 }
 
-// A record line read step by step from the public rules: split, "." made
-// ",", the reference real reader, one rounding to single. Nothing when any
-// step fails.
-std::uint32_t Single(long double v) {
-    if (std::fabs(v) >= 0x1.ffffffp+127L) throw Error("Floating point overflow");
-    return std::bit_cast<std::uint32_t>(static_cast<float>(v));
-}
-
-std::optional<TInstRecord> StepByStepInst(std::string_view line) {
-    FieldList f = SplitFields(line);
-    try {
-        std::uint32_t reals[7];
-        for (int i = 0; i < 7; ++i) reals[i] = Single(ParseRealReference(ReplaceAll(f[3 + i], ".", ","), ','));
-        return TInstRecord{reals[0], reals[1], reals[2], reals[3], reals[4], reals[5], reals[6],
-                           static_cast<std::uint32_t>(ParseInteger(f[0])),
-                           static_cast<std::uint32_t>(ParseInteger(f[2])),
-                           static_cast<std::uint32_t>(ParseInteger(f[10]))};
-    } catch (const Error&) {
-        return {};
-    }
-}
-
-std::optional<TCarRecord> StepByStepCar(std::string_view line) {
-    FieldList f = SplitFields(line);
-    try {
-        std::uint32_t reals[4];
-        for (int i = 0; i < 4; ++i) {
-            const long double v = ParseRealReference(ReplaceAll(f[i], ".", ","), ',');
-            reals[i] = Single(i == 3 ? v / -100.0L : v);
-        }
-        std::uint32_t ints[8];
-        for (int i = 0; i < 8; ++i) ints[i] = static_cast<std::uint32_t>(ParseInteger(f[4 + i]));
-        return TCarRecord{reals[0], reals[1], reals[2], reals[3], ints[0], ints[1],
-                          ints[2],  ints[3],  ints[4],  ints[5],  ints[6], ints[7]};
-    } catch (const Error&) {
-        return {};
-    }
-}
-
-// Whatever line the one-pass readers take, they must read as the rules do.
-void CheckFastReaders(std::string_view line) {
-    TInstRecord inst;
-    if (ReadInstLineFast(line, inst)) {
-        const auto reference = StepByStepInst(line);
-        Check(reference && *reference == inst, "a fast instance line reads as the rules read it", line);
-    }
-    TCarRecord car;
-    if (ReadCarLineFast(line, car)) {
-        const auto reference = StepByStepCar(line);
-        Check(reference && *reference == car, "a fast car line reads as the rules read it", line);
-    }
+// Whatever line the one-pass readers take, they must read as the shipped
+// step-by-step reader does; and a line either reader refuses must make the
+// conversion fail with that reader's message.
+void CheckFastReaders(std::string_view line, RecordLineReader& steps) {
+    TInstRecord inst, inst_steps;
+    const bool inst_read = steps.Read(line, inst_steps);
+    if (!inst_read)
+        Check(IsIndexMessage(steps.FailureMessage(), 11) || IsParseMessage(steps.FailureMessage()) ||
+                  steps.FailureMessage() == "Floating point overflow",
+              "a refused instance line has one of the conversion's messages", steps.FailureMessage());
+    if (ReadInstLineFast(line, inst))
+        Check(inst_read && inst_steps == inst, "a fast instance line reads as the steps read it", line);
+    TCarRecord car, car_steps;
+    const bool car_read = steps.Read(line, car_steps);
+    if (ReadCarLineFast(line, car))
+        Check(car_read && car_steps == car, "a fast car line reads as the steps read it", line);
 }
 
 void Run(std::string_view text) {
     const Lines lines = SplitLines(text);
     CheckLines(text, lines);
-    for (std::size_t i = 0; i < lines.size() && i < 64; ++i) CheckFastReaders(lines[i]);
+    RecordLineReader steps;
+    for (std::size_t i = 0; i < lines.size() && i < 64; ++i) CheckFastReaders(lines[i], steps);
 
     std::optional<std::int64_t> inst, inst_end, cars, cars_end;
     for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -110,10 +78,23 @@ void Run(std::string_view text) {
     }
     const bool sections = inst && inst_end && cars && cars_end && *inst < *inst_end && *cars < *cars_end;
 
+    // Straight from the text, as the companion converts a file.
+    struct Collect final : ByteSink {
+        std::string bytes;
+        void Write(std::string_view block) override { bytes.append(block); }
+    } streamed;
+    std::string streamed_failure = "converted";
+    try {
+        ListingTextToBinary(text, streamed);
+    } catch (const Error& e) {
+        streamed_failure = e.what();
+    }
+
     std::string bytes;
     try {
         bytes = ListingToBinary(lines);
     } catch (const Error& e) {
+        Check(streamed_failure == e.what(), "from the text, the same failure", streamed_failure);
         const std::string_view m = e.what();
         if (e.kind() == ErrorKind::NoSections) {
             Check(!sections && m == "Error on compiling", "missing sections: Error on compiling", m);
@@ -125,6 +106,7 @@ void Run(std::string_view text) {
         }
         return;
     }
+    Check(streamed_failure == "converted" && streamed.bytes == bytes, "from the text, the same bytes");
     Check(sections, "a conversion without all four markers in order fails");
     const ParsedFile file = CheckWrittenFile(bytes);
     Check(file.header.noii == *inst_end - *inst - 1 && file.header.nopc == *cars_end - *cars - 1,

@@ -1,7 +1,9 @@
 // SplitFields, ParseInteger and ParseReal on one arbitrary line, checked
 // against small models written here from the rules, ParseReal against the C
 // library where a single rounding makes both exact, and the quick real
-// reader against the step-by-step one.
+// reader against the step-by-step one. The models are deliberately written
+// apart from the shipped code: they are a second reading of the rules, so a
+// fault shared by the code and its own helpers still shows.
 
 #include <cerrno>
 #include <cmath>
@@ -134,6 +136,8 @@ std::optional<std::int32_t> ModelInteger(std::string_view t) {
 
 void CheckInteger(std::string_view text) {
     const std::optional<std::int32_t> model = ModelInteger(text);
+    const std::optional<std::int32_t> read = ReadInteger(text);
+    Check(read == model, "ReadInteger gives what the rules give", text);
     try {
         const std::int32_t value = ParseInteger(text);
         Check(model && *model == value, "ParseInteger gives the value the rules give", text);
@@ -201,15 +205,13 @@ void CheckAgainstLibrary(std::string_view text, long double value) {
 }
 
 // The quick reader may decline any text, but what it takes it must read as
-// the step-by-step reader does.
+// the shipped step-by-step reader does.
 void CheckFastReal(std::string_view text, char separator) {
     long double fast = 0;
     if (!ParseRealFast(text, separator, fast)) return;
-    try {
-        Check(SameBits(fast, ParseRealReference(text, separator)), "the quick reader gives the reference's bits", text);
-    } catch (const Error&) {
-        Fail("the quick reader takes only texts the reference accepts", text);
-    }
+    const std::optional<long double> steps = ReadReal(text, separator);
+    Check(steps.has_value(), "the quick reader takes only texts the steps accept", text);
+    Check(SameBits(fast, *steps), "the quick reader gives the steps' bits", text);
 }
 
 void CheckReal(std::string_view text) {

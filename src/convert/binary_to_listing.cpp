@@ -1,12 +1,16 @@
 #include "binary_to_listing.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstddef>
 #include <string>
+#include <type_traits>
 
+#include "block_writer.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
 #include "ipl/listing_lines.h"
+#include "ipl/record_table.h"
 
 namespace velmora {
 
@@ -16,20 +20,28 @@ namespace {
 constexpr std::size_t kTypicalInstLineLength = 96;
 constexpr std::size_t kTypicalCarLineLength = 80;
 
-void AppendHeaderLines(const std::uint8_t* words, Lines& header_lines) {
-    header_lines.push_back("bnry");
-    for (std::size_t i = 0; i < kHeaderWordCount; ++i) {
-        std::string& line = header_lines.start_line();
-        line.append(kHeaderLabels[i]);
-        line.append(": ");
-        line.append(std::to_string(static_cast<std::int32_t>(ReadWord(words + 4 * i))));
-        header_lines.end_line();
-    }
+constexpr const char* kInvalidOperation = "Invalid floating point operation";
+
+// "noii: -1": a header word's label and its value, signed.
+constexpr std::size_t kMaxHeaderLineLength = 24;
+char* WriteHeaderLine(char* at, std::size_t word, const std::uint8_t* words) noexcept {
+    const std::string_view label = kHeaderLabels[word];
+    at = std::char_traits<char>::copy(at, label.data(), label.size()) + label.size();
+    *at++ = ':';
+    *at++ = ' ';
+    return std::to_chars(at, at + 11, static_cast<std::int32_t>(ReadWord(words + 4 * word))).ptr;
 }
 
 [[noreturn]] void ThrowEndOfFile(const char* what, std::int64_t number, std::int32_t count) {
     throw Error("Unexpected end of file in " + std::string(what) + " record " +
                 std::to_string(number) + " of " + std::to_string(count));
+}
+
+template <typename Record>
+bool HasSignallingNaN(const Record& r) noexcept {
+    for (const auto& field : FieldsOf<Record>())
+        if (IsRealKind(field.kind) && IsSignallingNaN(r.*field.member)) return true;
+    return false;
 }
 
 // Records that the bytes from `offset` on can hold, at most `count`.
@@ -38,33 +50,94 @@ std::size_t RecordsPresent(std::size_t available, std::size_t record_size, std::
     return std::min(available / record_size, static_cast<std::size_t>(count));
 }
 
-bool InstHasSignallingNaN(const TInstRecord& r) {
-    for (std::uint32_t bits : {r.PosX, r.PosY, r.PosZ, r.RotX, r.RotY, r.RotZ, r.RotW})
-        if (IsSignallingNaN(bits)) return true;
-    return false;
+// The listing's walk over the file, once for every way its lines go out:
+// `out.Line(text)` for the section lines, `out.Record(record)` for each
+// record, in file order. The first fault (a record cut short, a signalling
+// NaN) throws before that record's line.
+template <typename Out>
+void WalkListing(std::span<const std::uint8_t> bytes, const TIplHeader& header, Out& out) {
+    std::size_t offset = kHeaderSize;
+    out.Line("inst");
+    for (std::int64_t n = 1; n <= header.noii; ++n) {
+        if (bytes.size() - offset < kInstRecordSize) ThrowEndOfFile("instance", n, header.noii);
+        const TInstRecord record = ReadInstRecord(bytes.data() + offset);
+        if (HasSignallingNaN(record)) throw Error(kInvalidOperation);
+        out.Record(record);
+        offset += kInstRecordSize;
+    }
+    out.Line("end");
+    out.Line("cars");
+    for (std::int64_t n = 1; n <= header.nopc; ++n) {
+        if (bytes.size() - offset < kCarRecordSize) ThrowEndOfFile("car", n, header.nopc);
+        const TCarRecord record = ReadCarRecord(bytes.data() + offset);
+        if (HasSignallingNaN(record)) throw Error(kInvalidOperation);
+        out.Record(record);
+        offset += kCarRecordSize;
+    }
+    out.Line("end");
 }
 
-bool CarHasSignallingNaN(const TCarRecord& r) {
-    for (std::uint32_t bits : {r.PosX, r.PosY, r.PosZ, r.Angle})
-        if (IsSignallingNaN(bits)) return true;
-    return false;
+// A cut header would make every later value a guess: fail before anything
+// is listed.
+TIplHeader ReadWholeHeader(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < kHeaderSize) throw Error("Unexpected end of file in the header");
+    return ReadHeader(bytes.data() + kMagic.size());
 }
 
-constexpr const char* kInvalidOperation = "Invalid floating point operation";
+struct ToLines {
+    Lines& listing;
+    void Line(std::string_view text) { listing.push_back(text); }
+    void Record(const TInstRecord& r) {
+        char line[kMaxRecordLineLength];
+        listing.push_back(std::string_view(line, static_cast<std::size_t>(WriteInstLine(line, r) - line)));
+    }
+    void Record(const TCarRecord& r) {
+        char line[kMaxRecordLineLength];
+        listing.push_back(std::string_view(line, static_cast<std::size_t>(WriteCarLine(line, r) - line)));
+    }
+};
+
+// Lines into the block, each followed by CR LF.
+struct ToText {
+    BlockWriter& block;
+    void Line(std::string_view text) {
+        block.Write(text);
+        block.Write("\r\n");
+    }
+    template <typename R>
+    void Record(const R& r) {
+        char* at = block.Room(kMaxRecordLineLength + 2);
+        if constexpr (std::is_same_v<R, TInstRecord>)
+            at = WriteInstLine(at, r);
+        else
+            at = WriteCarLine(at, r);
+        *at++ = '\r';
+        *at++ = '\n';
+        block.Commit(at);
+    }
+};
+
+// Only finds the first fault.
+struct Nowhere {
+    void Line(std::string_view) noexcept {}
+    template <typename R>
+    void Record(const R&) noexcept {}
+};
 
 }  // namespace
 
 BinaryVerdict BinaryToListing(std::span<const std::uint8_t> bytes, Lines& header_lines,
                               Lines& listing) {
     if (!HasBinaryMagic(bytes)) return BinaryVerdict::Rejected;
-    // A cut header would make every later value a guess: fail before
-    // touching either list.
-    if (bytes.size() < kHeaderSize) throw Error("Unexpected end of file in the header");
-
-    const TIplHeader header = ReadHeader(bytes.data() + kMagic.size());
+    const TIplHeader header = ReadWholeHeader(bytes);
     header_lines.clear();
     listing.clear();
-    AppendHeaderLines(bytes.data() + kMagic.size(), header_lines);
+    header_lines.push_back("bnry");
+    for (std::size_t word = 0; word < kHeaderWordCount; ++word) {
+        char line[kMaxHeaderLineLength];
+        header_lines.push_back(std::string_view(
+            line, static_cast<std::size_t>(WriteHeaderLine(line, word, bytes.data() + kMagic.size()) - line)));
+    }
 
     // Counts are trusted only as far as the file's bytes go, so a count far
     // beyond the file costs nothing beyond the file's size.
@@ -74,28 +147,34 @@ BinaryVerdict BinaryToListing(std::span<const std::uint8_t> bytes, Lines& header
         RecordsPresent(body - inst_present * kInstRecordSize, kCarRecordSize, header.nopc);
     listing.reserve(inst_present + cars_present + 4, inst_present * kTypicalInstLineLength +
                                                          cars_present * kTypicalCarLineLength + 16);
+    ToLines out{listing};
+    WalkListing(bytes, header, out);
+    return BinaryVerdict::Accepted;
+}
 
-    std::size_t offset = kHeaderSize;
-    listing.push_back("inst");
-    for (std::int64_t n = 1; n <= header.noii; ++n) {
-        if (bytes.size() - offset < kInstRecordSize) ThrowEndOfFile("instance", n, header.noii);
-        const TInstRecord record = ReadInstRecord(bytes.data() + offset);
-        if (InstHasSignallingNaN(record)) throw Error(kInvalidOperation);
-        AppendInstLine(listing.start_line(), record);
-        listing.end_line();
-        offset += kInstRecordSize;
+BinaryVerdict BinaryToListingText(std::span<const std::uint8_t> bytes, bool with_header,
+                                  ByteSink& sink) {
+    if (!HasBinaryMagic(bytes)) return BinaryVerdict::Rejected;
+    const TIplHeader header = ReadWholeHeader(bytes);
+    // A first walk only finds the fault, if any, so nothing goes out of a
+    // file that cannot be listed whole.
+    Nowhere check;
+    WalkListing(bytes, header, check);
+
+    BlockWriter block(sink);
+    if (with_header) {
+        block.Write("bnry\r\n");
+        for (std::size_t word = 0; word < kHeaderWordCount; ++word) {
+            char* at = WriteHeaderLine(block.Room(kMaxHeaderLineLength + 2), word,
+                                       bytes.data() + kMagic.size());
+            *at++ = '\r';
+            *at++ = '\n';
+            block.Commit(at);
+        }
     }
-    listing.push_back("end");
-    listing.push_back("cars");
-    for (std::int64_t n = 1; n <= header.nopc; ++n) {
-        if (bytes.size() - offset < kCarRecordSize) ThrowEndOfFile("car", n, header.nopc);
-        const TCarRecord record = ReadCarRecord(bytes.data() + offset);
-        if (CarHasSignallingNaN(record)) throw Error(kInvalidOperation);
-        AppendCarLine(listing.start_line(), record);
-        listing.end_line();
-        offset += kCarRecordSize;
-    }
-    listing.push_back("end");
+    ToText out{block};
+    WalkListing(bytes, header, out);
+    block.Flush();
     return BinaryVerdict::Accepted;
 }
 

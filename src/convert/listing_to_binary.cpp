@@ -1,16 +1,17 @@
 #include "listing_to_binary.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 #include <limits>
 #include <new>
 #include <string_view>
+#include <type_traits>
 
+#include "block_writer.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
-#include "ipl/extended.h"
 #include "ipl/large_buffer.h"
+#include "ipl/line_walker.h"
+#include "ipl/record_line.h"
 #include "ipl/record_line_fast.h"
 #include "ipl/text_rules.h"
 
@@ -18,111 +19,126 @@ namespace velmora {
 
 namespace {
 
-constexpr const char* kFloatingPointOverflowMessage = "Floating point overflow";
-
-// 2^128 - 2^103: the least magnitude that rounds beyond the largest single.
-constexpr long double kSingleOverflow = 0x1.ffffffp+127L;
-
 constexpr std::int32_t kMaxLineNumber = std::numeric_limits<std::int32_t>::max();
+constexpr std::size_t kMaxLines = static_cast<std::size_t>(kMaxLineNumber) + 1;
 
 [[noreturn]] void FailNoSections() { throw Error(kNoSectionsMessage, ErrorKind::NoSections); }
 
-// Rounded once to the nearest single, ties to even; subnormals and zeros
-// come without a message.
-std::uint32_t ToSingle(long double value) {
-    if (std::fabs(value) >= kSingleOverflow) throw Error(kFloatingPointOverflowMessage);
-    return std::bit_cast<std::uint32_t>(static_cast<float>(value));
+// The four marker rules for line `i`, in their order.
+void SeeLine(TSectionMarks& marks, std::string_view t, std::int32_t i) noexcept {
+    if (t == "inst") marks.InstLine = i;
+    if (t == "end" && !marks.CarsLine) marks.InstEnd = i;
+    if (t == "cars") marks.CarsLine = i;
+    if (t == "end" && marks.CarsLine) marks.CarsEnd = i;
 }
 
-// Field `index` becomes the real it holds after every "." was turned into
-// ",". A missing field fails here with "List index out of bounds".
-void PrepareRealField(FieldList& fields, int index, std::string& scratch) {
-    ReplaceAll(fields[index], ".", ",", scratch);
-    fields.Replace(index, scratch);
+// The lines of a Lines list, one after the other.
+class ListSource {
+public:
+    explicit ListSource(const Lines& lines) noexcept : lines_(lines) {}
+    bool Next(std::string_view& line) noexcept {
+        if (next_ >= lines_.size()) return false;
+        line = lines_[next_++];
+        return true;
+    }
+    void Restart() noexcept { next_ = 0; }
+
+private:
+    const Lines& lines_;
+    std::size_t next_ = 0;
+};
+
+// The lines of a text, found as they are walked; none is copied.
+class TextSource {
+public:
+    explicit TextSource(std::string_view text) noexcept : text_(text), walker_(text) {}
+    bool Next(std::string_view& line) noexcept {
+        if (!walker_.Next(line)) return false;
+        line = line.substr(0, kMaxLineLength);
+        return true;
+    }
+    void Restart() noexcept { walker_ = LineWalker(text_); }
+
+private:
+    std::string_view text_;
+    LineWalker walker_;
+};
+
+// Markers out of order would give a negative count and a file that lies
+// about its records: treated as missing sections.
+void CheckSections(const TSectionMarks& marks) {
+    if (!marks.InstLine || !marks.InstEnd || !marks.CarsLine || !marks.CarsEnd) FailNoSections();
+    if (*marks.InstEnd < *marks.InstLine || *marks.CarsEnd < *marks.CarsLine) FailNoSections();
 }
 
-long double ReadReal(const FieldList& fields, int index) {
-    return ParseReal(fields[index], kListingDecimalSeparator);
+template <typename Record>
+Record ConvertLine(std::string_view line, RecordLineReader& steps) {
+    Record record;
+    bool fast;
+    if constexpr (std::is_same_v<Record, TInstRecord>)
+        fast = ReadInstLineFast(line, record);
+    else
+        fast = ReadCarLineFast(line, record);
+    // Any line the one-pass reader leaves is read step by step, which also
+    // words its failure.
+    if (!fast && !steps.Read(line, record)) throw Error(steps.FailureMessage());
+    return record;
 }
 
-std::uint32_t ReadInteger(const FieldList& fields, int index) {
-    return static_cast<std::uint32_t>(ParseInteger(fields[index]));
+// The records of the lines between the markers, in line order: the
+// instance section stands wholly before the car section once the markers
+// are in order. `out.Put(record)` takes each.
+template <typename Source, typename Out>
+void ConvertRecords(Source& source, const TSectionMarks& marks, Out& out) {
+    RecordLineReader steps;
+    source.Restart();
+    std::string_view line;
+    for (std::int32_t i = 0; i < *marks.CarsEnd && source.Next(line); ++i) {
+        if (i > *marks.InstLine && i < *marks.InstEnd)
+            out.Put(ConvertLine<TInstRecord>(line, steps));
+        else if (i > *marks.CarsLine)
+            out.Put(ConvertLine<TCarRecord>(line, steps));
+    }
 }
 
-TInstRecord ConvertInstLine(std::string_view line, FieldList& fields, std::string& scratch) {
-    TInstRecord fast;
-    if (ReadInstLineFast(line, fast)) return fast;  // a plain line, read in one pass
-    fields.Split(line);
-    for (int f = 3; f <= 9; ++f) PrepareRealField(fields, f, scratch);
-    TInstRecord r;
-    r.PosX = ToSingle(ReadReal(fields, 3));
-    r.PosY = ToSingle(ReadReal(fields, 4));
-    r.PosZ = ToSingle(ReadReal(fields, 5));
-    r.RotX = ToSingle(ReadReal(fields, 6));
-    r.RotY = ToSingle(ReadReal(fields, 7));
-    r.RotZ = ToSingle(ReadReal(fields, 8));
-    r.RotW = ToSingle(ReadReal(fields, 9));
-    r.ModelId = ReadInteger(fields, 0);
-    r.Interior = ReadInteger(fields, 2);
-    r.Lod = ReadInteger(fields, 10);
-    return r;
+TIplHeader HeaderFor(const TSectionMarks& marks) noexcept {
+    return MakeHeader(*marks.InstEnd - *marks.InstLine - 1, *marks.CarsEnd - *marks.CarsLine - 1);
 }
 
-TCarRecord ConvertCarLine(std::string_view line, FieldList& fields, std::string& scratch) {
-    TCarRecord fast;
-    if (ReadCarLineFast(line, fast)) return fast;  // a plain line, read in one pass
-    fields.Split(line);
-    for (int f = 0; f <= 3; ++f) PrepareRealField(fields, f, scratch);
-    TCarRecord r;
-    r.PosX = ToSingle(ReadReal(fields, 0));
-    r.PosY = ToSingle(ReadReal(fields, 1));
-    r.PosZ = ToSingle(ReadReal(fields, 2));
-    const long double angle = ReadReal(fields, 3) / -100.0L;  // in extended precision
-    r.Angle = ToSingle(angle);
-    r.ModelId = ReadInteger(fields, 4);
-    r.PrimaryColor = ReadInteger(fields, 5);
-    r.SecondaryColor = ReadInteger(fields, 6);
-    r.ForceSpawn = ReadInteger(fields, 7);
-    r.Alarm = ReadInteger(fields, 8);
-    r.DoorLock = ReadInteger(fields, 9);
-    r.Misc1 = ReadInteger(fields, 10);
-    r.Misc2 = ReadInteger(fields, 11);
-    return r;
-}
+// The image in one string.
+struct ToString {
+    std::string& image;
+    void Put(const TInstRecord& r) { AppendInstRecord(image, r); }
+    void Put(const TCarRecord& r) { AppendCarRecord(image, r); }
+};
+
+// The image block by block.
+struct ToBlocks {
+    BlockWriter& block;
+    void Put(const TInstRecord& r) {
+        block.Commit(WriteInstRecord(block.Room(kInstRecordSize), r));
+    }
+    void Put(const TCarRecord& r) { block.Commit(WriteCarRecord(block.Room(kCarRecordSize), r)); }
+};
 
 }  // namespace
 
 TSectionMarks FindSections(const Lines& lines) {
     TSectionMarks marks;
-    const std::size_t count =
-        std::min<std::size_t>(lines.size(), static_cast<std::size_t>(kMaxLineNumber) + 1);
-    for (std::size_t index = 0; index < count; ++index) {
-        const std::string_view t = lines[index];
-        const auto i = static_cast<std::int32_t>(index);
-        if (t == "inst") marks.InstLine = i;
-        if (t == "end" && !marks.CarsLine) marks.InstEnd = i;
-        if (t == "cars") marks.CarsLine = i;
-        if (t == "end" && marks.CarsLine) marks.CarsEnd = i;
-    }
+    const std::size_t count = std::min(lines.size(), kMaxLines);
+    for (std::size_t index = 0; index < count; ++index)
+        SeeLine(marks, lines[index], static_cast<std::int32_t>(index));
     return marks;
 }
 
 std::string ListingToBinary(const Lines& lines) {
     // Line numbers are 32-bit, as the counts in the header are. A text of
     // more lines could not be converted into a file whose counts fit.
-    if (lines.size() > static_cast<std::size_t>(kMaxLineNumber) + 1)
-        throw Error(kOutOfMemoryMessage);
+    if (lines.size() > kMaxLines) throw Error(kOutOfMemoryMessage);
 
     const TSectionMarks marks = FindSections(lines);
-    if (!marks.InstLine || !marks.InstEnd || !marks.CarsLine || !marks.CarsEnd) FailNoSections();
-
-    // Markers out of order would give a negative count and a file that
-    // lies about its records: treated as missing sections.
-    const std::int32_t inst_line = *marks.InstLine;
-    const std::int32_t cars_line = *marks.CarsLine;
-    if (*marks.InstEnd < inst_line || *marks.CarsEnd < cars_line) FailNoSections();
-    const std::int32_t noii = *marks.InstEnd - inst_line - 1;
-    const std::int32_t nopc = *marks.CarsEnd - cars_line - 1;
+    CheckSections(marks);
+    const TIplHeader header = HeaderFor(marks);
 
     try {
         std::string image;
@@ -134,29 +150,47 @@ std::string ListingToBinary(const Lines& lines) {
         // grows as it goes, and a faulty line before the point where memory
         // runs out is still the failure reported.
         const std::size_t needed = kHeaderSize +
-                                   kInstRecordSize * static_cast<std::size_t>(noii) +
-                                   kCarRecordSize * static_cast<std::size_t>(nopc);
+                                   kInstRecordSize * static_cast<std::size_t>(header.noii) +
+                                   kCarRecordSize * static_cast<std::size_t>(header.nopc);
         const std::size_t fillable = kHeaderSize + 3 * lines.text_size();
         try {
             image.reserve(std::min(needed, fillable));
         } catch (const std::bad_alloc&) {
         }
         AdviseHugePages(image.data(), image.capacity());
-        AppendHeader(image, MakeHeader(noii, nopc));
-
-        FieldList fields;
-        std::string scratch;
-        // Instance lines, then car lines.
-        for (std::int32_t i = inst_line + 1; i < *marks.InstEnd; ++i)
-            AppendInstRecord(image,
-                             ConvertInstLine(lines[static_cast<std::size_t>(i)], fields, scratch));
-        for (std::int32_t i = cars_line + 1; i < *marks.CarsEnd; ++i)
-            AppendCarRecord(image,
-                            ConvertCarLine(lines[static_cast<std::size_t>(i)], fields, scratch));
+        AppendHeader(image, header);
+        ListSource source(lines);
+        ToString out{image};
+        ConvertRecords(source, marks, out);
         return image;
     } catch (const std::bad_alloc&) {
         throw Error(kOutOfMemoryMessage);
     } catch (const std::length_error&) {
+        throw Error(kOutOfMemoryMessage);
+    }
+}
+
+void ListingTextToBinary(std::string_view text, ByteSink& sink) {
+    TextSource source(UpToFirstNul(text));
+    TSectionMarks marks;
+    std::size_t count = 0;
+    std::string_view line;
+    while (source.Next(line)) {
+        if (count < kMaxLines) SeeLine(marks, line, static_cast<std::int32_t>(count));
+        ++count;
+    }
+    if (count > kMaxLines) throw Error(kOutOfMemoryMessage);
+    CheckSections(marks);
+
+    try {
+        BlockWriter block(sink);
+        std::string header;
+        AppendHeader(header, HeaderFor(marks));
+        block.Write(header);
+        ToBlocks out{block};
+        ConvertRecords(source, marks, out);
+        block.Flush();
+    } catch (const std::bad_alloc&) {
         throw Error(kOutOfMemoryMessage);
     }
 }

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "convert/byte_sink.h"
 #include "ipl/lines.h"
 
 namespace velmora {
@@ -41,5 +43,12 @@ TSectionMarks FindSections(const Lines& lines);
 //   "Floating point overflow"                  a real rounds beyond the largest single
 //   "Out of memory while expanding memory stream"
 std::string ListingToBinary(const Lines& lines);
+
+// The same conversion straight from a text file's bytes (up to the first
+// NUL, cut into lines by the line rules without copying them), handed to
+// `out` in blocks of a few MiB as the records are made: the header first,
+// then the records. Fails as ListingToBinary does; blocks already handed out
+// are then no file, and the caller drops them.
+void ListingTextToBinary(std::string_view text, ByteSink& out);
 
 }  // namespace velmora

@@ -107,17 +107,42 @@ void AppendHeader(std::string& out, const TIplHeader& h) {
         AppendWord(out, static_cast<std::uint32_t>(word));
 }
 
-void AppendInstRecord(std::string& out, const TInstRecord& r) {
-    for (std::uint32_t word : {r.PosX, r.PosY, r.PosZ, r.RotX, r.RotY, r.RotZ, r.RotW, r.ModelId,
-                               r.Interior, r.Lod})
-        AppendWord(out, word);
+namespace {
+
+char* PutWord(char* at, std::uint32_t word) noexcept {
+    at[0] = static_cast<char>(word);
+    at[1] = static_cast<char>(word >> 8);
+    at[2] = static_cast<char>(word >> 16);
+    at[3] = static_cast<char>(word >> 24);
+    return at + 4;
 }
 
-void AppendCarRecord(std::string& out, const TCarRecord& r) {
+}  // namespace
+
+char* WriteInstRecord(char* at, const TInstRecord& r) noexcept {
+    for (std::uint32_t word : {r.PosX, r.PosY, r.PosZ, r.RotX, r.RotY, r.RotZ, r.RotW, r.ModelId,
+                               r.Interior, r.Lod})
+        at = PutWord(at, word);
+    return at;
+}
+
+char* WriteCarRecord(char* at, const TCarRecord& r) noexcept {
     for (std::uint32_t word : {r.PosX, r.PosY, r.PosZ, r.Angle, r.ModelId, r.PrimaryColor,
                                r.SecondaryColor, r.ForceSpawn, r.Alarm, r.DoorLock, r.Misc1,
                                r.Misc2})
-        AppendWord(out, word);
+        at = PutWord(at, word);
+    return at;
+}
+
+// Each record in one piece.
+void AppendInstRecord(std::string& out, const TInstRecord& r) {
+    char bytes[kInstRecordSize];
+    out.append(bytes, static_cast<std::size_t>(WriteInstRecord(bytes, r) - bytes));
+}
+
+void AppendCarRecord(std::string& out, const TCarRecord& r) {
+    char bytes[kCarRecordSize];
+    out.append(bytes, static_cast<std::size_t>(WriteCarRecord(bytes, r) - bytes));
 }
 
 }  // namespace velmora

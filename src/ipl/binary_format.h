@@ -101,4 +101,9 @@ void AppendHeader(std::string& out, const TIplHeader& header);
 void AppendInstRecord(std::string& out, const TInstRecord& record);
 void AppendCarRecord(std::string& out, const TCarRecord& record);
 
+// The same record written at `at` (kInstRecordSize / kCarRecordSize bytes),
+// returning the end.
+char* WriteInstRecord(char* at, const TInstRecord& record) noexcept;
+char* WriteCarRecord(char* at, const TCarRecord& record) noexcept;
+
 }  // namespace velmora

@@ -1,21 +1,14 @@
 #include <string>
 
+#include "field_walker.h"
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
 
 namespace velmora {
 
-namespace {
-
-constexpr bool IsBlank(char byte) noexcept {
-    const auto b = static_cast<unsigned char>(byte);
-    return b >= 1 && b <= 32;
+std::string ListIndexMessage(int index) {
+    return "List index out of bounds (" + std::to_string(index) + ")";
 }
-
-constexpr char kDelimiter = ',';
-constexpr char kQuote = '"';
-
-}  // namespace
 
 void FieldList::Split(std::string_view line) {
     // The fields' bytes go one after the other into `text_`; a quoted field
@@ -24,55 +17,33 @@ void FieldList::Split(std::string_view line) {
     bounds_.clear();
     text_.reserve(line.size());
 
-    const std::size_t n = line.size();
-    std::size_t pos = 0;
-    auto skip_blanks = [&] {
-        while (pos < n && IsBlank(line[pos])) ++pos;
-    };
-
-    skip_blanks();
-    while (pos < n) {
+    FieldWalker walker(line);
+    RawField field;
+    while (walker.Next(field)) {
         const std::size_t begin = text_.size();
-        if (line[pos] == kQuote) {
-            // A quoted field: up to the next mark not directly followed by
-            // another; each pair of marks inside stands for one.
-            ++pos;
-            while (pos < n) {
-                if (line[pos] == kQuote) {
-                    if (pos + 1 < n && line[pos + 1] == kQuote) {
-                        text_.push_back(kQuote);
-                        pos += 2;
-                    } else {
-                        ++pos;  // the closing mark
-                        break;
-                    }
-                } else {
-                    text_.push_back(line[pos++]);
-                }
-            }
+        if (!field.quoted) {
+            text_.append(field.bytes);
         } else {
-            // Up to the first blank, comma or the end of the line.
-            const std::size_t start = pos;
-            while (pos < n && !IsBlank(line[pos]) && line[pos] != kDelimiter) ++pos;
-            text_.append(line, start, pos - start);
+            // Each pair of marks inside stands for one.
+            for (std::size_t i = 0; i < field.bytes.size(); ++i) {
+                text_.push_back(field.bytes[i]);
+                if (field.bytes[i] == kFieldQuote) ++i;
+            }
         }
         bounds_.push_back({begin, text_.size()});
-        skip_blanks();
-        if (pos < n && line[pos] == kDelimiter) {
-            if (pos + 1 == n) bounds_.push_back({text_.size(), text_.size()});
-            ++pos;
-            skip_blanks();
-        }
     }
 }
 
 void FieldList::CheckIndex(int index) const {
-    if (index < 0 || index >= size())
-        throw Error("List index out of bounds (" + std::to_string(index) + ")");
+    if (index < 0 || index >= size()) throw Error(ListIndexMessage(index));
 }
 
 std::string_view FieldList::operator[](int index) const {
     CheckIndex(index);
+    return Field(index);
+}
+
+std::string_view FieldList::Field(int index) const noexcept {
     const Bounds& b = bounds_[static_cast<std::size_t>(index)];
     return std::string_view(text_).substr(b.begin, b.end - b.begin);
 }

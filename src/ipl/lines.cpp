@@ -40,9 +40,10 @@ void Lines::reserve(std::size_t lines, std::size_t bytes) {
     AdviseHugePages(text_.data(), text_.capacity());
 }
 
-std::string& Lines::start_line() { return text_; }
-
-void Lines::end_line() { ends_.push_back(text_.size()); }
+void Lines::push_back(std::initializer_list<std::string_view> pieces) {
+    for (std::string_view piece : pieces) text_.append(piece);
+    ends_.push_back(text_.size());
+}
 
 std::vector<std::string> Lines::to_vector() const {
     std::vector<std::string> out;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,18 +26,16 @@ public:
     // Line `index`; a number at or beyond the end gives the empty text.
     std::string_view operator[](std::size_t index) const noexcept;
 
+    // Lines are only ever appended whole, so building one can never reach
+    // the bytes of an earlier one.
     void push_back(std::string_view line);
+    // A line joined from pieces: push_back({label, ": ", number}).
+    void push_back(std::initializer_list<std::string_view> pieces);
     void clear() noexcept;
     void reserve(std::size_t lines, std::size_t bytes);
 
     // Total bytes of all lines, without line breaks.
     std::size_t text_size() const noexcept { return text_.size(); }
-
-    // Builds a line in place: append the line's bytes to the buffer that
-    // `start_line` returns, then call `end_line`. Lets a hot loop write a
-    // line's pieces straight into the shared buffer without a temporary.
-    std::string& start_line();
-    void end_line();
 
     std::vector<std::string> to_vector() const;
     friend bool operator==(const Lines& a, const Lines& b) noexcept;

@@ -1,8 +1,9 @@
 #include "listing_lines.h"
 
 #include <cstring>
+#include <utility>
 
-#include "ipl/number_format.h"
+#include "ipl/record_table.h"
 
 namespace velmora {
 
@@ -13,58 +14,57 @@ bool IsSignallingNaN(std::uint32_t bits) noexcept {
 
 namespace {
 
-// A line is built in one buffer and appended once: twelve fields of at
-// most kMaxListingRealLength bytes each and their separators fit.
-constexpr std::size_t kLineCapacity = 12 * (kMaxListingRealLength + 2);
-
 template <std::size_t n>
-char* Put(char* at, const char (&text)[n]) {
+char* Put(char* at, const char (&text)[n]) noexcept {
     std::memcpy(at, text, n - 1);
     return at + n - 1;
 }
 
-// All ones is "-1" in the fields that use it as "none".
-char* WriteMinusOneOrUnsigned(char* at, std::uint32_t value) {
-    if (value == 0xFFFFFFFFu) return Put(at, "-1");
-    return WriteUnsigned(at, value);
+template <typename Record>
+char* WriteField(char* at, const RecordField<Record>& field, const Record& r) noexcept {
+    switch (field.kind) {
+        case FieldKind::Real:
+            return WriteFixedSingle(at, r.*field.member);
+        case FieldKind::Angle:
+            return WriteFixedAngle(at, r.*field.member);
+        case FieldKind::Unsigned:
+            return WriteUnsigned(at, r.*field.member);
+        case FieldKind::MinusOne:
+            // All ones is "-1" in the fields that use it as "none".
+            if (r.*field.member == 0xFFFFFFFFu) return Put(at, "-1");
+            return WriteUnsigned(at, r.*field.member);
+        case FieldKind::Dummy:
+            return Put(at, "dummy");
+    }
+    return at;
+}
+
+// The fields joined by ", ", unrolled over the table at compile time.
+template <typename Record, std::size_t... index>
+char* WriteLine(char* at, const Record& r, std::index_sequence<index...>) noexcept {
+    constexpr auto& table = FieldsOf<Record>();
+    ((at = (index == 0 ? at : Put(at, ", ")), at = WriteField(at, table[index], r)), ...);
+    return at;
 }
 
 }  // namespace
 
-void AppendInstLine(std::string& out, const TInstRecord& r) {
-    char line[kLineCapacity];
-    char* p = WriteUnsigned(line, r.ModelId);
-    p = Put(p, ", dummy, ");
-    p = WriteUnsigned(p, r.Interior);
-    for (std::uint32_t real : {r.PosX, r.PosY, r.PosZ, r.RotX, r.RotY, r.RotZ, r.RotW}) {
-        p = Put(p, ", ");
-        p = WriteFixedSingle(p, real);
-    }
-    p = Put(p, ", ");
-    p = WriteMinusOneOrUnsigned(p, r.Lod);
-    out.append(line, static_cast<std::size_t>(p - line));
+char* WriteInstLine(char* at, const TInstRecord& record) noexcept {
+    return WriteLine(at, record, std::make_index_sequence<kInstFields.size()>());
 }
 
-void AppendCarLine(std::string& out, const TCarRecord& r) {
-    char line[kLineCapacity];
-    char* p = WriteFixedSingle(line, r.PosX);
-    p = Put(p, ", ");
-    p = WriteFixedSingle(p, r.PosY);
-    p = Put(p, ", ");
-    p = WriteFixedSingle(p, r.PosZ);
-    p = Put(p, ", ");
-    p = WriteFixedAngle(p, r.Angle);
-    const struct {
-        std::uint32_t value;
-        bool minus_one;
-    } integers[] = {{r.ModelId, true},  {r.PrimaryColor, true}, {r.SecondaryColor, true},
-                    {r.ForceSpawn, false}, {r.Alarm, false},    {r.DoorLock, false},
-                    {r.Misc1, true},    {r.Misc2, true}};
-    for (const auto& field : integers) {
-        p = Put(p, ", ");
-        p = field.minus_one ? WriteMinusOneOrUnsigned(p, field.value) : WriteUnsigned(p, field.value);
-    }
-    out.append(line, static_cast<std::size_t>(p - line));
+char* WriteCarLine(char* at, const TCarRecord& record) noexcept {
+    return WriteLine(at, record, std::make_index_sequence<kCarFields.size()>());
+}
+
+void AppendInstLine(std::string& out, const TInstRecord& record) {
+    char line[kMaxRecordLineLength];
+    out.append(line, static_cast<std::size_t>(WriteInstLine(line, record) - line));
+}
+
+void AppendCarLine(std::string& out, const TCarRecord& record) {
+    char line[kMaxRecordLineLength];
+    out.append(line, static_cast<std::size_t>(WriteCarLine(line, record) - line));
 }
 
 }  // namespace velmora

@@ -1,20 +1,30 @@
 #pragma once
 
-// The lines of the listing for one record:
+// The lines of the listing for one record, field by field as the record
+// tables say:
 //   "3000, dummy, 0, 1234.50000, -20.25000, 13.00000, 0.00000, 0.00000, 0.70711, 0.70711, -1"
 //   "100.00000, -200.50000, 10.00000, -90.00, 400, -1, -1, 0, 0, 0, -1, -1"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "ipl/binary_format.h"
+#include "ipl/number_format.h"
 
 namespace velmora {
 
 // Exponent bits all ones, quiet bit clear, fraction not zero.
 bool IsSignallingNaN(std::uint32_t bits) noexcept;
 
-// The caller makes sure no real field holds a signalling NaN.
+// Room that any record line needs: twelve fields and their separators.
+inline constexpr std::size_t kMaxRecordLineLength = 12 * (kMaxListingRealLength + 2);
+
+// The line written at `at` (room for kMaxRecordLineLength bytes), returning
+// its end. The caller makes sure no real field holds a signalling NaN.
+char* WriteInstLine(char* at, const TInstRecord& record) noexcept;
+char* WriteCarLine(char* at, const TCarRecord& record) noexcept;
+
 void AppendInstLine(std::string& out, const TInstRecord& record);
 void AppendCarLine(std::string& out, const TCarRecord& record);
 

@@ -1,6 +1,7 @@
 #include "number_format.h"
 
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,15 +12,7 @@
 namespace velmora {
 
 char* WriteUnsigned(char* at, std::uint32_t value) {
-    char digits[10];
-    char* p = digits + sizeof digits;
-    do {
-        *--p = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    const auto length = static_cast<std::size_t>(digits + sizeof digits - p);
-    std::memcpy(at, p, length);
-    return at + length;
+    return std::to_chars(at, at + 10, value).ptr;  // 10 digits always fit
 }
 
 void AppendUnsigned(std::string& out, std::uint32_t value) {

@@ -7,13 +7,6 @@ namespace velmora {
 
 namespace {
 
-[[noreturn]] void FailInteger(std::string_view text) {
-    std::string message;
-    message.reserve(text.size() + 32);
-    message.append("'").append(text).append("' is not a valid integer value");
-    throw Error(message);
-}
-
 // The digit's value in base 16, or -1.
 int HexDigit(char byte) noexcept {
     if (byte >= '0' && byte <= '9') return byte - '0';
@@ -24,10 +17,22 @@ int HexDigit(char byte) noexcept {
 
 }  // namespace
 
+std::string NotAnIntegerMessage(std::string_view text) {
+    std::string message;
+    message.reserve(text.size() + 32);
+    message.append("'").append(text).append("' is not a valid integer value");
+    return message;
+}
+
 std::int32_t ParseInteger(std::string_view text) {
+    if (const std::optional<std::int32_t> value = ReadInteger(text)) return *value;
+    throw Error(NotAnIntegerMessage(text));
+}
+
+std::optional<std::int32_t> ReadInteger(std::string_view text) noexcept {
     const std::size_t n = text.size();
     // An empty text fails.
-    if (n == 0) FailInteger(text);
+    if (n == 0) return std::nullopt;
 
     std::size_t pos = 0;
     // Spaces (byte 32 only).
@@ -48,21 +53,21 @@ std::int32_t ParseInteger(std::string_view text) {
     if (hex) {
         // Hexadecimal: a 32-bit pattern read as signed.
         pos += text[pos] == '0' ? 2 : 1;
-        if (pos == n) FailInteger(text);
+        if (pos == n) return std::nullopt;
         for (; pos < n; ++pos) {
             const int digit = HexDigit(text[pos]);
-            if (digit < 0 || value > 0x0FFFFFFFu) FailInteger(text);
+            if (digit < 0 || value > 0x0FFFFFFFu) return std::nullopt;
             value = value * 16 + static_cast<std::uint32_t>(digit);
         }
     } else {
         // Decimal.
-        if (pos == n) FailInteger(text);
+        if (pos == n) return std::nullopt;
         for (; pos < n; ++pos) {
             const char byte = text[pos];
-            if (byte < '0' || byte > '9' || value > 214748364u) FailInteger(text);
+            if (byte < '0' || byte > '9' || value > 214748364u) return std::nullopt;
             value = value * 10 + static_cast<std::uint32_t>(byte - '0');
         }
-        if (value > (negative ? 2147483648u : 2147483647u)) FailInteger(text);
+        if (value > (negative ? 2147483648u : 2147483647u)) return std::nullopt;
     }
     // Two's-complement negation of the pattern, in unsigned arithmetic.
     if (negative) value = 0u - value;

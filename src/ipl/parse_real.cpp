@@ -1,4 +1,4 @@
-// ParseReal, step by step as the rule is written. This is the reference: a
+// ReadReal, step by step as the rule is written. This is the reference: a
 // faster reader must give the same bits for every text, failures included.
 //
 // Every operation on a real is one `long double` operation, rounded to
@@ -25,18 +25,23 @@ constexpr std::int64_t kZeroScale = 5120;
 // Exponent digits are read while the exponent is below this.
 constexpr int kExponentLimit = 500;
 
-[[noreturn]] void FailReal(std::string_view text) {
-    std::string message;
-    message.reserve(text.size() + 40);
-    message.append("'").append(text).append("' is not a valid floating point value");
-    throw Error(message);
-}
-
 bool IsDigit(char byte) noexcept { return byte >= '0' && byte <= '9'; }
 
 }  // namespace
 
+std::string NotARealMessage(std::string_view text) {
+    std::string message;
+    message.reserve(text.size() + 40);
+    message.append("'").append(text).append("' is not a valid floating point value");
+    return message;
+}
+
 long double ParseReal(std::string_view text, char decimal_separator) {
+    if (const std::optional<long double> value = ReadReal(text, decimal_separator)) return *value;
+    throw Error(NotARealMessage(text));
+}
+
+std::optional<long double> ReadReal(std::string_view text, char decimal_separator) noexcept {
     const std::size_t size = text.size();
     std::size_t pos = 0;
 
@@ -74,7 +79,7 @@ long double ParseReal(std::string_view text, char decimal_separator) {
     }
 
     // Neither a digit nor the separator.
-    if (!read_something) FailReal(text);
+    if (!read_something) return std::nullopt;
 
     // The exponent, read while below 500; no digit means 0.
     std::int64_t e = 0;
@@ -94,7 +99,7 @@ long double ParseReal(std::string_view text, char decimal_separator) {
 
     // Trailing spaces; anything else left (unread exponent digits too) fails.
     while (pos < size && text[pos] == ' ') ++pos;
-    if (pos < size) FailReal(text);
+    if (pos < size) return std::nullopt;
 
     // An infinite m went beyond the largest real while reading the digits.
     bool overflow = std::isinf(m);
@@ -120,7 +125,7 @@ long double ParseReal(std::string_view text, char decimal_separator) {
     // The sign, also of a zero.
     if (negative) m = -m;
 
-    if (overflow) FailReal(text);
+    if (overflow) return std::nullopt;
     return m;
 }
 

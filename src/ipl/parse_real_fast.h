@@ -1,10 +1,10 @@
 #pragma once
 
-// The common field texts read quickly, bit for bit as ParseReal (the
+// The common field texts read quickly, bit for bit as ReadReal (the
 // step-by-step reader) reads them.
 //
-//   ParseRealFast("-1234,56775", ',', v) -> true, v = -1234.56775 (as ParseReal)
-//   ParseRealFast("1,3E+0036", ',', v)   -> false: left to ParseReal
+//   ParseRealFast("-1234,56775", ',', v) -> true, v = -1234.56775 (as ReadReal)
+//   ParseRealFast("1,3E+0036", ',', v)   -> false: left to ReadReal
 //
 // It takes only [spaces] [sign] digits [separator digits] [spaces] with at
 // least one digit or the separator and at most 19 digits in all. Such digits
@@ -18,18 +18,10 @@
 
 #include <string_view>
 
-#include "ipl/text_rules.h"
-
 namespace velmora {
 
 // False, with `value` untouched, for any text outside the shape above, valid
-// or not: the step-by-step reader then decides, and words any failure.
+// or not: the step-by-step reader then decides.
 bool ParseRealFast(std::string_view text, char decimal_separator, long double& value) noexcept;
-
-// The step-by-step reader that ParseRealFast is checked against: ParseReal
-// itself, under the name the comparisons use.
-inline long double ParseRealReference(std::string_view text, char decimal_separator) {
-    return ParseReal(text, decimal_separator);
-}
 
 }  // namespace velmora

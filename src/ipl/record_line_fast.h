@@ -1,19 +1,19 @@
 #pragma once
 
-// Instance and car lines of the plain shape the listing writes, read in one
-// pass without copying a field:
+// Instance and car lines read in one pass, each field found and read where
+// it stands, without copying the line into fields:
 //
 //   "3000, dummy, 0, 1234.50000, -20.25000, 13.00000, 0.00000, 0.00000, 0.70711, 0.70711, -1"
 //
-// A line is taken only when no field up to the last one read starts with a
-// quotation mark, it has every field that is read, each real reads (plain
-// decimals of at most 19 digits by ParseRealFast, other fields of up to 64
-// bytes by ParseReal), each integer is plain decimal of at most 10 digits
-// within range, and no real rounds beyond the largest single. Such a line
-// gives the record that the step-by-step conversion gives (split, "." made
-// ",", ParseReal, rounded to single). Any other line, including every line
-// that would fail, returns false and is left to the step-by-step conversion,
-// which then words the failure.
+// The fields are those of the record tables, walked by the same splitting
+// rules as the field list. A line is taken only when every field that is
+// read is there, none of them is a quoted field with a doubled mark inside,
+// each real reads (plain decimals of at most 19 digits by ParseRealFast,
+// other fields of up to 64 bytes by ReadReal), each integer reads, and no
+// real rounds beyond the largest single. Such a line gives the record that
+// RecordLineReader gives. Any other line, including every line that would
+// fail, returns false and is left to RecordLineReader, which then words the
+// failure.
 
 #include <string_view>
 

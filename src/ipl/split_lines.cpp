@@ -5,51 +5,43 @@
 
 #include "ipl/large_buffer.h"
 #include "ipl/text_rules.h"
+#include "line_walker.h"
 
 namespace velmora {
 
-Lines SplitLinesInPlace(std::string text) {
-    // The text ends at its first NUL byte.
+std::string_view UpToFirstNul(std::string_view text) noexcept {
     if (const void* nul = std::memchr(text.data(), '\0', text.size()))
-        text.resize(static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+        return text.substr(0, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()));
+    return text;
+}
 
-    // One pass to count the breaks, so the list is allocated once.
-    const std::size_t size = text.size();
-    const char* const bytes = text.data();
-    std::size_t breaks = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == size || bytes[i + 1] != '\n')))
-            ++breaks;
-    }
+Lines SplitLinesInPlace(std::string text) {
+    text.resize(UpToFirstNul(text).size());
+
+    // One pass to count the lines, so the list is allocated once.
+    std::size_t count = 0;
+    std::string_view piece;
+    for (LineWalker walker(text); walker.Next(piece);) ++count;
     std::vector<std::size_t> ends;
-    ends.reserve(breaks + 1);
+    ends.reserve(count);
     AdviseHugePages(ends.data(), ends.capacity() * sizeof(std::size_t));
 
-    // The pieces between the breaks, each cut to kMaxLineLength bytes, are
-    // moved down over the break bytes: the lines never need more room than
-    // the text they came from.
+    // Each piece, cut to kMaxLineLength bytes, is moved down over the break
+    // bytes: the lines never need more room than the text they came from.
     std::size_t kept = 0;
-    const auto keep = [&](std::size_t begin, std::size_t end) {
-        const std::size_t length = std::min(end - begin, kMaxLineLength);
+    for (LineWalker walker(text); walker.Next(piece);) {
+        const std::size_t begin = static_cast<std::size_t>(piece.data() - text.data());
+        const std::size_t length = std::min(piece.size(), kMaxLineLength);
         if (kept != begin) std::memmove(text.data() + kept, text.data() + begin, length);
         kept += length;
         ends.push_back(kept);
-    };
-    std::size_t begin = 0;
-    for (std::size_t i = 0; i < size; ++i) {
-        const char byte = bytes[i];
-        if (byte != '\r' && byte != '\n') continue;
-        keep(begin, i);
-        if (byte == '\r' && i + 1 < size && bytes[i + 1] == '\n') ++i;  // CR LF: one break
-        begin = i + 1;
     }
-    // An empty last piece is no line.
-    if (begin < size) keep(begin, size);
     text.resize(kept);
     return Lines::FromJoined(std::move(text), std::move(ends));
 }
 
 Lines SplitLines(std::string_view text) {
+    text = UpToFirstNul(text);
     std::string copy;
     copy.reserve(text.size());
     AdviseHugePages(copy.data(), copy.capacity());

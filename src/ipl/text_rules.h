@@ -8,14 +8,17 @@
 //   SplitFields("12, dummy, 0")    -> "12", "dummy", "0"
 //   SplitFields("a,")              -> "a", ""
 //   ReplaceAll("1.2.3", ".", ",")  -> "1,2,3"
-//   ParseInteger("$FFFFFFFF")      -> -1
+//   ReadInteger("$FFFFFFFF")       -> -1
+//   ReadInteger("42 ")             -> nothing: not a number
 //   ParseInteger("42 ")            -> Error "'42 ' is not a valid integer value"
-//   ParseReal("-0,25 ", ',')       -> -0.25
+//   ReadReal("-0,25 ", ',')        -> -0.25
+//   ReadReal("1.5", ',')           -> nothing: not a number
 //   ParseReal("1.5", ',')          -> Error "'1.5' is not a valid floating point value"
 //   JoinLines({"a", "b"})          -> "a\r\nb\r\n"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +37,9 @@ Lines SplitLines(std::string_view text);
 // The same lines, made in the text's own buffer without a copy: for a whole
 // file's bytes that are not needed afterwards.
 Lines SplitLinesInPlace(std::string text);
+
+// The text up to, not including, its first NUL byte.
+std::string_view UpToFirstNul(std::string_view text) noexcept;
 
 // The fields of one line: comma and blanks (bytes 1..32) separate them,
 // double quotes enclose a field. Reading or replacing a field that is not
@@ -58,6 +64,8 @@ public:
 
     // The view stays valid until the next `Split` or `Replace`.
     std::string_view operator[](int index) const;  // throws Error when out of bounds
+    // The same for a number the caller has checked (0 <= index < size()).
+    std::string_view Field(int index) const noexcept;
 
     // Field `index` becomes `text`; the other fields and the count stay.
     // `text` may be a view of this list's own fields.
@@ -85,17 +93,29 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
 void ReplaceAll(std::string_view text, std::string_view find, std::string_view put,
                 std::string& out);
 
+// "List index out of bounds (N)": a field number that the line does not have.
+std::string ListIndexMessage(int index);
+
 // Signed 32-bit integer in decimal or hexadecimal ("$", "x", "X", "0x", "0X"),
-// leading spaces allowed, trailing ones not. Throws Error
-// "'TEXT' is not a valid integer value".
+// leading spaces allowed, trailing ones not, read step by step. Nothing when
+// the text is no integer or lies outside the range.
+std::optional<std::int32_t> ReadInteger(std::string_view text) noexcept;
+
+// ReadInteger, or Error "'TEXT' is not a valid integer value".
 std::int32_t ParseInteger(std::string_view text);
+std::string NotAnIntegerMessage(std::string_view text);
 
 // A real in extended precision, with `decimal_separator` as the only
-// separator accepted: every step rounded as written, the
-// exponent read while below 500, scaling by three powers of ten. Reads and
-// changes no floating-point setting and no locale. Throws Error
-// "'TEXT' is not a valid floating point value".
+// separator accepted: every step rounded as written, the exponent read while
+// below 500, scaling by three powers of ten. Reads and changes no
+// floating-point setting and no locale. Nothing when the text is no real or
+// goes beyond the largest finite real. This is the step-by-step reader that
+// every faster reader is proven against.
+std::optional<long double> ReadReal(std::string_view text, char decimal_separator) noexcept;
+
+// ReadReal, or Error "'TEXT' is not a valid floating point value".
 long double ParseReal(std::string_view text, char decimal_separator);
+std::string NotARealMessage(std::string_view text);
 
 // Each line followed by CR LF, the last one too.
 std::string JoinLines(const Lines& lines);

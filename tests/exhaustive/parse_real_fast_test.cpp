@@ -1,10 +1,12 @@
-// The fast readers of the listing's texts agree with the step-by-step rules:
-// wherever the fast path takes a text, the step-by-step reader gives the same
-// bits (and does not fail). Texts come from a fixed seed: listing texts,
-// digit runs of every length with and without exponents, and random bytes
-// from the characters that matter; then whole record lines, as the listing
-// writes them and with random edits. Hundreds of millions in the exhaustive
-// build, a few million in the quick one.
+// The fast readers of the listing's texts agree with the shipped
+// step-by-step readers (ReadReal, RecordLineReader): wherever the fast path
+// takes a text, the step-by-step reader gives the same bits (and does not
+// fail). Texts come from a fixed seed: listing texts, digit runs of every
+// length with and without exponents, and random bytes from the characters
+// that matter and the bytes next to them ("/" and ":" beside the digits,
+// "@", "[", "`" and "{" beside the letters); then whole record lines, as the
+// listing writes them and with random edits. Hundreds of millions in the
+// exhaustive build, a few million in the quick one.
 
 #include <bit>
 #include <cmath>
@@ -16,13 +18,13 @@
 #include <gtest/gtest.h>
 
 #include "ipl/binary_format.h"
-#include "ipl/error.h"
 #include "ipl/listing_lines.h"
 #include "ipl/number_format.h"
 #include "ipl/parse_real_fast.h"
+#include "ipl/record_line.h"
 #include "ipl/record_line_fast.h"
-#include "sweep.h"
 #include "ipl/text_rules.h"
+#include "sweep.h"
 
 namespace velmora {
 namespace {
@@ -55,6 +57,12 @@ bool SameBits(long double a, long double b) {
 std::string Quote(const std::string& text) { return "'" + text + "'"; }
 
 // --- Single field texts ---------------------------------------------------
+
+// The bytes the number rules look at and the bytes next to each class:
+// digits ("/" and ":"), signs and separators ("*", "+", ",", "-", ".", "/"),
+// the exponent letters and their neighbours ("D", "F", "d", "f"), the ends
+// of the letter ranges ("@", "[", "`", "{"), hexadecimal marks and blanks.
+constexpr const char* kNeighbours = " +-,./:eEdDfF@[`{$xX\t";
 
 void MakeRealText(std::uint64_t index, std::string& text, char& separator) {
     Random random(index);
@@ -89,10 +97,10 @@ void MakeRealText(std::uint64_t index, std::string& text, char& separator) {
             }
             break;
         }
-        default: {  // random bytes of the kinds a real's text is made of
+        default: {  // random bytes of the kinds a real's text is made of, and their neighbours
             const std::uint32_t length = random.Below(14);
             for (std::uint32_t i = 0; i < length; ++i)
-                text.push_back(random.Below(3) == 0 ? random.From(" +-,.eE$x\t")
+                text.push_back(random.Below(3) == 0 ? random.From(kNeighbours)
                                                     : random.From("0123456789"));
             if (index % 16 == 3) separator = random.From(" +-eE9.,");  // odd separators too
             break;
@@ -109,16 +117,15 @@ bool RealAgrees(std::uint64_t index, TextState& s, std::string& description) {
     MakeRealText(index, s.text, separator);
     long double fast;
     if (!ParseRealFast(s.text, separator, fast)) return true;  // the steps decide alone
-    try {
-        const long double reference = ParseReal(s.text, separator);
-        if (SameBits(fast, reference)) return true;
-        char values[96];
-        std::snprintf(values, sizeof values, "fast %.21Lg, reference %.21Lg", fast, reference);
-        description = Quote(s.text) + " with '" + separator + "': " + values;
-    } catch (const Error& e) {
-        description = Quote(s.text) + " with '" + separator + "': fast took it, reference: " +
-                      e.what();
+    const std::optional<long double> reference = ReadReal(s.text, separator);
+    if (!reference) {
+        description = Quote(s.text) + " with '" + separator + "': fast took it, the steps refuse it";
+        return false;
     }
+    if (SameBits(fast, *reference)) return true;
+    char values[96];
+    std::snprintf(values, sizeof values, "fast %.21Lg, steps %.21Lg", fast, *reference);
+    description = Quote(s.text) + " with '" + separator + "': " + values;
     return false;
 }
 
@@ -143,6 +150,8 @@ TEST(SUITE(FastParseReal), TakesTheListingsTextsAndLeavesTheRest) {
         {"9999999999999,99999", true},  // 18 digits
         {"1000000000000000000", true},  // 19 digits
         {"10000000000000000000", false},  // 20 digits: no longer exact as an integer
+        {"1:5", false},               {"1/5", false},   // the bytes next to the digits
+        {":", false},                 {"/,5", false},
         {"1,3E+0036", false},         {"1e5", false},
         {"", false},                  {"-", false},
         {"1,5x", false},              {"1.5", false},
@@ -156,70 +165,9 @@ TEST(SUITE(FastParseReal), TakesTheListingsTextsAndLeavesTheRest) {
 
 // --- Whole record lines -----------------------------------------------------
 
-// 2^128 - 2^103: the least magnitude that rounds beyond the largest single.
-constexpr long double kSingleOverflow = 0x1.ffffffp+127L;
-
-// The conversion of one line step by step: split, "." made ",", the
-// step-by-step reader, rounding to single. False where it fails.
-class ReferenceLine {
-public:
-    bool Inst(std::string_view line, TInstRecord& r) {
-        try {
-            fields_.Split(line);
-            for (int f = 3; f <= 9; ++f) Prepare(f);
-            r.PosX = Single(Real(3));
-            r.PosY = Single(Real(4));
-            r.PosZ = Single(Real(5));
-            r.RotX = Single(Real(6));
-            r.RotY = Single(Real(7));
-            r.RotZ = Single(Real(8));
-            r.RotW = Single(Real(9));
-            r.ModelId = Integer(0);
-            r.Interior = Integer(2);
-            r.Lod = Integer(10);
-            return true;
-        } catch (const Error&) {
-            return false;
-        }
-    }
-
-    bool Car(std::string_view line, TCarRecord& r) {
-        try {
-            fields_.Split(line);
-            for (int f = 0; f <= 3; ++f) Prepare(f);
-            r.PosX = Single(Real(0));
-            r.PosY = Single(Real(1));
-            r.PosZ = Single(Real(2));
-            r.Angle = Single(Real(3) / -100.0L);
-            std::uint32_t* integers[] = {&r.ModelId, &r.PrimaryColor, &r.SecondaryColor,
-                                         &r.ForceSpawn, &r.Alarm, &r.DoorLock,
-                                         &r.Misc1, &r.Misc2};
-            for (int f = 4; f <= 11; ++f) *integers[f - 4] = Integer(f);
-            return true;
-        } catch (const Error&) {
-            return false;
-        }
-    }
-
-private:
-    void Prepare(int f) {
-        ReplaceAll(fields_[f], ".", ",", scratch_);
-        fields_.Replace(f, scratch_);
-    }
-    long double Real(int f) { return ParseReal(fields_[f], ','); }
-    std::uint32_t Integer(int f) { return static_cast<std::uint32_t>(ParseInteger(fields_[f])); }
-    static std::uint32_t Single(long double value) {
-        if (std::fabs(value) >= kSingleOverflow) throw Error("Floating point overflow");
-        return std::bit_cast<std::uint32_t>(static_cast<float>(value));
-    }
-
-    FieldList fields_;
-    std::string scratch_;
-};
-
 struct LineState {
     std::string line;
-    ReferenceLine reference;
+    RecordLineReader steps;
 };
 
 // Mostly listing values, now and then any bits; integers mostly small, now
@@ -240,7 +188,7 @@ std::uint32_t IntegerBits(Random& random) {
 }
 
 void Edit(Random& random, std::string& line) {
-    static const char kBytes[] = ",,,.  \t\"+-0123456789eE$xX";
+    static const char kBytes[] = ",,,.  \t\"+-0123456789eE$xX/:@[`{";
     for (std::uint32_t edits = 1 + random.Below(3); edits > 0; --edits) {
         const std::size_t at = line.empty() ? 0 : random.Below(static_cast<std::uint32_t>(line.size()));
         switch (random.Below(3)) {
@@ -281,11 +229,11 @@ bool LineAgrees(std::uint64_t index, LineState& s, std::string& description) {
     if (car) {
         TCarRecord fast, reference;
         if (!ReadCarLineFast(s.line, fast)) return true;
-        same = s.reference.Car(s.line, reference) && fast == reference;
+        same = s.steps.Read(s.line, reference) && fast == reference;
     } else {
         TInstRecord fast, reference;
         if (!ReadInstLineFast(s.line, fast)) return true;
-        same = s.reference.Inst(s.line, reference) && fast == reference;
+        same = s.steps.Read(s.line, reference) && fast == reference;
     }
     if (!same) description = Quote(s.line) + (car ? " (car)" : " (instance)");
     return same;
@@ -311,7 +259,15 @@ TEST(SUITE(FastRecordLines), LeaveEveryUnusualLineToTheSteps) {
         {"3000,dummy,0,1,2,3,4,5,6,7,-1,extra, fields", true},
         {"3000 dummy 0 1 2 3 4 5 6 7 8", true},
         {"3000, , 0, 1, 2, 3, 4, 5, 6, 7, 8", true},                 // empty name
-        {"3000, \"my model\", 0, 1, 2, 3, 4, 5, 6, 7, 8", false},   // quoted
+        {"3000, \"my model\", 0, 1, 2, 3, 4, 5, 6, 7, 8", true},    // quoted name, never read
+        {"3000, dummy, \"0\", 1, 2, 3, 4, 5, 6, 7, 8", true},        // quoted, no mark inside
+        {"3000, dummy, \"0\"\"\", 1, 2, 3, 4, 5, 6, 7, 8", false},   // a doubled mark inside
+        {"3000, dummy, 0, \"1.5\", 2, 3, 4, 5, 6, 7, 8", true},
+        {"3000, dummy, 0, \"1,5\", 2, 3, 4, 5, 6, 7, 8", true},      // the comma is the separator
+        {"3000, dummy, 0, 1:5, 2, 3, 4, 5, 6, 7, 8", false},        // ":" is no digit
+        {"3000, dummy, 0, 1/5, 2, 3, 4, 5, 6, 7, 8", false},        // nor is "/"
+        {"3000, dummy, 0, 1, 2, 3, 4, 5, 6, 7, 8:", false},
+        {"3000, dummy, /0, 1, 2, 3, 4, 5, 6, 7, 8", false},
         {"3000, my model, 0, 1, 2, 3, 4, 5, 6, 7, 8", false},       // "model" is no integer
         {"3000, dummy, 0, 1, 2, 3, 4, 5, 6, 7", false},             // no field 10
         {"3000, dummy, 0, 1.3E+0036, 2, 3, 4, 5, 6, 7, 8", true},   // exponent form, step by step
@@ -319,25 +275,25 @@ TEST(SUITE(FastRecordLines), LeaveEveryUnusualLineToTheSteps) {
         {"3000, dummy, 0, 1.5.0, 2, 3, 4, 5, 6, 7, 8", false},      // no number
         {"3000, dummy, 0, 1,5, 2, 3, 4, 5, 6, 7, 8", true},         // the comma splits: 1 and 5
         {"4294967295, dummy, 0, 1, 2, 3, 4, 5, 6, 7, 8", false},    // beyond the integers
-        {"$BB8, dummy, 0, 1, 2, 3, 4, 5, 6, 7, 8", false},          // hexadecimal
+        {"$BB8, dummy, 0, 1, 2, 3, 4, 5, 6, 7, 8", true},           // hexadecimal, as the rule reads it
         {"3000, dummy, 0, 1e39, 2, 3, 4, 5, 6, 7, 8", false},
         {"3000, dummy, 0, 400000000000000000000000000000000000000, 2, 3, 4, 5, 6, 7, 8", false},
     };
     // clang-format on
-    ReferenceLine reference;
+    RecordLineReader steps;
     for (const auto& row : inst) {
         SCOPED_TRACE(row.line);
         TInstRecord fast, slow;
         ASSERT_EQ(ReadInstLineFast(row.line, fast), row.taken);
         if (row.taken) {
-            ASSERT_TRUE(reference.Inst(row.line, slow));
+            ASSERT_TRUE(steps.Read(row.line, slow));
             EXPECT_EQ(fast, slow);
         }
     }
     TCarRecord car, slow;
     const char* plain = "100.00000, -200.50000, 10.00000, -90.00, 400, -1, -1, 0, 0, 0, -1, -1";
     ASSERT_TRUE(ReadCarLineFast(plain, car));
-    ASSERT_TRUE(reference.Car(plain, slow));
+    ASSERT_TRUE(steps.Read(plain, slow));
     EXPECT_EQ(car, slow);
     EXPECT_EQ(car.Angle, std::bit_cast<std::uint32_t>(0.9f));
     EXPECT_FALSE(ReadCarLineFast("1, 2, 3, 4e40, 400, -1, -1, 0, 0, 0, -1", car));  // 11 fields
