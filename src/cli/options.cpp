@@ -1,33 +1,21 @@
 #include "options.h"
 
 #include <filesystem>
+#include <memory>
 #include <set>
+#include <utility>
+
+#include <CLI/CLI.hpp>
 
 namespace velmora::cli {
-
-const char* const kUsage =
-    "Usage:\n"
-    "  velmora-cli to-text [--header] INPUT... [-o OUTPUT | -d DIR]\n"
-    "  velmora-cli to-binary INPUT... (-o OUTPUT | -d DIR)\n"
-    "  velmora-cli --help\n"
-    "\n"
-    "to-text    writes the listing of each binary IPL file (every line ending in CR LF);\n"
-    "           --header puts the 19 header lines first. One input without -o or -d,\n"
-    "           or -o -, goes to standard output.\n"
-    "to-binary  converts each text IPL file into a binary IPL file.\n"
-    "-o OUTPUT  the output file (one input only; \"-\" is standard output).\n"
-    "-d DIR     one output per input, with the input's file name, in DIR; DIR must not\n"
-    "           be an input's own folder.\n"
-    "\n"
-    "An input that fails prints \"INPUT: message\" on standard error and writes nothing;\n"
-    "the other inputs still convert. Exit status: 0 all converted, 1 any failed,\n"
-    "2 usage error.\n";
 
 namespace {
 
 namespace fs = std::filesystem;
 
-[[noreturn]] void Fail(const std::string& message) { throw UsageError{message}; }
+[[noreturn]] void Fail(const std::string& message) {
+    throw CLI::ValidationError(message, CLI::ExitCodes::ValidationError);
+}
 
 // Comparable form of a path, also for files and folders that do not exist.
 fs::path Canonical(const fs::path& path) {
@@ -53,62 +41,92 @@ void CheckFolder(const Options& options) {
     }
 }
 
-}  // namespace
-
-Options ParseOptions(const std::vector<std::string>& args, bool stdout_is_terminal) {
+// What CLI11 read, before the checks turn it into Options.
+struct Given {
     Options options;
-    if (args.empty()) Fail("no command given");
-    const std::string& command = args[0];
-    if (command == "--help" || command == "-h" || command == "help") return options;
-    if (command == "to-text")
-        options.command = Command::ToText;
-    else if (command == "to-binary")
-        options.command = Command::ToBinary;
-    else
-        Fail("unknown command " + command);
+    std::string file;
+    std::string folder;
+};
 
-    bool have_output = false;
-    bool only_inputs = false;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (only_inputs || arg == "-" || arg.empty() || arg[0] != '-') {
-            options.inputs.push_back(arg);
-        } else if (arg == "--") {
-            only_inputs = true;
-        } else if (arg == "--help" || arg == "-h") {
-            options.command = Command::Help;
-            return options;
-        } else if (arg == "--header" && options.command == Command::ToText) {
-            options.header = true;
-        } else if (arg == "-o" || arg == "-d") {
-            if (have_output) Fail("give one -o or -d");
-            if (i + 1 >= args.size()) Fail(arg + " needs a name after it");
-            have_output = true;
-            options.destination = arg == "-o" ? Destination::File : Destination::Folder;
-            options.output = args[++i];
-            if (options.output.empty()) Fail(arg + " needs a name after it");
-        } else {
-            Fail("unknown option " + arg);
-        }
-    }
-
-    if (options.inputs.empty()) Fail("no input given");
-    if (options.destination == Destination::File && options.output == "-")
-        options.destination = Destination::StandardOutput;
+void Check(Given& given, CLI::App& command, bool stdout_is_terminal) {
+    Options& options = given.options;
+    const bool to_file = command.count("-o") > 0;
+    const bool to_folder = command.count("-d") > 0;
+    if ((to_file && given.file.empty()) || (to_folder && given.folder.empty()))
+        Fail(std::string(to_file ? "-o" : "-d") + " needs a name after it");
+    options.destination = to_folder ? Destination::Folder
+                          : to_file && given.file != "-" ? Destination::File
+                                                          : Destination::StandardOutput;
+    options.output = to_folder ? given.folder : given.file;
 
     if (options.command == Command::ToBinary) {
-        if (!have_output) Fail("to-binary needs -o OUTPUT or -d DIR");
+        if (!to_file && !to_folder) Fail("to-binary needs -o OUTPUT or -d DIR");
         // Binary bytes would garble a terminal; a pipe or a redirect is fine.
         if (options.destination == Destination::StandardOutput && stdout_is_terminal)
             Fail("binary output is not written to a terminal; redirect it or use -o FILE");
     }
     if (options.inputs.size() > 1 && options.destination == Destination::File)
         Fail("-o takes one input; use -d DIR for several");
-    if (options.inputs.size() > 1 && options.destination == Destination::StandardOutput &&
-        !have_output)
+    if (options.inputs.size() > 1 && options.destination == Destination::StandardOutput && !to_file)
         Fail("several inputs need -d DIR, or -o - for standard output");
     if (options.destination == Destination::Folder) CheckFolder(options);
-    return options;
+}
+
+void AddConversion(CLI::App& app, Command which, bool stdout_is_terminal,
+                   std::function<void(const Options&)> run) {
+    const bool to_text = which == Command::ToText;
+    CLI::App* command = app.add_subcommand(
+        to_text ? "to-text" : "to-binary",
+        to_text ? "Write the listing of each binary IPL file, every line ending in CR LF"
+                : "Convert each text IPL file into a binary IPL file");
+    auto given = std::make_shared<Given>();
+    given->options.command = which;
+    if (to_text) command->add_flag("--header", given->options.header, "Put the 19 header lines first");
+    command->add_option("INPUT", given->options.inputs,
+                        to_text ? "Binary IPL files" : "Text IPL files")
+        ->required();
+    CLI::Option* file = command->add_option(
+        "-o", given->file, to_text ? "The output file (one input only; - is standard output)"
+                                   : "The output file (one input only)");
+    CLI::Option* folder = command->add_option(
+        "-d", given->folder, "One output per input, with the input's file name, in DIR; "
+                             "not an input's own folder");
+    file->type_name("OUTPUT");
+    folder->type_name("DIR");
+    file->excludes(folder);
+    command->footer(
+        to_text ? "One input without -o or -d goes to standard output. An input that fails prints\n"
+                  "\"INPUT: message\" on standard error and writes nothing; the others still convert."
+                : "An input that fails prints \"INPUT: message\" on standard error and writes\n"
+                  "nothing; the others still convert.");
+    command->callback([given, command, stdout_is_terminal, run = std::move(run)] {
+        Check(*given, *command, stdout_is_terminal);
+        run(given->options);
+    });
+}
+
+}  // namespace
+
+void AddConversionOptions(CLI::App& app, bool stdout_is_terminal,
+                          std::function<void(const Options&)> run) {
+    AddConversion(app, Command::ToText, stdout_is_terminal, run);
+    AddConversion(app, Command::ToBinary, stdout_is_terminal, run);
+}
+
+Options ParseOptions(const std::vector<std::string>& args, bool stdout_is_terminal) {
+    CLI::App app("", "velmora-cli");
+    app.require_subcommand(1);
+    Options parsed;
+    AddConversionOptions(app, stdout_is_terminal, [&parsed](const Options& options) { parsed = options; });
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        return Options{};
+    } catch (const CLI::ParseError& e) {
+        throw UsageError{e.what()};
+    }
+    return parsed;
 }
 
 }  // namespace velmora::cli

@@ -1,8 +1,17 @@
 #pragma once
 
-#include <optional>
+// The options of to-text and to-binary, read by CLI11. The checks that
+// CLI11 cannot express (-o with several inputs, -d being an input's own
+// folder, two inputs of one name, binary bytes to a terminal) are usage
+// errors too.
+
+#include <functional>
 #include <string>
 #include <vector>
+
+namespace CLI {
+class App;
+}
 
 namespace velmora::cli {
 
@@ -20,13 +29,19 @@ struct Options {
     std::string output;  // the file or the folder
 };
 
-// The arguments after the program's name. Throws UsageError.
+// Adds the subcommands to-text and to-binary to `app`. When one of them is
+// chosen and its options pass every check, `run` gets them; a failed check
+// throws CLI::ValidationError with the reason.
+void AddConversionOptions(CLI::App& app, bool stdout_is_terminal,
+                          std::function<void(const Options&)> run);
+
+// The arguments after the program's name, read as the companion reads them
+// (Command::Help for --help). Throws UsageError with CLI11's message or the
+// check's reason.
 Options ParseOptions(const std::vector<std::string>& args, bool stdout_is_terminal);
 
 struct UsageError {
     std::string message;
 };
-
-extern const char* const kUsage;
 
 }  // namespace velmora::cli

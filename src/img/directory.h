@@ -86,6 +86,7 @@ std::vector<Entry> ReadDirectory(std::span<const std::uint8_t> directory,
                                  std::uint64_t archive_size);
 
 // The index of the first entry called `name`, ignoring ASCII case.
+inline constexpr const char* kNoSuchEntryMessage = "No entry of that name in the archive";
 std::optional<std::size_t> FindEntry(const std::vector<Entry>& entries, std::string_view name);
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept;

@@ -129,16 +129,59 @@ TEST_F(Companion, UnwritableOutputsKeepWhatWasThere) {
 }
 
 TEST_F(Companion, UsageErrorsExitWithTwoAndTheUsage) {
-    for (const char* args : {"", "to-text", "to-binary a.txt", "frobnicate x"}) {
-        SCOPED_TRACE(args);
-        const Result r = Run(args);
+    const struct {
+        const char* name;
+        const char* args;
+        const char* usage;
+    } rows[] = {
+        {"no command", "", "Usage: velmora-cli [OPTIONS] SUBCOMMAND\n"},
+        {"no input", "to-text", "Usage: velmora-cli to-text [OPTIONS] INPUT...\n"},
+        {"to-binary without output", "to-binary a.txt", "Usage: velmora-cli to-binary [OPTIONS] INPUT...\n"},
+        {"unknown command", "frobnicate x", "Usage: velmora-cli [OPTIONS] SUBCOMMAND\n"},
+        {"img without its command", "img", "Usage: velmora-cli img [OPTIONS] SUBCOMMAND\n"},
+        {"img to-text without output", "img to-text a.img", "Usage: velmora-cli img to-text [OPTIONS] ARCHIVE [NAME...]\n"},
+        {"img to-text -o with two names", "img to-text a.img x y -o z", "Usage: velmora-cli img to-text [OPTIONS] ARCHIVE [NAME...]\n"},
+        {"img extract without -d", "img extract a.img", "Usage: velmora-cli img extract [OPTIONS] ARCHIVE [NAME...]\n"},
+        {"img put without files", "img put a.img", "Usage: velmora-cli img put [OPTIONS] ARCHIVE FILE...\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result r = Run(row.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
-        EXPECT_NE(r.err.find("Usage:"), std::string::npos);
+        EXPECT_EQ(r.err.rfind("velmora-cli: ", 0), 0u) << r.err;
+        EXPECT_NE(r.err.find(row.usage), std::string::npos) << r.err;
     }
-    const Result help = Run("--help");
-    EXPECT_EQ(help.status, 0);
-    EXPECT_EQ(help.out.rfind("Usage:", 0), 0u);
+    EXPECT_EQ(Run("img to-text a.img x y -o z").err,
+              "velmora-cli: -o takes one NAME; use -d DIR for several\n"
+              "Usage: velmora-cli img to-text [OPTIONS] ARCHIVE [NAME...]\n"
+              "Run with --help for more information.\n");
+}
+
+TEST_F(Companion, HelpForEachCommandAndTheVersion) {
+    const struct {
+        const char* name;
+        const char* args;
+        const char* usage;
+    } rows[] = {
+        {"the companion", "--help", "Usage: velmora-cli [OPTIONS] SUBCOMMAND\n"},
+        {"to-text", "to-text --help", "Usage: velmora-cli to-text [OPTIONS] INPUT...\n"},
+        {"to-binary after an input", "to-binary a.txt --help", "Usage: velmora-cli to-binary [OPTIONS] INPUT...\n"},
+        {"img", "img --help", "Usage: velmora-cli img [OPTIONS] SUBCOMMAND\n"},
+        {"img list", "img list -h", "Usage: velmora-cli img list [OPTIONS] ARCHIVE\n"},
+        {"img put", "img put --help", "Usage: velmora-cli img put [OPTIONS] ARCHIVE FILE...\n"},
+        {"img to-binary", "img to-binary --help", "Usage: velmora-cli img to-binary [OPTIONS] ARCHIVE TEXT...\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result r = Run(row.args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_NE(r.out.find(row.usage), std::string::npos) << r.out;
+    }
+    const Result version = Run("--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "velmora-cli 0.2.0\n");
 }
 
 TEST_F(Companion, ListingConvertsBackWhateverTheLocale) {

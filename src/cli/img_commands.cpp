@@ -1,0 +1,110 @@
+// The img subcommands on the companion's command line.
+
+#include "img_commands.h"
+
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include <CLI/CLI.hpp>
+
+namespace velmora::cli {
+
+namespace {
+
+using Run = int (*)(const ImgOptions&, const Streams&);
+
+[[noreturn]] void Fail(const std::string& message) {
+    throw CLI::ValidationError(message, CLI::ExitCodes::ValidationError);
+}
+
+// A subcommand of img whose first positional is the archive; `check` runs
+// before the work, for what CLI11 cannot say.
+CLI::App* AddSubcommand(CLI::App& img, const char* name, const char* description,
+                        const std::shared_ptr<ImgOptions>& options, const Streams& streams, int& status,
+                        Run run, std::function<void()> check = [] {}) {
+    CLI::App* command = img.add_subcommand(name, description);
+    command->add_option("ARCHIVE", options->archive, "An IMG archive of version 2")->required();
+    command->callback([options, streams, &status, run, check = std::move(check)] {
+        check();
+        status = run(*options, streams);
+    });
+    return command;
+}
+
+}  // namespace
+
+void AddImgCommands(CLI::App& app, const Streams& streams, int& status) {
+    CLI::App* img = app.add_subcommand(
+        "img", "List, extract and convert the entries of an IMG archive, and put files into it");
+    img->require_subcommand(1);
+    img->footer(
+        "Names are matched ignoring case. A failing entry prints \"ARCHIVE/NAME: message\" and the\n"
+        "others go on. put and to-binary change the archive all or nothing: when any input fails,\n"
+        "the archive keeps every byte.");
+
+    auto list = std::make_shared<ImgOptions>();
+    AddSubcommand(*img, "list",
+                  "One line per entry: name, offset and size in bytes, and for a binary IPL its\n"
+                  "instances and cars (noii, nopc), separated by tabs",
+                  list, streams, status, RunImgList);
+
+    auto extract = std::make_shared<ImgOptions>();
+    CLI::App* extract_command =
+        AddSubcommand(*img, "extract", "Write the named entries (every entry when none is named) into DIR",
+                      extract, streams, status, RunImgExtract, [extract] {
+                          if (extract->output.empty()) Fail("-d needs a name after it");
+                      });
+    extract_command->add_option("NAME", extract->names, "Entries to extract");
+    extract_command->add_option("-d", extract->output, "The folder that gets one file per entry, named as the entry")
+        ->type_name("DIR")
+        ->required();
+
+    auto to_text = std::make_shared<ImgOptions>();
+    // Known once the options exist; the check runs after parsing.
+    auto given = std::make_shared<std::pair<CLI::Option*, CLI::Option*>>();
+    auto to_file = std::make_shared<std::string>();
+    CLI::App* to_text_command = AddSubcommand(
+        *img, "to-text",
+        "Write the listing of the named entries (every binary IPL when none is named), as\n"
+        "to-text writes it for a file",
+        to_text, streams, status, RunImgToText, [to_text, to_file, given] {
+            const bool to_a_file = given->first->count() > 0;
+            const bool to_a_folder = given->second->count() > 0;
+            if (!to_a_file && !to_a_folder) Fail("img to-text needs -o OUTPUT or -d DIR");
+            if (to_a_folder) {
+                if (to_text->output.empty()) Fail("-d needs a name after it");
+                return;
+            }
+            if (to_file->empty()) Fail("-o needs a name after it");
+            if (to_text->names.size() != 1) Fail("-o takes one NAME; use -d DIR for several");
+            to_text->destination = *to_file == "-" ? Destination::StandardOutput : Destination::File;
+            to_text->output = *to_file;
+        });
+    to_text_command->add_option("NAME", to_text->names, "Entries to convert");
+    to_text_command->add_flag("--header", to_text->header, "Put the 19 header lines first");
+    given->first = to_text_command->add_option("-o", *to_file, "The output file (one NAME; - is standard output)")
+                       ->type_name("OUTPUT");
+    given->second =
+        to_text_command->add_option("-d", to_text->output, "One listing per entry, named as the entry, in DIR")
+            ->type_name("DIR");
+    given->first->excludes(given->second);
+
+    auto put = std::make_shared<ImgOptions>();
+    AddSubcommand(*img, "put",
+                  "Put each file into the archive under its file name: it replaces the first entry\n"
+                  "of that name in its place, or is added at the end",
+                  put, streams, status, RunImgPut)
+        ->add_option("FILE", put->names, "Files to put in")
+        ->required();
+
+    auto to_binary = std::make_shared<ImgOptions>();
+    AddSubcommand(*img, "to-binary",
+                  "Convert each text IPL file as to-binary does and put the result into the\n"
+                  "archive under the text file's name",
+                  to_binary, streams, status, RunImgToBinary)
+        ->add_option("TEXT", to_binary->names, "Text IPL files")
+        ->required();
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,39 @@
+#pragma once
+
+// How the img subcommands name what failed, and where their files lie.
+
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "img/directory.h"
+#include "io/failure_message.h"
+#include "ipl/error.h"
+
+namespace velmora::cli {
+
+// Files are opened and named in messages by their full path, as the
+// desktop program does.
+inline std::string FullPath(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return (ec ? path : absolute).lexically_normal().string();
+}
+
+// "ARCHIVE/NAME", with the name's control characters made visible.
+inline std::string EntryPlace(const std::string& archive, const std::string& name) {
+    return archive + "/" + img::PrintableName(name);
+}
+
+// "PLACE: message" for the failure being handled or given.
+inline void Report(std::FILE* err, const std::string& place, std::exception_ptr failure) {
+    const std::string line = place + ": " + DescribeFailure(failure).text + "\n";
+    std::fwrite(line.data(), 1, line.size(), err);
+}
+
+inline void Report(std::FILE* err, const std::string& place, const char* message) {
+    Report(err, place, std::make_exception_ptr(Error(message)));
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,106 @@
+// img put, img to-binary: every input goes into the archive, or none does
+// and the archive keeps every byte.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "convert/listing_to_binary.h"
+#include "img/directory.h"
+#include "img/layout.h"
+#include "img_commands.h"
+#include "img_report.h"
+#include "io/archive_file.h"
+#include "io/archive_update.h"
+#include "io/file_io.h"
+#include "io/input_file.h"
+#include "ipl/error.h"
+#include "ipl/text_rules.h"
+
+namespace velmora::cli {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Conversion { None, TextToBinary };
+
+// The bytes that go in for one input. A file far too large for an entry is
+// refused before it is read.
+std::string EntryBytes(const std::string& input, Conversion conversion) {
+    const std::string path = FullPath(input);
+    std::error_code ec;
+    if (conversion == Conversion::None && fs::is_regular_file(path, ec) &&
+        img::SectorsFor(fs::file_size(path, ec)) > img::kMaxEntrySectors && !ec)
+        throw Error(img::kEntryTooLargeMessage);
+    std::string bytes = ReadWholeFile(path);
+    if (conversion == Conversion::TextToBinary) bytes = ListingToBinary(SplitLinesInPlace(std::move(bytes)));
+    return bytes;
+}
+
+int PutInto(const ImgOptions& options, const Streams& streams, Conversion conversion) {
+    std::optional<InputFile> archive;
+    std::vector<img::Entry> entries;
+    try {
+        archive.emplace(FullPath(options.archive));
+        entries = ReadArchiveDirectory(*archive);
+    } catch (...) {
+        Report(streams.err, options.archive, std::current_exception());
+        return 1;
+    }
+
+    bool failed = false;
+    std::vector<NewArchiveFile> files;
+    std::vector<std::string> inputs;  // as given, beside each file
+    for (const std::string& input : options.names) {
+        try {
+            files.push_back({fs::path(input).filename().string(), EntryBytes(input, conversion)});
+            inputs.push_back(input);
+        } catch (...) {
+            Report(streams.err, input, std::current_exception());
+            failed = true;
+        }
+    }
+    std::vector<img::NewEntry> new_entries;
+    for (const NewArchiveFile& file : files) new_entries.push_back({file.name, file.bytes.size()});
+    const std::vector<const char*> problems = img::NewEntryProblems(new_entries);
+    for (std::size_t i = 0; i < problems.size(); ++i) {
+        if (problems[i] == nullptr) continue;
+        Report(streams.err, inputs[i], problems[i]);
+        failed = true;
+    }
+
+    // Every entry that stays is copied, so it must be there whole.
+    std::vector<bool> replaced(entries.size(), false);
+    for (const NewArchiveFile& file : files)
+        if (const auto found = img::FindEntry(entries, file.name)) replaced[*found] = true;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (replaced[i] || entries[i].offset() + entries[i].size() <= archive->size()) continue;
+        Report(streams.err, EntryPlace(options.archive, entries[i].name), img::kEntryPastEndMessage);
+        failed = true;
+    }
+    if (failed) return 1;
+
+    try {
+        ReplaceArchive(*archive, entries, files);
+    } catch (...) {
+        Report(streams.err, options.archive, std::current_exception());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int RunImgPut(const ImgOptions& options, const Streams& streams) {
+    return PutInto(options, streams, Conversion::None);
+}
+
+int RunImgToBinary(const ImgOptions& options, const Streams& streams) {
+    return PutInto(options, streams, Conversion::TextToBinary);
+}
+
+}  // namespace velmora::cli
