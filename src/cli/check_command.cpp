@@ -156,7 +156,12 @@ void AddCheckCommand(CLI::App& app, const Streams& streams, int& status) {
         "check", "Find LOD links that point nowhere between stream IPLs and their text IPLs");
     auto inputs = std::make_shared<std::vector<std::string>>();
     auto show_links = std::make_shared<bool>(false);
-    check->add_option("FILE", *inputs, "A text IPL, a binary IPL or an IMG archive")->required();
+    check->add_option("FILE", *inputs, "A text IPL, a binary IPL or an IMG archive")
+        ->required()
+        ->type_name("");
+    check->footer("Each problem is one line on standard output: PLACE: record N: message,\n"
+                  "PLACE: line N: message, or PLACE: message. Exit status 1 when anything\n"
+                  "is reported or cannot be read.");
     check->add_flag("--lods", *show_links,
                     "Also show what each stream instance's LOD points at");
     check->callback([inputs, show_links, streams, &status] {

@@ -1,0 +1,165 @@
+// Runs `velmora-cli check` as a separate process on files and archives in a
+// scratch folder, as a modder would.
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "check_fixtures.h"
+#include "support/img_builder.h"
+
+namespace velmora::check {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::InstLine;
+using testing::Ipl;
+using testing::TextFile;
+using velmora::testing::ImgBuilder;
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class CheckCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/velmora-check-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void Write(const std::string& name, const std::string& bytes) {
+        fs::create_directories((dir_ / name).parent_path());
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+
+    // `velmora-cli check ARGS` in the scratch folder.
+    Result Check(const std::string& args) {
+        const std::string command = "cd '" + dir_.string() + "' && '" VELMORA_CLI_PATH "' check " +
+                                    args + " > out.txt 2> err.txt";
+        const int raw = std::system(command.c_str());
+        Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "out.txt"),
+                 ReadFile(dir_ / "err.txt")};
+        fs::remove(dir_ / "out.txt");
+        fs::remove(dir_ / "err.txt");
+        return r;
+    }
+
+    fs::path dir_;
+};
+
+const std::string kLae2 = TextFile({"# the pier", "inst", InstLine(4000, "pier", 1),
+                                    InstLine(4001, "lod_pier", -1), "end"});
+
+TEST_F(CheckCommand, ACleanSetSaysNothing) {
+    Write("data/maps/lae2.ipl", kLae2);
+    ImgBuilder img;
+    img.Add("pier.dff", "RW model bytes");
+    img.Add("LAE2_STREAM0.IPL", Ipl({-1, 0, 1}, 2).Bytes());
+    img.Add("other.ipl", Ipl({-1}).Bytes());
+    Write("models/gta3.img", img.Bytes());
+    Write("lae2_stream1.ipl", Ipl({1}).Bytes());
+
+    const Result r = Check("data/maps/lae2.ipl models/gta3.img lae2_stream1.ipl");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(CheckCommand, EachProblemIsOneLineInTheInputsOrder) {
+    Write("data/LAE2.IPL", TextFile({
+                               "# LAE2",
+                               "inst",
+                               InstLine(4000, "pier", 3),
+                               "",
+                               "# lods",
+                               InstLine(4001, "lod_pier", -1),
+                               "4002, broken line",
+                               "end",
+                           }));
+    ImgBuilder img;
+    img.Add("lae2_stream0.ipl", Ipl({1, 3, -1}).Bytes());
+    img.Add("pier.dff", std::string(3000, 'x'));
+    img.Add("Lae2_Stream0.ipl", Ipl({-1}).Bytes());
+    img.Add("lae3_stream0.ipl", Ipl({0, 0}).Bytes());
+    img.Add("lae2_stream1.ipl", Ipl({-1}).Offii(0).Bytes());
+    Write("models/gta3.img", img.Bytes());
+    Write("extra.ipl", Ipl({4}).Bytes());
+
+    const Result r = Check("data/LAE2.IPL models/gta3.img extra.ipl");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "data/LAE2.IPL: line 3: LOD 3 is past the 3 instances of LAE2.IPL\n"
+              "data/LAE2.IPL: line 7: An instance line has 11 fields, this one has 3\n"
+              "models/gta3.img/lae2_stream0.ipl: record 2: LOD 3 is past the 3 instances of LAE2.IPL\n"
+              "models/gta3.img/Lae2_Stream0.ipl: An earlier entry has the same name: the game uses that one and ignores this\n"
+              "models/gta3.img/lae3_stream0.ipl: 2 instances have a LOD that cannot be checked: lae3.ipl is not among the inputs\n"
+              "models/gta3.img/lae2_stream1.ipl: offii is 0, the instance records start at 76\n"
+              "extra.ipl: 1 instance has a LOD, but a binary IPL not named X_stream<N>.ipl belongs to no text IPL\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(CheckCommand, LodsShowsWhatEachLodPointsAt) {
+    Write("lae2.ipl", kLae2);
+    Write("lae2_stream0.ipl", Ipl({1, -1, 0}).Bytes());
+
+    Result r = Check("--lods lae2_stream0.ipl lae2.ipl");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "lae2_stream0.ipl: record 1: LOD 1 -> lae2.ipl line 4 (4001, lod_pier)\n"
+              "lae2_stream0.ipl: record 3: LOD 0 -> lae2.ipl line 3 (4000, pier)\n");
+    // Links are information: nothing was found.
+    EXPECT_EQ(r.status, 0);
+
+    Write("lae2_stream0.ipl", Ipl({1, 2}).Bytes());
+    r = Check("lae2_stream0.ipl lae2.ipl --lods");
+    EXPECT_EQ(r.out,
+              "lae2_stream0.ipl: record 1: LOD 1 -> lae2.ipl line 4 (4001, lod_pier)\n"
+              "lae2_stream0.ipl: record 2: LOD 2 is past the 2 instances of lae2.ipl\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(CheckCommand, WhatCannotBeReadIsReportedAndTheRestChecked) {
+    Write("lae2.ipl", TextFile({"inst", InstLine(4000, "pier", 1), "end"}));
+    Write("old.img", "VER1 and whatever follows");
+    ImgBuilder img;
+    img.Add("lae2_stream0.ipl", Ipl({0}).Bytes());
+    img.Add("far_stream0.ipl", Ipl({-1}).Bytes()).size = 5;
+    Write("cut.img", img.Bytes());
+
+    const Result r = Check("missing.ipl lae2.ipl old.img cut.img");
+    EXPECT_EQ(r.err, "missing.ipl: Cannot open file \"" + (dir_ / "missing.ipl").string() +
+                         "\". No such file or directory.\n"
+                         "old.img: This isn't an IMG archive of version 2.\n"
+                         "cut.img/far_stream0.ipl: Entry runs past the end of the archive.\n");
+    EXPECT_EQ(r.out, "lae2.ipl: line 2: LOD 1 is past the 1 instance of lae2.ipl\n");
+    EXPECT_EQ(r.status, 1);
+
+    // Unreadable alone is reason enough.
+    EXPECT_EQ(Check("missing.ipl").status, 1);
+}
+
+TEST_F(CheckCommand, NoFileIsAUsageError) {
+    const Result r = Check("");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("FILE is required"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace velmora::check
