@@ -1,20 +1,20 @@
 #include "run_conversions.h"
 
-#include <cstdint>
+#include <exception>
 #include <filesystem>
-#include <new>
 #include <optional>
-#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "convert/binary_to_listing.h"
+#include "convert/byte_sink.h"
+#include "convert/listing_to_binary.h"
+#include "io/failure_message.h"
+#include "io/file_bytes.h"
+#include "io/replacing_file.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
-#include "io/failure_message.h"
-#include "io/file_io.h"
-#include "convert/listing_to_binary.h"
-#include "ipl/text_rules.h"
 
 namespace velmora::cli {
 
@@ -29,32 +29,103 @@ std::string FullPath(const fs::path& path) {
     return (ec ? path : absolute).lexically_normal().string();
 }
 
-// Nothing when the bytes are no binary IPL file.
-std::optional<std::string> ToText(const std::string& bytes, bool with_header) {
-    Lines header_lines;
-    Lines listing;
-    const auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    if (BinaryToListing(data, header_lines, listing) == BinaryVerdict::Rejected) return {};
-    return with_header ? JoinLines(header_lines) + JoinLines(listing) : JoinLines(listing);
+// Blocks go into the new file beside the output, which replaces the output
+// only once it is whole. The file is made with the first block, and a
+// failure of the file (it cannot be made, a write fails) is held until the
+// conversion has ended: a text that cannot be converted is reported as
+// such, as when the whole output was made before any file was touched.
+class FileSink final : public ByteSink {
+public:
+    explicit FileSink(std::string path) : path_(std::move(path)) {}
+
+    void Write(std::string_view bytes) override {
+        if (failure_) return;
+        try {
+            if (!file_) file_.emplace(path_);
+            file_->Write(bytes);
+        } catch (const Error&) {
+            failure_ = std::current_exception();
+            file_.reset();  // removes the partial new file
+        }
+    }
+
+    void Commit() {
+        if (failure_) std::rethrow_exception(failure_);
+        if (!file_) file_.emplace(path_);
+        file_->Commit();
+    }
+
+private:
+    std::string path_;
+    std::optional<ReplacingFile> file_;
+    std::exception_ptr failure_;
+};
+
+class StreamSink final : public ByteSink {
+public:
+    explicit StreamSink(std::FILE* out) : out_(out) {}
+    void Write(std::string_view bytes) override {
+        if (std::fwrite(bytes.data(), 1, bytes.size(), out_) != bytes.size())
+            throw Error(kStreamWriteErrorMessage);
+    }
+    void Finish() {
+        if (std::fflush(out_) != 0) throw Error(kStreamWriteErrorMessage);
+    }
+
+private:
+    std::FILE* out_;
+};
+
+// Gathers the bytes, for a binary file bound for standard output: what
+// goes there cannot be taken back, so it goes only once it is whole.
+class MemorySink final : public ByteSink {
+public:
+    void Write(std::string_view bytes) override { bytes_.append(bytes); }
+    const std::string& bytes() const noexcept { return bytes_; }
+
+private:
+    std::string bytes_;
+};
+
+std::string OutputPath(const Options& options, const std::string& input) {
+    if (options.destination == Destination::Folder)
+        return FullPath(fs::path(options.output) / fs::path(input).filename());
+    return FullPath(options.output);
 }
 
-std::string ToBinary(std::string bytes) { return ListingToBinary(SplitLinesInPlace(std::move(bytes))); }
-
-void WriteOutput(const Options& options, const std::string& input, const std::string& bytes,
-                 std::FILE* out) {
-    switch (options.destination) {
-        case Destination::StandardOutput:
-            if (std::fwrite(bytes.data(), 1, bytes.size(), out) != bytes.size() ||
-                std::fflush(out) != 0)
-                throw Error(kStreamWriteErrorMessage);
-            return;
-        case Destination::File:
-            WriteWholeFile(FullPath(options.output), bytes);
-            return;
-        case Destination::Folder:
-            WriteWholeFile(FullPath(fs::path(options.output) / fs::path(input).filename()), bytes);
-            return;
+// False when the input is no binary IPL file (nothing is written).
+bool ToText(const Options& options, const std::string& input, std::FILE* out) {
+    const FileBytes file(FullPath(input));
+    // A file that cannot be listed whole fails before its first byte goes
+    // out, so standard output never gets part of a listing.
+    if (options.destination == Destination::StandardOutput) {
+        StreamSink sink(out);
+        if (BinaryToListingText(file.bytes(), options.header, sink) == BinaryVerdict::Rejected)
+            return false;
+        sink.Finish();
+        return true;
     }
+    // A rejected file writes nothing, so no file is made.
+    FileSink sink(OutputPath(options, input));
+    if (BinaryToListingText(file.bytes(), options.header, sink) == BinaryVerdict::Rejected)
+        return false;
+    sink.Commit();
+    return true;
+}
+
+void ToBinary(const Options& options, const std::string& input, std::FILE* out) {
+    const FileBytes file(FullPath(input));
+    if (options.destination == Destination::StandardOutput) {
+        MemorySink image;
+        ListingTextToBinary(file.text(), image);
+        StreamSink sink(out);
+        sink.Write(image.bytes());
+        sink.Finish();
+        return;
+    }
+    FileSink sink(OutputPath(options, input));
+    ListingTextToBinary(file.text(), sink);
+    sink.Commit();
 }
 
 }  // namespace
@@ -64,16 +135,13 @@ int RunConversions(const Options& options, std::FILE* out, std::FILE* err) {
     for (const std::string& input : options.inputs) {
         std::string message;
         try {
-            std::string bytes = ReadWholeFile(FullPath(input));
-            const std::optional<std::string> converted = options.command == Command::ToText
-                                                             ? ToText(bytes, options.header)
-                                                             : ToBinary(std::move(bytes));
-            if (converted) {
-                WriteOutput(options, input, *converted, out);
+            if (options.command != Command::ToText) {
+                ToBinary(options, input, out);
                 continue;
             }
+            if (ToText(options, input, out)) continue;
             message = kNotBinaryIplMessage;  // a notice, shown as it stands
-        } catch (...) {
+        } catch (const std::exception&) {
             message = DescribeFailure(std::current_exception()).text;
         }
         std::fprintf(err, "%s: %s\n", input.c_str(), message.c_str());
