@@ -1,11 +1,8 @@
-// Runs velmora-cli as a separate process on files in a scratch folder.
-
-#include <sys/wait.h>
+// to-text and to-binary, run as a user runs them.
 
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
@@ -14,55 +11,21 @@
 #include <gtest/gtest.h>
 
 #include "../core/ipl_fixture.h"
+#include "companion_fixture.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Companion;
+using testing::ReadFile;
+using testing::Result;
 using testing::SampleCar;
 using testing::SampleInst;
 using testing::WellFormed;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+using testing::WriteFile;
 
 std::string AsString(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
-
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-class Companion : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/velmora-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Runs the companion in the scratch folder; `env` is put before it.
-    Result Run(const std::string& args, const std::string& env = "") {
-        const std::string command = "cd '" + dir_.string() + "' && " + env + " '" VELMORA_CLI_PATH
-                                    "' " + args + " > stdout.bin 2> stderr.txt";
-        const int raw = std::system(command.c_str());
-        Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "stdout.bin"),
-                 ReadFile(dir_ / "stderr.txt")};
-        fs::remove(dir_ / "stdout.bin");
-        fs::remove(dir_ / "stderr.txt");
-        return r;
-    }
-
-    fs::path dir_;
-};
 
 const std::string kSampleListing = std::string("inst\r\n") + testing::kSampleInstLine +
                                    "\r\nend\r\ncars\r\n" + testing::kSampleCarLine + "\r\nend\r\n";

@@ -1,0 +1,405 @@
+// The img commands, run as a user runs them, on archives built byte by byte.
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../core/ipl_fixture.h"
+#include "companion_fixture.h"
+#include "support/img_builder.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Companion;
+using testing::ImgBuilder;
+using testing::ReadFile;
+using testing::Result;
+using testing::SampleCar;
+using testing::SampleInst;
+using testing::WriteFile;
+
+// A binary IPL file with these header counts and as many records as they say
+// (none for a negative count).
+std::string BinaryIpl(std::int32_t insts, std::int32_t cars) {
+    std::string bytes;
+    TIplHeader header = MakeHeader(insts, cars);
+    AppendHeader(bytes, header);
+    for (std::int32_t i = 0; i < insts; ++i) AppendInstRecord(bytes, SampleInst());
+    for (std::int32_t i = 0; i < cars; ++i) AppendCarRecord(bytes, SampleCar());
+    return bytes;
+}
+
+std::string Padded(std::string bytes) {
+    bytes.resize(ImgBuilder::SectorsFor(bytes.size()) * ImgBuilder::kSector, '\0');
+    return bytes;
+}
+
+// An archive with one of everything a reader meets: binary IPLs, another
+// kind of entry, a second size field with junk after a name, a later
+// duplicate, an unsafe name and an entry past the end.
+std::string MixedArchive() {
+    ImgBuilder img;
+    img.Add("lae2_stream3.ipl", BinaryIpl(2, 1));
+    img.Add("model.dff", std::string(3000, 'm'));
+    img.Add(std::string("junk_stream0.ipl\0XYZ", 20), Padded(BinaryIpl(1, 0)) + std::string(2048, 'j'));
+    img.Last().size = 1;
+    img.Last().second_size = 2;
+    img.Add("LAE2_STREAM3.IPL", BinaryIpl(0, 0));
+    img.Add("../evil.ipl", BinaryIpl(0, 0));
+    img.Add("far.ipl", "");
+    img.Last().offset = 1000;
+    img.Last().size = 1;
+    return img.Bytes();
+}
+
+constexpr const char* kMixedProblems =
+    "gta3.img/LAE2_STREAM3.IPL: Skipped: an earlier entry has the same name.\n"
+    "gta3.img/../evil.ipl: Name is not a plain file name.\n";
+constexpr const char* kFarProblem = "gta3.img/far.ipl: Entry runs past the end of the archive.\n";
+
+class ImgCompanion : public Companion {
+protected:
+    std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+    std::size_t Entries(const std::string& folder) const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_ / folder), fs::directory_iterator()));
+    }
+};
+
+TEST_F(ImgCompanion, ListShowsEveryEntryAndReportsTheOnesToLeaveAlone) {
+    WriteFile(dir_ / "gta3.img", MixedArchive());
+    const Result r = Run("img list gta3.img");
+    EXPECT_EQ(r.out,
+              "lae2_stream3.ipl\t2048\t2048\t2\t1\n"
+              "model.dff\t4096\t4096\n"
+              "junk_stream0.ipl\t8192\t4096\t1\t0\n");
+    EXPECT_EQ(r.err, std::string(kMixedProblems) + kFarProblem);
+    EXPECT_EQ(r.status, 1);
+
+    // Signed counts, and a clean archive exits with 0.
+    ImgBuilder img;
+    TIplHeader odd = MakeHeader(-1, -2147483647 - 1);
+    std::string bytes;
+    AppendHeader(bytes, odd);
+    img.Add("odd.ipl", bytes);
+    img.Add("short.ipl", "bnry");  // the rest of the sector reads as a header of zeros
+    WriteFile(dir_ / "clean.img", img.Bytes());
+    const Result clean = Run("img list clean.img");
+    EXPECT_EQ(clean.out, "odd.ipl\t2048\t2048\t-1\t-2147483648\nshort.ipl\t4096\t2048\t0\t0\n");
+    EXPECT_EQ(clean.err, "");
+    EXPECT_EQ(clean.status, 0);
+}
+
+TEST_F(ImgCompanion, AnArchiveThatCannotBeReadFailsEveryCommandAtOnce) {
+    ImgBuilder good;
+    good.Add("a.ipl");
+    ImgBuilder overlapping;
+    overlapping.Add("a.ipl");
+    overlapping.Add("b.ipl", "");
+    overlapping.Last().offset = 0;
+    overlapping.Last().size = 1;
+    ImgBuilder cut;
+    for (int i = 0; i < 10; ++i) cut.Add("e" + std::to_string(i));
+    cut.cut_at = 8 + 32 * 5;
+    ImgBuilder huge_count;
+    huge_count.Add("a.ipl");
+    huge_count.count = 0xFFFFFFFFu;
+    ImgBuilder version1 = good;
+    version1.magic = "VER1";
+    fs::create_directory(dir_ / "folder.img");
+    WriteFile(dir_ / "version1.img", version1.Bytes());
+    WriteFile(dir_ / "cut.img", cut.Bytes());
+    WriteFile(dir_ / "huge_count.img", huge_count.Bytes());
+    WriteFile(dir_ / "overlapping.img", overlapping.Bytes());
+    WriteFile(dir_ / "a.ipl", BinaryIpl(0, 0));
+
+    const struct {
+        const char* name;
+        std::string archive;
+        std::string message;
+    } rows[] = {
+        {"missing", "missing.img", "Cannot open file \"" + Path("missing.img") + "\". No such file or directory."},
+        {"a folder", "folder.img", "Cannot open file \"" + Path("folder.img") + "\". Is a directory."},
+        {"version 1", "version1.img", "This isn't an IMG archive of version 2."},
+        {"cut directory", "cut.img", "The archive's directory runs past the end of the file."},
+        {"count beyond the file", "huge_count.img", "The archive's directory runs past the end of the file."},
+        {"entry inside the directory", "overlapping.img", "An entry overlaps the archive's directory."},
+    };
+    for (const auto& row : rows) {
+        for (const std::string command : {"list", "extract -d out", "to-text -d out", "put", "to-binary"}) {
+            SCOPED_TRACE(std::string(row.name) + ", img " + command);
+            const std::string before = fs::is_regular_file(dir_ / row.archive) ? ReadFile(dir_ / row.archive) : "";
+            const std::string inputs = command == "put" || command == "to-binary" ? " a.ipl" : "";
+            const std::string args = command.substr(0, command.find(' ')) + " " + row.archive +
+                                     (command.find(' ') == std::string::npos ? "" : command.substr(command.find(' '))) + inputs;
+            const Result r = Run("img " + args, "mkdir -p out &&");
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.err, row.archive + ": " + row.message + "\n");
+            EXPECT_EQ(r.out, "");
+            if (!before.empty()) {
+                EXPECT_EQ(ReadFile(dir_ / row.archive), before);
+            }
+            EXPECT_EQ(Entries("out"), 0u);
+        }
+    }
+}
+
+TEST_F(ImgCompanion, ExtractWritesEntriesAsTheirSectorsAndNothingOutsideTheFolder) {
+    WriteFile(dir_ / "gta3.img", MixedArchive());
+    fs::create_directory(dir_ / "out");
+    Result r = Run("img extract gta3.img -d out");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, std::string(kMixedProblems) + kFarProblem);
+    EXPECT_EQ(ReadFile(dir_ / "out/lae2_stream3.ipl"), Padded(BinaryIpl(2, 1)));
+    EXPECT_EQ(ReadFile(dir_ / "out/model.dff"), Padded(std::string(3000, 'm')));
+    EXPECT_EQ(ReadFile(dir_ / "out/junk_stream0.ipl"), Padded(BinaryIpl(1, 0)) + std::string(2048, 'j'))
+        << "the second size field wins";
+    EXPECT_EQ(Entries("out"), 3u);
+    EXPECT_FALSE(fs::exists(dir_ / "evil.ipl"));
+    EXPECT_EQ(Entries("."), 2u) << "only gta3.img and out";
+
+    // Named entries, ignoring case; a name not there is reported.
+    r = Run("img extract gta3.img LAE2_Stream3.IPL missing.ipl FAR.IPL -d named", "mkdir named &&");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "gta3.img/missing.ipl: No entry of that name in the archive.\n" + std::string(kFarProblem));
+    EXPECT_EQ(ReadFile(dir_ / "named/lae2_stream3.ipl"), Padded(BinaryIpl(2, 1)));
+    EXPECT_EQ(Entries("named"), 1u);
+
+    // An entry called like the archive, extracted beside it, must not replace it.
+    ImgBuilder img;
+    img.Add("self.img", std::string(2048, 's'));
+    img.Add("other.ipl");
+    WriteFile(dir_ / "named/self.img", img.Bytes());
+    r = Run("img extract named/self.img -d named");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "named/self.img/self.img: The output would replace the archive itself.\n");
+    EXPECT_EQ(ReadFile(dir_ / "named/self.img"), img.Bytes());
+    EXPECT_EQ(ReadFile(dir_ / "named/other.ipl"), std::string(2048, '\0'));
+}
+
+TEST_F(ImgCompanion, ToTextWritesWhatToTextWritesForTheSameBytes) {
+    ImgBuilder img;
+    img.Add("lae2_stream3.ipl", BinaryIpl(2, 1));
+    img.Add("model.dff", std::string(3000, 'm'));
+    std::string cut = BinaryIpl(3, 0);
+    cut.resize(2048 + 76 + 40);  // two sectors claimed in the header, records cut by the entry's end
+    TIplHeader claims = MakeHeader(200, 0);
+    std::string header;
+    AppendHeader(header, claims);
+    img.Add("cut_stream0.ipl", header);
+    img.Add("empty.ipl", "");
+    WriteFile(dir_ / "gta3.img", img.Bytes());
+    WriteFile(dir_ / "lae2_stream3.ipl", Padded(BinaryIpl(2, 1)));
+    WriteFile(dir_ / "cut_stream0.ipl", Padded(header));
+
+    for (const char* header_flag : {"", " --header"}) {
+        SCOPED_TRACE(header_flag[0] ? "with header" : "listing only");
+        const Result file = Run(std::string("to-text") + header_flag + " lae2_stream3.ipl");
+        ASSERT_EQ(file.status, 0);
+        const Result entry = Run(std::string("img to-text") + header_flag + " gta3.img LAE2_STREAM3.ipl -o -");
+        EXPECT_EQ(entry.status, 0);
+        EXPECT_EQ(entry.err, "");
+        EXPECT_EQ(entry.out, file.out);
+    }
+
+    // Every binary IPL when none is named; a failing one as to-text says it.
+    const Result file = Run("to-text cut_stream0.ipl");
+    ASSERT_EQ(file.status, 1);
+    const std::string cut_message = file.err.substr(file.err.find(':'));
+    fs::create_directory(dir_ / "txt");
+    Result r = Run("img to-text gta3.img -d txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "gta3.img/cut_stream0.ipl" + cut_message);
+    EXPECT_EQ(ReadFile(dir_ / "txt/lae2_stream3.ipl"), Run("to-text lae2_stream3.ipl").out);
+    EXPECT_EQ(Entries("txt"), 1u);
+
+    // A named entry that is no binary IPL is a notice, as for a file.
+    r = Run("img to-text gta3.img model.dff -o model.txt");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "gta3.img/model.dff: This isn't a correct binary ipl\n");
+    EXPECT_FALSE(fs::exists(dir_ / "model.txt"));
+    r = Run("img to-text gta3.img empty.ipl lae2_stream3.ipl -d txt");
+    EXPECT_EQ(r.err, "gta3.img/empty.ipl: This isn't a correct binary ipl\n");
+
+    // Unsafe and duplicate binary IPLs are reported, not written.
+    WriteFile(dir_ / "mixed.img", MixedArchive());
+    r = Run("img to-text mixed.img -d txt2", "mkdir txt2 &&");
+    EXPECT_EQ(r.err, "mixed.img/LAE2_STREAM3.IPL: Skipped: an earlier entry has the same name.\n"
+                     "mixed.img/../evil.ipl: Name is not a plain file name.\n");
+    EXPECT_EQ(Entries("txt2"), 2u);
+    EXPECT_FALSE(fs::exists(dir_ / "evil.ipl"));
+}
+
+// The archive's entries as (name, bytes), in directory order.
+struct ArchiveEntry {
+    std::string name;
+    std::uint32_t offset;
+    std::string bytes;
+};
+
+std::vector<ArchiveEntry> EntriesOf(const std::string& archive) {
+    std::vector<ArchiveEntry> entries;
+    const std::uint32_t count = static_cast<std::uint8_t>(archive[4]) | static_cast<std::uint8_t>(archive[5]) << 8;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto* at = reinterpret_cast<const std::uint8_t*>(archive.data()) + 8 + 32 * i;
+        const std::uint32_t offset = at[0] | at[1] << 8 | at[2] << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+        const std::uint32_t size = at[4] | at[5] << 8;
+        EXPECT_EQ(at[6] | at[7] << 8, 0) << "a writer writes 0 in the second size";
+        const std::string field(reinterpret_cast<const char*>(at + 8), 24);
+        const std::string name = field.substr(0, field.find('\0'));
+        EXPECT_EQ(field.find_first_not_of('\0', name.size()), std::string::npos) << "names are zero-filled";
+        entries.push_back({name, offset, archive.substr(offset * 2048, size * 2048)});
+    }
+    return entries;
+}
+
+TEST_F(ImgCompanion, PutReplacesInPlaceOrAddsAtTheEndWithoutGaps) {
+    ImgBuilder img;
+    img.Add(std::string("a.ipl\0junk", 10), std::string(2048, 'a'));
+    img.Add("b.dff", std::string(4096, 'b'));
+    img.Last().offset = 10;  // a gap, closed in what we write
+    img.Add("c.ipl", std::string(2048, 'c'));
+    WriteFile(dir_ / "gta3.img", img.Bytes());
+    fs::permissions(dir_ / "gta3.img", fs::perms(0640));
+    WriteFile(dir_ / "B.DFF", std::string(5000, 'B'));
+    fs::create_directory(dir_ / "new");
+    WriteFile(dir_ / "new/new.ipl", "new");
+
+    const Result r = Run("img put gta3.img B.DFF new/new.ipl");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::string archive = ReadFile(dir_ / "gta3.img");
+    const std::vector<ArchiveEntry> entries = EntriesOf(archive);
+    ASSERT_EQ(entries.size(), 4u);
+    const struct {
+        const char* name;
+        std::uint32_t offset;
+        std::string bytes;
+    } expected[] = {
+        {"a.ipl", 1, std::string(2048, 'a')},
+        {"B.DFF", 2, Padded(std::string(5000, 'B'))},
+        {"c.ipl", 5, std::string(2048, 'c')},
+        {"new.ipl", 6, Padded("new")},
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(entries[i].name, expected[i].name);
+        EXPECT_EQ(entries[i].offset, expected[i].offset);
+        EXPECT_EQ(entries[i].bytes, expected[i].bytes);
+    }
+    EXPECT_EQ(archive.size(), 7u * 2048);
+    EXPECT_EQ(fs::status(dir_ / "gta3.img").permissions() & fs::perms::all, fs::perms(0640));
+    EXPECT_EQ(Entries("."), 3u) << "no temporary file is left";
+}
+
+TEST_F(ImgCompanion, PutChangesNothingWhenAnyInputFails) {
+    ImgBuilder img;
+    img.Add("a.ipl", std::string(2048, 'a'));
+    img.Add("b.ipl", std::string(2048, 'b'));
+    const std::string original = img.Bytes();
+    WriteFile(dir_ / "good.ipl", "good");
+    WriteFile(dir_ / "twenty_four_characters.a", "long");
+    fs::create_directories(dir_ / "x");
+    fs::create_directories(dir_ / "y");
+    WriteFile(dir_ / "x/a.ipl", "x");
+    WriteFile(dir_ / "y/A.IPL", "y");
+    WriteFile(dir_ / "big.ipl", "");
+    fs::resize_file(dir_ / "big.ipl", 65535u * 2048 + 1);  // sparse: refused before it is read
+    WriteFile(dir_ / "none.txt", "cars\r\nend\r\n");
+    WriteFile(dir_ / "bad.txt", "inst\r\n1, dummy, 0, 1.5\r\nend\r\ncars\r\nend\r\n");
+
+    const struct {
+        const char* name;
+        std::string args;
+        std::string err;
+    } rows[] = {
+        {"missing input", "put gta3.img good.ipl missing.ipl",
+         "missing.ipl: Cannot open file \"" + Path("missing.ipl") + "\". No such file or directory.\n"},
+        {"input is a folder", "put gta3.img x good.ipl", "x: Cannot open file \"" + Path("x") + "\". Is a directory.\n"},
+        {"name of 24 characters", "put gta3.img good.ipl twenty_four_characters.a",
+         "twenty_four_characters.a: Name longer than 23 characters.\n"},
+        {"entry beyond 65,535 sectors", "put gta3.img big.ipl good.ipl", "big.ipl: Entry larger than 65,535 sectors.\n"},
+        {"two inputs of one name", "put gta3.img x/a.ipl good.ipl y/A.IPL",
+         "y/A.IPL: Another input goes in under the same name.\n"},
+        {"a text without sections", "to-binary gta3.img none.txt", "none.txt: Error on compiling\n"},
+        {"a text that does not convert", "to-binary gta3.img bad.txt none.txt",
+         "bad.txt: List index out of bounds (4)\nnone.txt: Error on compiling\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile(dir_ / "gta3.img", original);
+        const Result r = Run("img " + row.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, row.err);
+        EXPECT_EQ(ReadFile(dir_ / "gta3.img"), original);
+    }
+
+    // An entry that stays must be copied whole; one past the end stops the update.
+    img.Add("far.ipl", "");
+    img.Last().offset = 100;
+    img.Last().size = 1;
+    WriteFile(dir_ / "gta3.img", img.Bytes());
+    Result r = Run("img put gta3.img good.ipl");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "gta3.img/far.ipl: Entry runs past the end of the archive.\n");
+    EXPECT_EQ(ReadFile(dir_ / "gta3.img"), img.Bytes());
+    // Replacing it is fine.
+    WriteFile(dir_ / "FAR.IPL", "near");
+    r = Run("img put gta3.img FAR.IPL");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(EntriesOf(ReadFile(dir_ / "gta3.img")).back().bytes, Padded("near"));
+}
+
+TEST_F(ImgCompanion, ToBinaryPutsWhatToBinaryWrites) {
+    ImgBuilder img;
+    img.Add("lae2_stream3.ipl", BinaryIpl(0, 0));
+    img.Add("model.dff", std::string(3000, 'm'));
+    WriteFile(dir_ / "gta3.img", img.Bytes());
+    const std::string text = std::string("inst\r\n") + testing::kSampleInstLine + "\r\nend\r\ncars\r\n" +
+                             testing::kSampleCarLine + "\r\nend\r\n";
+    fs::create_directory(dir_ / "edit");
+    WriteFile(dir_ / "edit/LAE2_stream3.ipl", text);
+    ASSERT_EQ(Run("to-binary edit/LAE2_stream3.ipl -o expected.bin").status, 0);
+
+    const Result r = Run("img to-binary gta3.img edit/LAE2_stream3.ipl");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    const std::vector<ArchiveEntry> entries = EntriesOf(ReadFile(dir_ / "gta3.img"));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].name, "LAE2_stream3.ipl");
+    EXPECT_EQ(entries[0].bytes, Padded(ReadFile(dir_ / "expected.bin")));
+    EXPECT_EQ(entries[1].bytes, Padded(std::string(3000, 'm')));
+}
+
+TEST_F(ImgCompanion, AModdersRoundTrip) {
+    ImgBuilder img;
+    img.Add("model.dff", std::string(3000, 'm'));
+    img.Add("lae2_stream3.ipl", BinaryIpl(2, 1));
+    WriteFile(dir_ / "gta3.img", img.Bytes());
+
+    EXPECT_EQ(Run("img list gta3.img").out, "model.dff\t2048\t4096\nlae2_stream3.ipl\t6144\t2048\t2\t1\n");
+    ASSERT_EQ(Run("img to-text gta3.img lae2_stream3.ipl -o lae2_stream3.ipl").status, 0);
+    std::string text = ReadFile(dir_ / "lae2_stream3.ipl");
+    const std::size_t at = text.find("3000, dummy");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 4, "4321");
+    WriteFile(dir_ / "lae2_stream3.ipl", text);
+    const Result put = Run("img to-binary gta3.img lae2_stream3.ipl");
+    EXPECT_EQ(put.status, 0);
+    EXPECT_EQ(put.err, "");
+
+    const Result back = Run("img to-text gta3.img lae2_stream3.ipl -o -");
+    EXPECT_EQ(back.status, 0);
+    EXPECT_EQ(back.out, text);
+    EXPECT_EQ(EntriesOf(ReadFile(dir_ / "gta3.img"))[0].bytes, Padded(std::string(3000, 'm')));
+}
+
+}  // namespace
+}  // namespace velmora
