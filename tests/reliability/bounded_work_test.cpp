@@ -12,7 +12,7 @@
 
 #include "ipl/binary_format.h"
 #include "convert/binary_to_listing.h"
-#include "child_process.h"
+#include "support/child_process.h"
 #include "convert/listing_to_binary.h"
 #include "ipl/text_rules.h"
 

@@ -4,7 +4,6 @@
 // Tests run as root, so permission bits would stop nothing: each fault here
 // comes from something that stops root too.
 
-#include <sched.h>
 #include <sys/mount.h>
 
 #include <cstdint>
@@ -15,12 +14,13 @@
 #include <gtest/gtest.h>
 
 #include "ipl/binary_format.h"
-#include "child_process.h"
+#include "support/child_process.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::MountSmallFileSystem;
 using testing::ReadFile;
 using testing::RunInChild;
 using testing::RunProgram;
@@ -172,14 +172,6 @@ TEST_F(FileFaults, AnOutputThatCannotBeWrittenWholeKeepsTheOldFile) {
     const Result r = Run({"to-text", "a.ipl"}, [] {}, "/dev/full");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "a.ipl: Stream write error.\n");
-}
-
-// A tmpfs of `size` bytes, mounted at `at` in a mount namespace of the
-// child's own, so nothing outside the child sees it and it goes with it.
-bool MountSmallFileSystem(const std::string& at, const char* size) {
-    fs::create_directories(at);
-    return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount("tmpfs", at.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
 }
 
 TEST_F(FileFaults, AFullDiskOrAReadOnlyFileSystemKeepsTheOldFile) {

@@ -5,12 +5,15 @@
 // what the work said through a pipe.
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <exception>
 #include <fstream>
 #include <functional>
@@ -155,6 +158,17 @@ inline std::string ReadFile(const std::string& path) {
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A tmpfs of `size` bytes (e.g. "64k"), mounted at `at` in a mount namespace
+// of the calling process's own: call it in a child (RunInChild), so nothing
+// outside sees the mount and it goes with the child. False where mounting is
+// not allowed.
+inline bool MountSmallFileSystem(const std::string& at, const char* size) {
+    std::error_code ec;
+    std::filesystem::create_directories(at, ec);
+    return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           mount("tmpfs", at.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
 }
 
 }  // namespace velmora::testing
