@@ -1,0 +1,104 @@
+// Writes that fail part-way while the img commands replace an archive or
+// write entries: a file-size limit and a full file system. Tests run as
+// root, so each fault comes from something that stops root too. The limits
+// are set by the shell that starts the companion; SIGXFSZ is ignored there,
+// so a write past the limit fails instead of killing the process.
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "companion_fixture.h"
+#include "support/img_builder.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Companion;
+using testing::ImgBuilder;
+using testing::ReadFile;
+using testing::Result;
+using testing::WriteFile;
+
+// Files may grow to 64 blocks (32 KiB in dash's 512-byte blocks, 64 KiB in
+// bash's): far below the 200 KiB that every output here needs.
+constexpr const char* kFileSizeLimit = "trap '' XFSZ; ulimit -f 64 &&";
+
+std::string Archive() {
+    ImgBuilder img;
+    img.Add("a.ipl", std::string(100 * 1024, 'a'));
+    img.Add("b.ipl", std::string(100 * 1024, 'b'));
+    return img.Bytes();
+}
+
+class ImgFaults : public Companion {
+protected:
+    std::size_t Entries(const fs::path& folder) const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    }
+};
+
+TEST_F(ImgFaults, AnArchiveThatCannotBeWrittenWholeKeepsEveryByte) {
+    WriteFile(dir_ / "gta3.img", Archive());
+    WriteFile(dir_ / "new.ipl", "new");
+    WriteFile(dir_ / "b.txt", "inst\r\nend\r\ncars\r\nend\r\n");
+    fs::create_directory(dir_ / "out");
+    const struct {
+        const char* name;
+        const char* args;
+    } rows[] = {
+        {"put", "img put gta3.img new.ipl"},
+        {"to-binary", "img to-binary gta3.img b.txt"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result r = Run(row.args, kFileSizeLimit);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "gta3.img: Stream write error.\n");
+        EXPECT_EQ(ReadFile(dir_ / "gta3.img"), Archive());
+        EXPECT_EQ(Entries(dir_), 4u) << "the partial new archive is removed";
+    }
+}
+
+TEST_F(ImgFaults, AnEntryThatCannotBeWrittenIsReportedAndTheOthersGoOn) {
+    ImgBuilder img;
+    img.Add("big.ipl", std::string(100 * 1024, 'a'));
+    img.Add("small.ipl", std::string(2048, 's'));
+    WriteFile(dir_ / "gta3.img", img.Bytes());
+    fs::create_directory(dir_ / "out");
+    WriteFile(dir_ / "out/big.ipl", "earlier output");
+
+    const Result r = Run("img extract gta3.img -d out", kFileSizeLimit);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "gta3.img/big.ipl: Stream write error.\n");
+    EXPECT_EQ(ReadFile(dir_ / "out/big.ipl"), "earlier output");
+    EXPECT_EQ(ReadFile(dir_ / "out/small.ipl"), std::string(2048, 's'));
+    EXPECT_EQ(Entries(dir_ / "out"), 2u);
+}
+
+TEST_F(ImgFaults, AFullFileSystemKeepsTheArchive) {
+    // The archive on a 256 KiB tmpfs of a mount namespace of its own: the
+    // old archive fits, the old and the new together do not.
+    WriteFile(dir_ / "gta3.img", Archive());
+    WriteFile(dir_ / "new.ipl", "new");
+    fs::create_directory(dir_ / "small");
+    const std::string script =
+        "cd '" + dir_.string() + "' && unshare -m sh -c \""
+        "mount -t tmpfs -o size=256k none small || exit 99; "
+        "cp gta3.img small/ && '" VELMORA_CLI_PATH "' img put small/gta3.img new.ipl 2> stderr.txt; "
+        "echo \\$? > status.txt; cmp -s gta3.img small/gta3.img && echo same > same.txt; "
+        "ls small > listing.txt\"";
+    const int raw = std::system(script.c_str());
+    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 99) GTEST_SKIP() << "no tmpfs can be mounted here";
+    EXPECT_EQ(ReadFile(dir_ / "status.txt"), "1\n");
+    EXPECT_EQ(ReadFile(dir_ / "stderr.txt"), "small/gta3.img: Stream write error.\n");
+    EXPECT_EQ(ReadFile(dir_ / "same.txt"), "same\n");
+    EXPECT_EQ(ReadFile(dir_ / "listing.txt"), "gta3.img\n") << "the partial new archive is removed";
+}
+
+}  // namespace
+}  // namespace velmora
