@@ -3,26 +3,72 @@
 #ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
+
 #include <cstdio>
+#include <cstdlib>
+
+#include "io/windows_text.h"
 #else
 #include <unistd.h>
 #endif
 
 namespace velmora::cli {
 
+#ifdef _WIN32
+namespace {
+
+bool IsConsole(DWORD standard_handle) {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(standard_handle), &mode) != 0;
+}
+
+// The console's code page before the companion switched it to UTF-8: the
+// console outlives the program, so it gets its own back at exit.
+UINT console_code_page_at_start = 0;
+
+void RestoreConsoleCodePage() { SetConsoleOutputCP(console_code_page_at_start); }
+
+}  // namespace
+#endif
+
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
+#ifdef _WIN32
+    // argv is in the ANSI code page, which cannot hold every name ("地图" on
+    // a Western system turns into "??"); the wide command line holds them all.
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide != nullptr) {
+        std::vector<std::string> arguments;
+        for (int i = 1; i < count; ++i) arguments.push_back(Utf8FromWide(wide[i]));
+        LocalFree(wide);
+        return arguments;
+    }
+#endif
     return std::vector<std::string>(argv + 1, argv + argc);
 }
 
 void PrepareStandardStreams() {
 #ifdef _WIN32
+    // Text mode would turn every LF into CR LF: a listing's CR LF would reach
+    // a file as CR CR LF, and binary bytes would be changed.
     _setmode(_fileno(stdout), _O_BINARY);
+    // Messages carry file names in UTF-8; a console shows them right only in
+    // its UTF-8 code page.
+    if (IsConsole(STD_ERROR_HANDLE) || IsConsole(STD_OUTPUT_HANDLE)) {
+        const UINT code_page = GetConsoleOutputCP();
+        if (code_page != CP_UTF8 && SetConsoleOutputCP(CP_UTF8)) {
+            console_code_page_at_start = code_page;
+            std::atexit(RestoreConsoleCodePage);
+        }
+    }
 #endif
 }
 
 bool StandardOutputIsTerminal() {
 #ifdef _WIN32
-    return _isatty(_fileno(stdout)) != 0;
+    // Not _isatty: it also says yes for the NUL device.
+    return IsConsole(STD_OUTPUT_HANDLE);
 #else
     return isatty(STDOUT_FILENO) != 0;
 #endif

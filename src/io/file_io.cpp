@@ -20,8 +20,14 @@
 #include "ipl/large_buffer.h"
 #include "replacing_file.h"
 
+#ifdef _WIN32
+#include "input_file.h"
+#include "windows_text.h"
+#endif
+
 namespace velmora {
 
+#ifndef _WIN32
 namespace {
 
 struct FileCloser {
@@ -35,9 +41,16 @@ bool IsDirectory(const std::string& path) {
 }
 
 }  // namespace
+#endif
 
+// On Windows the code is the system's own (GetLastError), its text in the
+// user's language.
 std::string SystemErrorText(int error_code) {
+#ifdef _WIN32
+    std::string text = WindowsErrorText(static_cast<unsigned long>(error_code));
+#else
     std::string text = std::strerror(error_code);
+#endif
     while (!text.empty() &&
            (static_cast<unsigned char>(text.back()) <= 32 || text.back() == '.'))
         text.pop_back();
@@ -48,6 +61,28 @@ std::string WithFullStop(std::string message) {
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message.push_back('.');
     return message;
 }
+
+#ifdef _WIN32
+
+std::string ReadWholeFile(const std::string& path) {
+    const InputFile file(path);
+    std::string bytes = file.ReadAt(0, static_cast<std::size_t>(file.size()));
+    // A file that grew since it was opened is read to its end.
+    for (;;) {
+        const std::string more = file.ReadAt(bytes.size(), std::size_t{1} << 16);
+        if (more.empty()) break;
+        try {
+            bytes += more;
+        } catch (const std::bad_alloc&) {
+            throw Error(kOutOfMemoryMessage);
+        } catch (const std::length_error&) {
+            throw Error(kOutOfMemoryMessage);
+        }
+    }
+    return bytes;
+}
+
+#else
 
 std::string ReadWholeFile(const std::string& path) {
     if (IsDirectory(path)) io_detail::ThrowCannot("open", path, EISDIR);
@@ -75,6 +110,8 @@ std::string ReadWholeFile(const std::string& path) {
     if (std::ferror(file.get())) io_detail::ThrowReadError();
     return bytes;
 }
+
+#endif
 
 void WriteWholeFile(const std::string& path, std::string_view bytes) {
     ReplacingFile file(path);

@@ -1,3 +1,6 @@
+// InputFile on POSIX systems; windows_input_file.cpp is the Windows one.
+#ifndef _WIN32
+
 #include "input_file.h"
 
 #include <fcntl.h>
@@ -55,3 +58,5 @@ std::string InputFile::ReadAt(std::uint64_t offset, std::size_t count) const {
 }
 
 }  // namespace velmora
+
+#endif

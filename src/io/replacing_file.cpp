@@ -1,3 +1,6 @@
+// ReplacingFile on POSIX systems; windows_replacing_file.cpp is the Windows one.
+#ifndef _WIN32
+
 #include "replacing_file.h"
 
 #include <fcntl.h>
@@ -132,3 +135,5 @@ void ReplacingFile::Commit() {
 }
 
 }  // namespace velmora
+
+#endif

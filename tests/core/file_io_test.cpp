@@ -1,7 +1,9 @@
+#ifndef _WIN32
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -44,6 +46,9 @@ TEST(WithFullStop, AddsOneOnlyAfterBytesAboveTheFullStop) {
         EXPECT_EQ(WithFullStop(row.message), row.shown);
     }
 }
+
+// The POSIX system's texts and files; tests/windows has the Windows cases.
+#ifndef _WIN32
 
 TEST(SystemErrorText, IsTheSystemsTextWithoutTrailingDots) {
     EXPECT_EQ(SystemErrorText(ENOENT), "No such file or directory");
@@ -147,6 +152,8 @@ TEST_F(FileIo, AFailedWriteLeavesTheOldFileAsItWas) {
     EXPECT_EQ(ReadFile(path), "old bytes");
     EXPECT_EQ(EntryCount(), 1u);
 }
+
+#endif
 
 }  // namespace
 }  // namespace velmora

@@ -1,0 +1,34 @@
+#pragma once
+
+// Windows speaks UTF-16; the program keeps every text, file names included,
+// in UTF-8. These convert at the edge, where a name goes to or comes from
+// the system. Windows only.
+//
+//   WideFromUtf8("Stra\xC3\x9F" "e.ipl") -> L"Stra\u00DFe.ipl"
+//   Utf8FromWide(L"\u5730\u56FE")        -> "\xE5\x9C\xB0\xE5\x9B\xBE" (地图)
+
+#ifdef _WIN32
+
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// Bytes that are not UTF-8 become U+FFFD.
+std::wstring WideFromUtf8(std::string_view text);
+// A lone surrogate becomes U+FFFD.
+std::string Utf8FromWide(std::wstring_view text);
+
+// A file name for the wide API. A long one (near the 260 characters that
+// plain names may have) is made absolute with the "\\?\" prefix, which
+// lifts that limit; a file written beside it has a longer name still.
+std::wstring WidePath(const std::string& path);
+
+// The system's text for an error code, in the user's language, exactly as
+// the system gives it (often with a full stop and CR LF at the end); empty
+// when it has none.
+std::string WindowsErrorText(unsigned long error_code);
+
+}  // namespace velmora
+
+#endif
