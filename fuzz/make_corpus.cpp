@@ -3,7 +3,7 @@
 //
 //   velmora_make_corpus fuzz/corpus
 //
-// makes fuzz/corpus/{binary_to_listing,listing_to_binary,text_rules}/.
+// makes fuzz/corpus/{binary_to_listing,listing_to_binary,text_rules,img_directory}/.
 
 #include <bit>
 #include <cstdint>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ipl/binary_format.h"
+#include "support/img_builder.h"
 
 namespace {
 
@@ -156,6 +157,52 @@ std::vector<Seed> LineSeeds() {
     return s;
 }
 
+// IMG archives of one directory sector and at most one data sector, so each
+// stays within the fuzz runs' 4096 bytes: entries past the end stand in for data.
+std::vector<Seed> ArchiveSeeds() {
+    using velmora::testing::ImgBuilder;
+    auto far = [](ImgBuilder& img, const std::string& name, std::uint32_t offset, std::uint16_t size) {
+        img.Add(name, "");
+        img.Last().offset = offset;
+        img.Last().size = size;
+    };
+    std::vector<Seed> s;
+    ImgBuilder two;
+    two.Add("lae2_stream3.ipl", "bnry");
+    far(two, "model.dff", 2, 3);
+    s.push_back({"two-entries", two.Bytes()});
+
+    ImgBuilder second;
+    second.Add(std::string("junk_stream0.ipl\0\xFF\x01", 19), "bnry");
+    second.Last().second_size = 1;
+    second.Last().size = 7;
+    s.push_back({"second-size-and-junk-name", second.Bytes()});
+
+    ImgBuilder names;
+    for (const char* name : {"a.ipl", "A.IPL", "../x.ipl", "..", ".", "c:x", "a\tb", "twenty_four_characters.a"})
+        far(names, name, 1, 0);
+    names.Add("", "");
+    s.push_back({"names", names.Bytes()});
+
+    ImgBuilder overlap;
+    overlap.Add("a.ipl", "");
+    overlap.Last().offset = 0;
+    overlap.Last().size = 1;
+    s.push_back({"overlaps-directory", overlap.Bytes()});
+
+    ImgBuilder cut = two;
+    cut.cut_at = 8 + 32 + 5;
+    s.push_back({"cut-directory", cut.Bytes()});
+    ImgBuilder huge = two;
+    huge.count = 0xFFFFFFFFu;
+    s.push_back({"huge-count", huge.Bytes()});
+    ImgBuilder version1 = two;
+    version1.magic = "VER1";
+    s.push_back({"version-1", version1.Bytes()});
+    s.push_back({"empty-directory", ImgBuilder().Bytes()});
+    return s;
+}
+
 void WriteAll(const fs::path& dir, const std::vector<Seed>& seeds) {
     fs::create_directories(dir);
     for (const auto& seed : seeds) std::ofstream(dir / seed.name, std::ios::binary) << seed.bytes;
@@ -172,5 +219,6 @@ int main(int argc, char** argv) {
     WriteAll(root / "binary_to_listing", BinarySeeds());
     WriteAll(root / "listing_to_binary", TextSeeds());
     WriteAll(root / "text_rules", LineSeeds());
+    WriteAll(root / "img_directory", ArchiveSeeds());
     return 0;
 }
