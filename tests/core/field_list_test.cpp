@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
+#include "row_name.h"
 
 namespace velmora {
 namespace {
@@ -33,6 +35,8 @@ struct SplitCase {
     std::string line;
     std::vector<std::string> fields;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os) { *os << c.name << ": '" << c.line << "'"; }
 
 class SplitFieldsTable : public ::testing::TestWithParam<SplitCase> {};
 
@@ -82,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "0.70711, -1",
                   {"3000", "dummy", "0", "1234.50000", "-20.25000", "13.00000", "0.00000",
                    "0.00000", "0.70711", "0.70711", "-1"}},
-        SplitCase{"ExponentFormAfterSeparator", "1,  3.4E+0038, x", {"1", "3.4E+0038", "x"}}),
+        SplitCase{"ExponentFormAfterSeparator", "1,  3.4E+0038, x", {"1", "3.4E+0038", "x"}},
+        // Only bytes 1 to 32 are blanks and only the comma separates: their
+        // neighbours are ordinary bytes.
+        SplitCase{"NeighboursOfTheSeparators", "a!b+c-d;e\x21", {"a!b+c-d;e!"}},
+        SplitCase{"NeighboursOfTheQuote", "!x#, \"a\"", {"!x#", "a"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct IndexCase {
@@ -90,6 +98,8 @@ struct IndexCase {
     int index;
     const char* message;  // "" when the field is there
 };
+
+void PrintTo(const IndexCase& c, std::ostream* os) { *os << "field " << c.index << " of '" << c.line << "'"; }
 
 class FieldIndexTable : public ::testing::TestWithParam<IndexCase> {};
 
@@ -103,14 +113,20 @@ TEST_P(FieldIndexTable, ReadingAndReplacingCheckTheNumber) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, FieldIndexTable,
-                         ::testing::Values(IndexCase{"a, b, c", 0, ""}, IndexCase{"a, b, c", 2, ""},
-                                           IndexCase{"a, b, c", 3, "List index out of bounds (3)"},
-                                           IndexCase{"a, b, c", -1,
-                                                     "List index out of bounds (-1)"},
-                                           IndexCase{"   ", 0, "List index out of bounds (0)"},
-                                           IndexCase{"", 0, "List index out of bounds (0)"},
-                                           IndexCase{"1, 2", 10, "List index out of bounds (10)"}));
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rules, FieldIndexTable, ::testing::Values(
+    IndexCase{"a, b, c", 0,  ""},
+    IndexCase{"a, b, c", 2,  ""},
+    IndexCase{"a, b, c", 3,  "List index out of bounds (3)"},
+    IndexCase{"a, b, c", -1, "List index out of bounds (-1)"},
+    IndexCase{"   ",     0,  "List index out of bounds (0)"},
+    IndexCase{"",        0,  "List index out of bounds (0)"},
+    IndexCase{"1, 2",    10, "List index out of bounds (10)"}
+), [](const auto& info) {
+    const int i = info.param.index;
+    return testing::NameOfText(info.param.line) + "_Field" + (i < 0 ? "Minus" + std::to_string(-i) : std::to_string(i));
+});
+// clang-format on
 
 TEST(FieldList, ReplaceKeepsTheOtherFieldsAndTheCount) {
     FieldList fields("10.5, 20.25, abc");

@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,8 @@ struct SectionsCase {
     Lines lines;
 };
 
+void PrintTo(const SectionsCase& c, std::ostream* os) { *os << c.name; }
+
 class NoSectionsTable : public ::testing::TestWithParam<SectionsCase> {};
 
 TEST_P(NoSectionsTable, ErrorOnCompiling) { ExpectNoSections(GetParam().lines); }
@@ -237,6 +240,8 @@ struct LineCase {
     const char* message;
 };
 
+void PrintTo(const LineCase& c, std::ostream* os) { *os << c.name; }
+
 class LineFailureTable : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(LineFailureTable, FailsWithTheMessage) {
@@ -276,6 +281,21 @@ INSTANTIATE_TEST_SUITE_P(
                  "'1,5x' is not a valid floating point value"},
         LineCase{"RealMessageTwoDots", OneCar(CarWith(1, "1.2.3")),
                  "'1,2,3' is not a valid floating point value"},
+        // The bytes next to the digits are no digits, on any path.
+        LineCase{"ColonInAPlainLine", OneInst("3000, dummy, 0, 1:5, 2, 3, 0, 0, 0, 1, -1"),
+                 "'1:5' is not a valid floating point value"},
+        LineCase{"SlashInAPlainLine", OneInst("3000, dummy, 0, 1, 2/5, 3, 0, 0, 0, 1, -1"),
+                 "'2/5' is not a valid floating point value"},
+        LineCase{"ColonAfterTheFraction", OneCar(CarWith(2, "30.5:")),
+                 "'30,5:' is not a valid floating point value"},
+        LineCase{"ColonInAnAngle", OneCar(CarWith(3, "-:0.00")),
+                 "'-:0,00' is not a valid floating point value"},
+        LineCase{"ColonInAnInteger", OneInst(InstWith(10, "1:")), "'1:' is not a valid integer value"},
+        LineCase{"SlashInAnInteger", OneCar(CarWith(4, "/400")),
+                 "'/400' is not a valid integer value"},
+        LineCase{"LetterNeighboursInAHexInteger", OneCar(CarWith(5, "$1@")),
+                 "'$1@' is not a valid integer value"},
+        LineCase{"GAfterHexDigits", OneCar(CarWith(6, "$FG")), "'$FG' is not a valid integer value"},
         LineCase{"InfIsNoReal", OneInst(InstWith(9, "+Inf")),
                  "'+Inf' is not a valid floating point value"},
         LineCase{"NanIsNoReal", OneCar(CarWith(0, "Nan")),
@@ -368,6 +388,11 @@ TEST(ListingToBinary, AngleIsDividedByMinus100InExtendedPrecision) {
     EXPECT_EQ(AngleBits("-0.00"), 0x00000000u);  // minus zero / -100 = 0
     EXPECT_EQ(AngleBits("0.00"), 0x80000000u);
     EXPECT_EQ(AngleBits("3e40"), 0xFF61B1E6u);  // -3e38 fits a single
+    // Quotients just beside a tie between two singles: multiplying by -0.01
+    // instead of dividing by -100 rounds them the other way.
+    EXPECT_EQ(AngleBits("3.234804607927799225"), 0xBD047F63u);
+    EXPECT_EQ(AngleBits("813.6232852935791016"), 0xC1022E03u);
+    EXPECT_EQ(AngleBits("0.3871086426079273224E1"), 0xBD1E8F49u);
     EXPECT_EQ(AngleBits("3e40"),
               std::bit_cast<std::uint32_t>(static_cast<float>(ParseReal("3e40", ',') / -100.0L)));
 }

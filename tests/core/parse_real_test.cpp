@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "ipl/error.h"
 #include "ipl/extended.h"
 #include "ipl/text_rules.h"
+#include "row_name.h"
 
 namespace velmora {
 namespace {
@@ -45,25 +47,44 @@ std::string RealFailure(const std::string& text) {
     return "'" + text + "' is not a valid floating point value";
 }
 
-// Accepted and rejected rows side by side; `value` empty: the text fails.
+// Accepted and rejected rows side by side: a rejected row has no value and
+// says which rule the text breaks; its message is always the text quoted.
 struct RealCase {
     std::string text;
     std::optional<long double> value;
+    const char* why = "";
     char separator = ',';
 };
 
-std::ostream& operator<<(std::ostream& os, const RealCase& c) {
-    return os << "'" << c.text << "' with '" << c.separator << "'";
+RealCase Reads(std::string text, long double value) { return {std::move(text), value}; }
+RealCase Fails(std::string text, const char* why) { return {std::move(text), std::nullopt, why}; }
+RealCase ReadsWithDot(std::string text, long double value) { return {std::move(text), value, "", '.'}; }
+RealCase FailsWithDot(std::string text, const char* why) {
+    return {std::move(text), std::nullopt, why, '.'};
+}
+
+void PrintTo(const RealCase& c, std::ostream* os) {
+    *os << "'" << c.text << "' with '" << c.separator << "'";
+    if (!c.value) *os << " fails: " << c.why;
+}
+
+std::string RealCaseName(const ::testing::TestParamInfo<RealCase>& info) {
+    return testing::NameOfText(info.param.text) + (info.param.separator == '.' ? "_WithDot" : "") +
+           (info.param.value ? "" : "_Fails");
 }
 
 class ParseRealTable : public ::testing::TestWithParam<RealCase> {};
 
 TEST_P(ParseRealTable, GivesExactBitsOrFails) {
     const RealCase& c = GetParam();
+    const std::optional<long double> read = ReadReal(c.text, c.separator);
     if (c.value) {
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(BitsOf(*read), BitsOf(*c.value));
         EXPECT_EQ(BitsOf(ParseReal(c.text, c.separator)), BitsOf(*c.value));
         return;
     }
+    EXPECT_FALSE(read.has_value()) << "gave " << static_cast<double>(*read);
     try {
         const long double got = ParseReal(c.text, c.separator);
         ADD_FAILURE() << "gave " << static_cast<double>(got);
@@ -73,72 +94,136 @@ TEST_P(ParseRealTable, GivesExactBitsOrFails) {
     }
 }
 
-constexpr std::optional<long double> kFails = std::nullopt;
-
+// clang-format off
 // The rule's examples, with d = ",".
-INSTANTIATE_TEST_SUITE_P(
-    Examples, ParseRealTable,
-    ::testing::Values(RealCase{"1,5", 1.5L}, RealCase{" -0,25 ", -0.25L}, RealCase{",5", 0.5L},
-                      RealCase{"5,", 5.0L}, RealCase{",", 0.0L}, RealCase{"-,", -0.0L},
-                      RealCase{"1E3", 1000.0L}, RealCase{"1e+3", 1000.0L},
-                      RealCase{"2,5E-1", 0.25L}, RealCase{"1E", 1.0L}, RealCase{"1e-", 1.0L},
-                      // m = 34, n = 37: 10^5, then 10^32.
-                      RealCase{"3,4E+0038", 34.0L * 1e5L * 1e32L},
-                      // n = 500: 10^20, then 10^480, each the nearest real.
-                      RealCase{"1E500", 1e20L * 1e480L}, RealCase{"1E-4999", 0.0L},
-                      RealCase{"1E4999", kFails}, RealCase{"1E5000", kFails},
-                      RealCase{"1.5", kFails}, RealCase{"1 000,5", kFails}, RealCase{"Nan", kFails},
-                      RealCase{"+Inf", kFails}, RealCase{"- 5", kFails}, RealCase{"E5", kFails},
-                      RealCase{"-", kFails}, RealCase{"", kFails}));
+INSTANTIATE_TEST_SUITE_P(Examples, ParseRealTable, ::testing::Values(
+    Reads("1,5",        1.5L),
+    Reads(" -0,25 ",    -0.25L),
+    Reads(",5",         0.5L),
+    Reads("5,",         5.0L),
+    Reads(",",          0.0L),
+    Reads("-,",         -0.0L),
+    Reads("1E3",        1000.0L),
+    Reads("1e+3",       1000.0L),
+    Reads("2,5E-1",     0.25L),
+    Reads("1E",         1.0L),
+    Reads("1e-",        1.0L),
+    Reads("3,4E+0038",  34.0L * 1e5L * 1e32L),      // m = 34, n = 37: 10^5, then 10^32
+    Reads("1E500",      1e20L * 1e480L),            // n = 500: 10^20, then 10^480
+    Reads("1E-4999",    0.0L),
+    Fails("1E4999",     "beyond the largest real"),
+    Fails("1E5000",     "a digit left unread: the exponent stops at 500"),
+    Fails("1.5",        "\".\" is not the separator"),
+    Fails("1 000,5",    "a blank inside the number"),
+    Fails("Nan",        "a word"),
+    Fails("+Inf",       "a word"),
+    Fails("- 5",        "a blank after the sign"),
+    Fails("E5",         "no digit and no separator before the exponent"),
+    Fails("-",          "a sign alone"),
+    Fails("",           "nothing")
+), RealCaseName);
 
-INSTANTIATE_TEST_SUITE_P(
-    EdgeCases, ParseRealTable,
-    ::testing::Values(
-        // Zeros keep their sign.
-        RealCase{"-0", -0.0L}, RealCase{"-0,000", -0.0L}, RealCase{"-0,0", -0.0L},
-        RealCase{"0", 0.0L}, RealCase{"+0", 0.0L}, RealCase{"-0E-9999", kFails},
-        RealCase{"-0E-499", -0.0L}, RealCase{"-1E-4999", -0.0L},
-        // Spaces: before the sign and at the end only; no other blank.
-        RealCase{"   7", 7.0L}, RealCase{"7   ", 7.0L}, RealCase{"+ 7", kFails},
-        RealCase{"\t7", kFails}, RealCase{"7\t", kFails}, RealCase{" ", kFails},
-        RealCase{"7 ,5", kFails}, RealCase{"1E 5", kFails}, RealCase{"1 E5", kFails},
-        // Signs, separators and exponents.
-        RealCase{"+,", 0.0L}, RealCase{"--1", kFails}, RealCase{"+-1", kFails},
-        RealCase{"1,,5", kFails}, RealCase{"1,5,", kFails}, RealCase{",E5", 0.0L},
-        RealCase{"2E+", 2.0L}, RealCase{"2e", 2.0L}, RealCase{"2E--1", kFails},
-        RealCase{"2E1,5", kFails}, RealCase{"2E1E1", kFails}, RealCase{"0x10", kFails},
-        RealCase{"$10", kFails}, RealCase{"Inf", kFails}, RealCase{"-Inf", kFails},
-        RealCase{" Nan", kFails}, RealCase{"1d5", kFails}, RealCase{"1.000,5", kFails},
-        RealCase{"1E0000000000000000000000005", 100000.0L},
-        // The exponent is read while below 500.
-        RealCase{"1E499", 1e19L * 1e480L}, RealCase{"1E-499", 1.0L / 1e19L / 1e480L},
-        RealCase{"1E0499", 1e19L * 1e480L}, RealCase{"1E4990", kFails}, RealCase{"0E4999", 0.0L},
-        RealCase{"0E5000", kFails}, RealCase{"1E-5000", kFails}, RealCase{"1E-4990", 0.0L},
-        // Up to 19 significant digits m is exact, and further digits round
-        // at each step.
-        RealCase{"9223372036854775807", 9223372036854775807.0L},
-        RealCase{"18446744073709551615", 18446744073709551615.0L},
-        RealCase{"99999999999999999999", 9999999999999999999.0L * 10.0L + 9.0L},
-        RealCase{"0,1", 1.0L / 10.0L}, RealCase{"0,3", 3.0L / 10.0L},
-        RealCase{"123,456", 123456.0L / 1000.0L}, RealCase{"1234,56775", 123456775.0L / 100000.0L},
-        RealCase{"-157,08", -15708.0L / 100.0L},
-        // The three factors: n mod 32, then 32 × ((n div 32) mod 16), then
-        // 512 × (n div 512); division in the same order.
-        RealCase{"1E31", 1e31L}, RealCase{"1E32", 1e32L}, RealCase{"1E33", 1e1L * 1e32L},
-        RealCase{"1E511", 1e31L * 1e480L}, RealCase{"1E512", 1e512L},
-        RealCase{"1E545", 1e1L * 1e32L * 1e512L}, RealCase{"7E-545", 7.0L / 1e1L / 1e32L / 1e512L},
-        RealCase{"1E4608", 1e4608L}, RealCase{"1E4932", 1e4L * 1e320L * 1e4608L},
-        RealCase{"1,1E4932", 11.0L * 1e3L * 1e320L * 1e4608L}, RealCase{"2E4932", kFails},
-        RealCase{"-2E4932", kFails}, RealCase{"1E-4931", 1.0L / 1e3L / 1e320L / 1e4608L},
-        // Subnormal results, without failing.
-        RealCase{"1E-4940", 1.0L / 1e12L / 1e320L / 1e4608L},
-        RealCase{"-3,6E-4951", -36.0L / 1e24L / 1e320L / 1e4608L},
-        RealCase{"1E-4950", 1.0L / 1e22L / 1e320L / 1e4608L}, RealCase{"1E-4952", 0.0L},
-        RealCase{"-1E-4952", -0.0L},
-        // Any separator: its own rules hold for ".".
-        RealCase{"1.5", 1.5L, '.'}, RealCase{"1,5", kFails, '.'}, RealCase{".", 0.0L, '.'},
-        RealCase{"-.5E1", -5.0L, '.'}, RealCase{"1.50000", 1.5L, '.'},
-        RealCase{"1,50000", kFails, '.'}));
+INSTANTIATE_TEST_SUITE_P(EdgeCases, ParseRealTable, ::testing::Values(
+    // Zeros keep their sign.
+    Reads("-0",                 -0.0L),
+    Reads("-0,000",             -0.0L),
+    Reads("-0,0",               -0.0L),
+    Reads("0",                  0.0L),
+    Reads("+0",                 0.0L),
+    Fails("-0E-9999",           "a digit left unread: the exponent stops at 500"),
+    Reads("-0E-499",            -0.0L),
+    Reads("-1E-4999",           -0.0L),
+    // Spaces: before the sign and at the end only; no other blank.
+    Reads("   7",               7.0L),
+    Reads("7   ",               7.0L),
+    Fails("+ 7",                "a blank after the sign"),
+    Fails("\t7",                "a tab is no space"),
+    Fails("7\t",                "a tab is no space"),
+    Fails(" ",                  "no digit"),
+    Fails("7 ,5",               "a blank before the separator"),
+    Fails("1E 5",               "a blank after the exponent mark"),
+    Fails("1 E5",               "a blank before the exponent mark"),
+    // Signs, separators and exponents.
+    Reads("+,",                 0.0L),
+    Fails("--1",                "two signs"),
+    Fails("+-1",                "two signs"),
+    Fails("1,,5",               "two separators"),
+    Fails("1,5,",               "two separators"),
+    Reads(",E5",                0.0L),
+    Reads("2E+",                2.0L),
+    Reads("2e",                 2.0L),
+    Fails("2E--1",              "two exponent signs"),
+    Fails("2E1,5",              "a separator in the exponent"),
+    Fails("2E1E1",              "two exponents"),
+    Fails("0x10",               "hexadecimal"),
+    Fails("$10",                "hexadecimal"),
+    Fails("Inf",                "a word"),
+    Fails("-Inf",               "a word"),
+    Fails(" Nan",               "a word"),
+    Fails("1.000,5",            "a thousands separator"),
+    Reads("1E0000000000000000000000005", 100000.0L),
+    // The bytes next to those the rule looks at are nothing to it.
+    Fails("1:5",                "\":\" is no digit"),
+    Fails("1/5",                "\"/\" is no digit"),
+    Fails("1,5:",               "\":\" is no digit"),
+    Fails("/,5",                "\"/\" is no digit"),
+    Fails("1E:",                "\":\" is no exponent digit"),
+    Fails("1E/1",               "\"/\" is no exponent digit"),
+    Fails("1d5",                "\"d\" is no exponent mark"),
+    Fails("1D5",                "\"D\" is no exponent mark"),
+    Fails("1f5",                "\"f\" is no exponent mark"),
+    Fails("1F5",                "\"F\" is no exponent mark"),
+    Fails("*1",                 "\"*\" is no sign"),
+    Fails("1E*1",               "\"*\" is no exponent sign"),
+    // The exponent is read while below 500.
+    Reads("1E499",              1e19L * 1e480L),
+    Reads("1E-499",             1.0L / 1e19L / 1e480L),
+    Reads("1E0499",             1e19L * 1e480L),
+    Fails("1E4990",             "a digit left unread: the exponent stops at 500"),
+    Reads("0E4999",             0.0L),
+    Fails("0E5000",             "a digit left unread: the exponent stops at 500"),
+    Fails("1E-5000",            "a digit left unread: the exponent stops at 500"),
+    Reads("1E-4990",            0.0L),
+    // Up to 19 significant digits m is exact, and further digits round at
+    // each step.
+    Reads("9223372036854775807",  9223372036854775807.0L),
+    Reads("18446744073709551615", 18446744073709551615.0L),
+    Reads("99999999999999999999", 9999999999999999999.0L * 10.0L + 9.0L),
+    Reads("0,1",                1.0L / 10.0L),
+    Reads("0,3",                3.0L / 10.0L),
+    Reads("123,456",            123456.0L / 1000.0L),
+    Reads("1234,56775",         123456775.0L / 100000.0L),
+    Reads("-157,08",            -15708.0L / 100.0L),
+    // The three factors: n mod 32, then 32 × ((n div 32) mod 16), then
+    // 512 × (n div 512); division in the same order.
+    Reads("1E31",               1e31L),
+    Reads("1E32",               1e32L),
+    Reads("1E33",               1e1L * 1e32L),
+    Reads("1E511",              1e31L * 1e480L),
+    Reads("1E512",              1e512L),
+    Reads("1E545",              1e1L * 1e32L * 1e512L),
+    Reads("7E-545",             7.0L / 1e1L / 1e32L / 1e512L),
+    Reads("1E4608",             1e4608L),
+    Reads("1E4932",             1e4L * 1e320L * 1e4608L),
+    Reads("1,1E4932",           11.0L * 1e3L * 1e320L * 1e4608L),
+    Fails("2E4932",             "beyond the largest real"),
+    Fails("-2E4932",            "beyond the largest real"),
+    Reads("1E-4931",            1.0L / 1e3L / 1e320L / 1e4608L),
+    // Subnormal results, without failing.
+    Reads("1E-4940",            1.0L / 1e12L / 1e320L / 1e4608L),
+    Reads("-3,6E-4951",         -36.0L / 1e24L / 1e320L / 1e4608L),
+    Reads("1E-4950",            1.0L / 1e22L / 1e320L / 1e4608L),
+    Reads("1E-4952",            0.0L),
+    Reads("-1E-4952",           -0.0L),
+    // Any separator: its own rules hold for ".".
+    ReadsWithDot("1.5",         1.5L),
+    FailsWithDot("1,5",         "\",\" is not the separator"),
+    ReadsWithDot(".",           0.0L),
+    ReadsWithDot("-.5E1",       -5.0L),
+    ReadsWithDot("1.50000",     1.5L),
+    FailsWithDot("1,50000",     "\",\" is not the separator")
+), RealCaseName);
+// clang-format on
 
 TEST(ParseReal, SubnormalsAndZerosAsExpected) {
     EXPECT_EQ(std::fpclassify(ParseReal("1E-4940", ',')), FP_SUBNORMAL);

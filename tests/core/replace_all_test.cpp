@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "ipl/text_rules.h"
+#include "row_name.h"
 
 namespace velmora {
 namespace {
@@ -13,6 +15,10 @@ struct ReplaceCase {
     const char* put;
     const char* result;
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* os) {
+    *os << "'" << c.text << "' '" << c.find << "' -> '" << c.put << "'";
+}
 
 class ReplaceAllTable : public ::testing::TestWithParam<ReplaceCase> {};
 
@@ -41,7 +47,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Longer, shorter and empty replacements.
         ReplaceCase{"x--y--", "--", "", "xy"}, ReplaceCase{"ab", "ab", "xyz", "xyz"},
         // Bytes above 127 are compared as they are.
-        ReplaceCase{"\xe4.\xc4", "\xe4", "a", "a.\xc4"}));
+        ReplaceCase{"\xe4.\xc4", "\xe4", "a", "a.\xc4"},
+        // The bytes next to the letters are not letters: no case to ignore.
+        ReplaceCase{"@a`A[", "`", "!", "@a!A["}, ReplaceCase{"{a[A", "[", "!", "{a!A"},
+        ReplaceCase{"`@", "@", "!", "`!"}, ReplaceCase{"z{Z[", "{", "!", "z!Z["}),
+    [](const auto& info) {
+        return testing::NameOfText(info.param.text) + "_" + testing::NameOfText(info.param.find) +
+               "_" + testing::NameOfText(info.param.put);
+    });
 
 TEST(ReplaceAll, OutBufferIsReused) {
     std::string out;

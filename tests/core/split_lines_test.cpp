@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,8 @@ struct SplitLinesCase {
     std::string text;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const SplitLinesCase& c, std::ostream* os) { *os << c.name; }
 
 class SplitLinesTable : public ::testing::TestWithParam<SplitLinesCase> {};
 
