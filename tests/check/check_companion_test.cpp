@@ -139,6 +139,10 @@ TEST_F(CheckCommand, WhatCannotBeReadIsReportedAndTheRestChecked) {
     Write("old.img", "VER1 and whatever follows");
     ImgBuilder img;
     img.Add("lae2_stream0.ipl", Ipl({0}).Bytes());
+    // Not a plain file name: a binary IPL under it is named and left out,
+    // anything else is none of the check's business.
+    img.Add("a\\b_stream0.ipl", Ipl({-1}).Bytes());
+    img.Add("models/pier.dff", "RW model bytes");
     img.Add("far_stream0.ipl", Ipl({-1}).Bytes()).size = 5;
     Write("cut.img", img.Bytes());
 
@@ -146,6 +150,7 @@ TEST_F(CheckCommand, WhatCannotBeReadIsReportedAndTheRestChecked) {
     EXPECT_EQ(r.err, "missing.ipl: Cannot open file \"" + (dir_ / "missing.ipl").string() +
                          "\". No such file or directory.\n"
                          "old.img: This isn't an IMG archive of version 2.\n"
+                         "cut.img/a\\b_stream0.ipl: Name is not a plain file name.\n"
                          "cut.img/far_stream0.ipl: Entry runs past the end of the archive.\n");
     EXPECT_EQ(r.out, "lae2.ipl: line 2: LOD 1 is past the 1 instance of lae2.ipl\n");
     EXPECT_EQ(r.status, 1);
