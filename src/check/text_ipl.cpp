@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "check/lod_rule.h"
+#include "img/directory.h"
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
 
@@ -53,18 +54,9 @@ std::string_view Trimmed(std::string_view line) {
     return line;
 }
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
-}
-
 bool IsSectionKeyword(std::string_view line) {
     for (std::string_view keyword : kSectionKeywords)
-        if (EqualIgnoringCase(line, keyword)) return true;
+        if (img::EqualIgnoringCase(line, keyword)) return true;
     return false;
 }
 
@@ -143,12 +135,12 @@ TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_v
         const std::int64_t line_number = static_cast<std::int64_t>(index) + 1;
         const std::string_view line = Trimmed(lines[index]);
         if (line.empty() || line.front() == '#') continue;
-        if (EqualIgnoringCase(line, "end")) {
+        if (img::EqualIgnoringCase(line, "end")) {
             section = Section::None;
             continue;
         }
         if (section == Section::None) {
-            if (EqualIgnoringCase(line, "inst"))
+            if (img::EqualIgnoringCase(line, "inst"))
                 section = Section::Instances;
             else if (IsSectionKeyword(line))
                 section = Section::Other;
