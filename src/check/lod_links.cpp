@@ -22,13 +22,13 @@ std::vector<Finding> CheckLodLinks(std::span<const IplInput> inputs, bool show_l
         if (input.hidden_by_earlier_entry || HasBinaryMagic(input.bytes)) continue;
         const std::string_view text(reinterpret_cast<const char*>(input.bytes.data()),
                                     input.bytes.size());
-        texts[i] = ReadTextIpl(input.place, input.name, text, found[i]);
         const auto [first, added] = text_by_name.emplace(NameKey(input.name), i);
         if (!added)
             found[i].push_back({input.place, FindingAt::File, 0,
                                 "A text IPL of this name comes earlier (" +
                                     inputs[first->second].place +
                                     "): stream IPLs are checked against that one"});
+        texts[i] = ReadTextIpl(input.place, input.name, text, found[i]);
     }
 
     for (std::size_t i = 0; i < inputs.size(); ++i) {

@@ -100,11 +100,12 @@ TEST(LodLinks, FindingsComeInTheInputsOrder) {
 TEST(LodLinks, TheFirstOfTwoTextIplsOfOneNameIsTheOneUsed) {
     Inputs set;
     set.Add("one/lae2.ipl", "lae2.ipl", kTwoInstances)
-        .Add("two/LAE2.IPL", "LAE2.IPL", TextFile({"inst", InstLine(1, "x", -1), "end"}))
+        .Add("two/LAE2.IPL", "LAE2.IPL", TextFile({"inst", InstLine(1, "x", 4), "end"}))
         .Add("lae2_stream1.ipl", "lae2_stream1.ipl", Ipl({1}).Bytes());
     EXPECT_EQ(set.Check(), (std::vector<Finding>{
                                {"two/LAE2.IPL", FindingAt::File, 0,
                                 "A text IPL of this name comes earlier (one/lae2.ipl): stream IPLs are checked against that one"},
+                               {"two/LAE2.IPL", FindingAt::Line, 2, "LOD 4 is past the 1 instance of LAE2.IPL"},
                            }));
 }
 
