@@ -1,10 +1,12 @@
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "convert/binary_to_listing.h"
+#include "convert/byte_sink.h"
 #include "ipl/error.h"
 #include "ipl_fixture.h"
 
@@ -26,6 +28,39 @@ struct Outcome {
     LineVector listing;
 };
 
+struct Collect final : ByteSink {
+    std::string text;
+    void Write(std::string_view block) override { text.append(block); }
+};
+
+// The same file as text, block by block, with and without the header lines:
+// the same verdict and failure, and either the lines joined or, for a file
+// that fails or is rejected, no byte at all.
+void CheckAsText(const std::vector<std::uint8_t>& bytes, const Outcome& lines) {
+    for (const bool with_header : {false, true}) {
+        SCOPED_TRACE(with_header ? "as text with the header" : "as text");
+        Collect out;
+        BinaryVerdict verdict = BinaryVerdict::Accepted;
+        std::string error;
+        try {
+            verdict = BinaryToListingText(bytes, with_header, out);
+        } catch (const Error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(verdict, lines.verdict);
+        EXPECT_EQ(error, lines.error);
+        if (verdict == BinaryVerdict::Rejected || !error.empty()) {
+            EXPECT_EQ(out.text, "");
+            continue;
+        }
+        std::string expected;
+        for (const auto& line : with_header ? lines.header : LineVector{})
+            expected += line + "\r\n";
+        for (const auto& line : lines.listing) expected += line + "\r\n";
+        EXPECT_EQ(out.text, expected);
+    }
+}
+
 // Runs the conversion on lists that already hold an earlier file's lines.
 Outcome Convert(const std::vector<std::uint8_t>& bytes) {
     Lines header{"earlier header"};
@@ -39,6 +74,7 @@ Outcome Convert(const std::vector<std::uint8_t>& bytes) {
     }
     out.header = header.to_vector();
     out.listing = listing.to_vector();
+    CheckAsText(bytes, out);
     return out;
 }
 

@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
+#include "convert/byte_sink.h"
 
 namespace velmora {
 namespace {
@@ -41,13 +43,40 @@ struct Outcome {
     std::string message;
 };
 
+struct Collect final : ByteSink {
+    std::string bytes;
+    void Write(std::string_view block) override { bytes.append(block); }
+};
+
+// The lines' file text converted straight from its bytes, as the companion
+// converts a file.
+std::string FromText(std::string_view text) {
+    Collect out;
+    ListingTextToBinary(text, out);
+    return out.bytes;
+}
+
+// Both ways of converting must fail alike (where the lines can stand in a
+// text file at all); the outcome of the lines.
 Outcome FailureOf(const Lines& lines) {
+    const std::string text = JoinLines(lines);
+    Outcome from_text;
+    try {
+        (void)FromText(text);
+    } catch (const Error& e) {
+        from_text = {e.kind(), e.what()};
+    }
+    Outcome outcome;
     try {
         (void)ListingToBinary(lines);
-        return {ErrorKind::Failure, ""};
     } catch (const Error& e) {
-        return {e.kind(), e.what()};
+        outcome = {e.kind(), e.what()};
     }
+    if (SplitLines(text) == lines) {
+        EXPECT_EQ(from_text.message, outcome.message) << "from the text";
+        EXPECT_EQ(from_text.kind, outcome.kind) << "from the text";
+    }
+    return outcome;
 }
 
 void ExpectFailure(const Lines& lines, const std::string& message) {
@@ -138,6 +167,52 @@ TEST(ListingToBinary, LinesAroundTheSectionsAreNotRead) {
     const std::string bytes = ListingToBinary(Lines{"# a comment", "", "inst", kInstLine, "end",
                                                     "junk", "cars", kCarLine, "end", "tail"});
     EXPECT_EQ(bytes, ListingToBinary(Lines{"inst", kInstLine, "end", "cars", kCarLine, "end"}));
+}
+
+// Straight from a file's text: its lines as the line rules cut them, the
+// same bytes as from those lines.
+TEST(ListingTextToBinary, GivesTheBytesOfTheTextsLines) {
+    const std::string inst = kInstLine;
+    const std::string car = kCarLine;
+    const struct {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"crlf", "inst\r\n" + inst + "\r\nend\r\ncars\r\n" + car + "\r\nend\r\n"},
+        {"no break at the end", "inst\r\n" + inst + "\r\nend\r\ncars\r\n" + car + "\r\nend"},
+        {"lone cr and lone lf", "inst\r" + inst + "\nend\rcars\n" + car + "\rend"},
+        {"lf cr makes an empty line", "x\n\rinst\r\n" + inst + "\r\nend\n\rcars\r\nend"},
+        {"a nul ends the text", "inst\r\nend\r\ncars\r\nend\r\n" + std::string(1, '\0') + "cars\r\n"},
+        {"a long line is cut", "inst\r\n" + inst + ", " + std::string(5000, 'x') +
+                                   "\r\nend\r\ncars\r\nend\r\n"},
+        {"cut right after its last field", "inst\r\n" + std::string(4096 - inst.size(), ' ') + inst +
+                                              "12345\r\nend\r\ncars\r\nend\r\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Hex(FromText(row.text)), Hex(ListingToBinary(SplitLines(row.text))));
+    }
+}
+
+TEST(ListingTextToBinary, HandsOutBlocksOfAFewMiB) {
+    std::string text = "inst\r\n";
+    for (int i = 0; i < 200000; ++i) text.append(kInstLine).append("\r\n");
+    text += "end\r\ncars\r\nend\r\n";
+    struct Blocks final : ByteSink {
+        std::vector<std::size_t> sizes;
+        std::string bytes;
+        void Write(std::string_view block) override {
+            sizes.push_back(block.size());
+            bytes.append(block);
+        }
+    } out;
+    ListingTextToBinary(text, out);
+    EXPECT_EQ(out.bytes, ListingToBinary(SplitLines(text)));
+    ASSERT_GE(out.sizes.size(), 2u);
+    for (std::size_t i = 0; i + 1 < out.sizes.size(); ++i) {
+        EXPECT_GE(out.sizes[i], std::size_t{1} << 20);
+        EXPECT_LE(out.sizes[i], std::size_t{16} << 20);
+    }
 }
 
 // ---------------------------------------------------------------- sections
