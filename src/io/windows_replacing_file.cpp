@@ -4,6 +4,7 @@
 #include <io.h>
 
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -39,12 +40,41 @@ HANDLE CreateSibling(const std::string& path, std::string& sibling) {
         char suffix[32];
         std::snprintf(suffix, sizeof suffix, ".velmora-%08x.tmp", random());
         sibling = path + suffix;
-        const HANDLE file = CreateFileW(WidePath(sibling).c_str(), GENERIC_WRITE, 0, nullptr,
-                                        CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // DELETE: Commit renames it through this handle.
+        const HANDLE file = CreateFileW(WidePath(sibling).c_str(), GENERIC_WRITE | DELETE, 0,
+                                        nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     SetLastError(ERROR_FILE_EXISTS);
     return INVALID_HANDLE_VALUE;
+}
+
+// MinGW-w64's headers leave this class out unless _WIN32_WINNT is set to
+// a value they never reach; its number is fixed by the system.
+constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
+
+// Renames the open file `file` over `target` the way POSIX does: a target
+// that others hold open with FILE_SHARE_DELETE (this program reading an
+// archive it is rewriting) is replaced all the same. Windows 10 (1709) and
+// later; ERROR_NOT_SUPPORTED where the system or its file system has no such
+// rename.
+DWORD RenameOverLikePosix(HANDLE file, const std::wstring& target) {
+    const std::wstring full = ExtendedLengthPath(target);
+    const std::size_t name_bytes = full.size() * sizeof(wchar_t);
+    std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + name_bytes);
+    auto* info = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+    info->Flags = FILE_RENAME_FLAG_REPLACE_IF_EXISTS | FILE_RENAME_FLAG_POSIX_SEMANTICS;
+    info->RootDirectory = nullptr;
+    info->FileNameLength = static_cast<DWORD>(name_bytes);
+    std::memcpy(info->FileName, full.data(), name_bytes);
+    if (SetFileInformationByHandle(file, kFileRenameInfoEx, info, static_cast<DWORD>(buffer.size())))
+        return ERROR_SUCCESS;
+    const DWORD error = GetLastError();
+    // Older systems, FAT and network drives, Wine: the plain rename then.
+    if (error == ERROR_INVALID_PARAMETER || error == ERROR_INVALID_FUNCTION ||
+        error == ERROR_NOT_SUPPORTED || error == ERROR_CALL_NOT_IMPLEMENTED)
+        return ERROR_NOT_SUPPORTED;
+    return error;
 }
 
 [[noreturn]] void ThrowCannotCreate(const std::string& path, DWORD error) {
@@ -104,25 +134,47 @@ void ReplacingFile::CopyFrom(const InputFile& source, std::uint64_t offset, std:
 }
 
 void ReplacingFile::Commit() {
-    bool written = FlushFileBuffers(io_detail::SystemHandle(handle_)) != 0;
-    written = _close(handle_) == 0 && written;
-    handle_ = -1;
-    if (!written) io_detail::ThrowWriteError();
-
-    const std::wstring sibling = WidePath(sibling_);
-    const std::wstring target = WidePath(target_);
-    if (old_mode_ != 0) SetFileAttributesW(sibling.c_str(), old_mode_);
-    // One rename that either replaces the old file whole or leaves it as it
-    // was; written through, so it is on disk when this returns.
-    if (!MoveFileExW(sibling.c_str(), target.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        DWORD error = GetLastError();
-        if (error == ERROR_ACCESS_DENIED && replacing_) {
-            const DWORD refusal = WhyNotReplaceable(target);
-            if (refusal != ERROR_SUCCESS) error = refusal;
-        }
-        ThrowCannotCreate(path_, error);
+    const HANDLE file = io_detail::SystemHandle(handle_);
+    if (!FlushFileBuffers(file)) {
+        _close(handle_);
+        handle_ = -1;
+        io_detail::ThrowWriteError();
     }
+    if (old_mode_ != 0) {
+        FILE_BASIC_INFO basic{};  // times left at 0: unchanged
+        basic.FileAttributes = old_mode_;
+        SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
+    }
+
+    const std::wstring target = WidePath(target_);
+    DWORD error = RenameOverLikePosix(file, target);
+    const bool closed = _close(handle_) == 0;
+    handle_ = -1;
+    if (error == ERROR_NOT_SUPPORTED) {
+        if (!closed) io_detail::ThrowWriteError();
+        // One rename that either replaces the old file whole or leaves it as
+        // it was; written through, so it is on disk when this returns.
+        error = MoveFileExW(WidePath(sibling_).c_str(), target.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+                    ? ERROR_SUCCESS
+                    : GetLastError();
+    }
+    if (error == ERROR_ACCESS_DENIED && replacing_) {
+        const DWORD refusal = WhyNotReplaceable(target);
+        if (refusal != ERROR_SUCCESS) {
+            error = refusal;
+        } else if (ReplaceFileW(target.c_str(), WidePath(sibling_).c_str(), nullptr,
+                                REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
+                                nullptr, nullptr)) {
+            // Every handle on the old file lets it go (this program reading
+            // it, say), but the plain rename cannot replace an open file:
+            // ReplaceFileW moves the old one aside first.
+            error = ERROR_SUCCESS;
+        } else {
+            error = GetLastError();
+        }
+    }
+    if (error != ERROR_SUCCESS) ThrowCannotCreate(path_, error);
     sibling_.clear();
 }
 

@@ -34,21 +34,27 @@ std::string Utf8FromWide(std::wstring_view text) {
     return narrow;
 }
 
+std::wstring ExtendedLengthPath(const std::wstring& path) {
+    if (path.starts_with(L"\\\\?\\")) return path;
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length =
+            GetFullPathNameW(path.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+        if (length == 0) return path;
+        const bool fits = length < full.size();
+        full.resize(length);
+        if (fits) break;
+    }
+    // "\\server\share\..." becomes "\\?\UNC\server\share\...".
+    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
 std::wstring WidePath(const std::string& path) {
     std::wstring wide = WideFromUtf8(path);
     // Room for the name of a file written beside it.
     constexpr std::size_t kPlainLimit = MAX_PATH - 40;
-    if (wide.size() < kPlainLimit || wide.starts_with(L"\\\\?\\")) return wide;
-
-    const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-    if (needed == 0) return wide;
-    std::wstring full(needed, L'\0');
-    const DWORD length = GetFullPathNameW(wide.c_str(), needed, full.data(), nullptr);
-    if (length == 0 || length >= needed) return wide;
-    full.resize(length);
-    // "\\server\share\..." becomes "\\?\UNC\server\share\...".
-    if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
+    return wide.size() < kPlainLimit ? wide : ExtendedLengthPath(wide);
 }
 
 std::string WindowsErrorText(unsigned long error_code) {

@@ -20,9 +20,14 @@ std::wstring WideFromUtf8(std::string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
 // A file name for the wide API. A long one (near the 260 characters that
-// plain names may have) is made absolute with the "\\?\" prefix, which
-// lifts that limit; a file written beside it has a longer name still.
+// plain names may have; a file written beside it has a longer name still)
+// takes its extended-length form.
 std::wstring WidePath(const std::string& path);
+
+// The absolute form with the "\\?\" prefix, which lifts the 260-character
+// limit and which the calls that take a name inside a structure need.
+//   L"out\\a.ipl" -> L"\\\\?\\C:\\work\\out\\a.ipl"
+std::wstring ExtendedLengthPath(const std::wstring& path);
 
 // The system's text for an error code, in the user's language, exactly as
 // the system gives it (often with a full stop and CR LF at the end); empty

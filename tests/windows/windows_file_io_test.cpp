@@ -1,0 +1,219 @@
+// File I/O through the wide-character API: names that are not ASCII, the
+// system's own error texts, and outputs that another program holds open.
+
+#include <windows.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "io/file_io.h"
+#include "io/input_file.h"
+#include "io/replacing_file.h"
+#include "io/windows_text.h"
+#include "ipl/error.h"
+#include "scratch_folder.h"
+
+namespace velmora {
+namespace {
+
+using testing::FileBytesOf;
+using testing::FileExists;
+using testing::HeldOpen;
+using testing::NamesIn;
+using testing::PutFile;
+using testing::ScratchFolder;
+
+std::string ErrorOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const Error& e) {
+        return e.what();
+    }
+    return "";
+}
+
+// What the system itself says, read here without the code under test.
+std::wstring RawSystemText(DWORD code) {
+    wchar_t buffer[1024] = {};
+    const DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                        nullptr, code, 0, buffer, 1024, nullptr);
+    return std::wstring(buffer, length);
+}
+
+TEST(WindowsErrorText, IsTheSystemsTextWithoutItsTrailingFullStopAndLineBreak) {
+    for (const DWORD code : {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_ACCESS_DENIED,
+                             ERROR_SHARING_VIOLATION, ERROR_DISK_FULL}) {
+        SCOPED_TRACE(code);
+        std::wstring raw = RawSystemText(code);
+        ASSERT_FALSE(raw.empty());
+        while (!raw.empty() && (raw.back() <= L' ' || raw.back() == L'.')) raw.pop_back();
+        const std::string text = SystemErrorText(static_cast<int>(code));
+        EXPECT_EQ(text, Utf8FromWide(raw));
+        EXPECT_NE(text.back(), '.');
+        // So the error box's rule gives the message exactly one full stop.
+        EXPECT_EQ(WithFullStop("Cannot open file \"x\". " + text), "Cannot open file \"x\". " + text + ".");
+    }
+}
+
+TEST(WindowsErrorText, IsEmptyWhereTheSystemHasNone) {
+    // A code of the range kept for applications: the system has no text.
+    const int unknown = static_cast<int>(0x20001234u);
+    EXPECT_EQ(SystemErrorText(unknown), "");
+    EXPECT_EQ(WithFullStop("Cannot open file \"x\". " + SystemErrorText(unknown)),
+              "Cannot open file \"x\". ");
+}
+
+struct NamedFile {
+    const char* name;
+    const char* relative_path;  // UTF-8
+    const wchar_t* wide_name;   // what the system must list
+};
+
+void PrintTo(const NamedFile& row, std::ostream* out) { *out << row.name; }
+
+// clang-format off
+const NamedFile kNamedFiles[] = {
+    {"German",         "Stra\xC3\x9F" "e_stream0.ipl",             L"Stra\u00DFe_stream0.ipl"},
+    {"ChineseFolder",  "\xE5\x9C\xB0\xE5\x9B\xBE\\a.ipl",          L"a.ipl"},
+    {"Greek",          "\xCE\xB1\xCE\xB2\xCE\xB3.txt",             L"\u03B1\u03B2\u03B3.txt"},
+    {"OutsideTheBmp",  "\xF0\x9F\x9A\x97.ipl",                     L"\U0001F697.ipl"},
+};
+// clang-format on
+
+class NonAsciiNames : public ::testing::TestWithParam<NamedFile> {};
+
+TEST_P(NonAsciiNames, AreWrittenReadAndListedAsGiven) {
+    const ScratchFolder folder;
+    CreateDirectoryW(WideFromUtf8(folder / "\xE5\x9C\xB0\xE5\x9B\xBE").c_str(), nullptr);
+    const std::string path = folder / GetParam().relative_path;
+    const std::string bytes("bnry\0\r\n\xFF", 8);
+
+    WriteWholeFile(path, bytes);
+    WIN32_FIND_DATAW found{};
+    const HANDLE search = FindFirstFileW(WideFromUtf8(path).c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    FindClose(search);
+    EXPECT_EQ(std::wstring(found.cFileName), GetParam().wide_name);
+
+    EXPECT_EQ(ReadWholeFile(path), bytes);
+    const InputFile input(path);
+    EXPECT_EQ(input.size(), bytes.size());
+    EXPECT_EQ(input.ReadAt(4, 3), std::string("\0\r\n", 3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NonAsciiNames, ::testing::ValuesIn(kNamedFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class WindowsFileIo : public ::testing::Test {
+protected:
+    ScratchFolder folder_;
+};
+
+TEST_F(WindowsFileIo, NamesWhatItCannotOpenOrCreateWithTheSystemsReason) {
+    CreateDirectoryW(WideFromUtf8(folder_ / "folder").c_str(), nullptr);
+    PutFile(folder_ / "read-only.txt", "old");
+    SetFileAttributesW(WideFromUtf8(folder_ / "read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+
+    const struct {
+        const char* name;
+        bool create;
+        std::string path;
+        DWORD reason;
+    } rows[] = {
+        {"MissingFile", false, folder_ / "missing.ipl", ERROR_FILE_NOT_FOUND},
+        {"MissingFolder", false, folder_ / "missing\\a.ipl", ERROR_PATH_NOT_FOUND},
+        {"FolderAsInput", false, folder_ / "folder", ERROR_ACCESS_DENIED},
+        {"OutputInMissingFolder", true, folder_ / "missing\\a.ipl", ERROR_PATH_NOT_FOUND},
+        {"FolderAsOutput", true, folder_ / "folder", ERROR_ACCESS_DENIED},
+        {"ReadOnlyOutput", true, folder_ / "read-only.txt", ERROR_ACCESS_DENIED},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string expected = std::string(row.create ? "Cannot create file \"" : "Cannot open file \"") +
+                                     row.path + "\". " + SystemErrorText(static_cast<int>(row.reason));
+        if (row.create) {
+            EXPECT_EQ(ErrorOf([&] { WriteWholeFile(row.path, "new"); }), expected);
+        } else {
+            EXPECT_EQ(ErrorOf([&] { ReadWholeFile(row.path); }), expected);
+            EXPECT_EQ(ErrorOf([&] { InputFile{row.path}; }), expected);
+        }
+    }
+    EXPECT_EQ(FileBytesOf(folder_ / "read-only.txt"), "old");
+    EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string>{"folder", "read-only.txt"}));
+    SetFileAttributesW(WideFromUtf8(folder_ / "read-only.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST_F(WindowsFileIo, AnOutputHeldOpenByAnotherProgramKeepsItsBytes) {
+    const std::string path = folder_ / "Stra\xC3\x9F" "e.txt";
+    const std::string expected = "Cannot create file \"" + path + "\". " +
+                                 SystemErrorText(ERROR_SHARING_VIOLATION);
+    PutFile(path, "old bytes");
+
+    // Held before the writer starts: refused before anything is written.
+    {
+        const HeldOpen editor(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_TRUE(editor.ok());
+        EXPECT_EQ(ErrorOf([&] { WriteWholeFile(path, "new bytes"); }), expected);
+    }
+    // Opened while the new bytes are being written: the rename is refused.
+    {
+        std::string error;
+        {
+            ReplacingFile out(path);
+            out.Write("new bytes");
+            const HeldOpen editor(path, FILE_SHARE_READ);
+            ASSERT_TRUE(editor.ok());
+            error = ErrorOf([&] { out.Commit(); });
+        }
+        EXPECT_EQ(error, expected);
+    }
+    EXPECT_EQ(FileBytesOf(path), "old bytes");
+    EXPECT_EQ(NamesIn(folder_.path()), std::vector<std::string>{"Stra\xC3\x9F" "e.txt"});
+}
+
+TEST_F(WindowsFileIo, ReplacesAFileThatItIsStillReading) {
+    // An archive is rewritten while its old entries are copied from it.
+    const std::string path = folder_ / "archive.img";
+    PutFile(path, "0123456789");
+    {
+        const InputFile old_archive(path);
+        ReplacingFile out(path);
+        out.Write("new:");
+        out.CopyFrom(old_archive, 2, 5);
+        EXPECT_EQ(ErrorOf([&] { out.CopyFrom(old_archive, 8, 3); }), kStreamReadErrorMessage);
+        out.Commit();
+        EXPECT_EQ(FileBytesOf(path), "new:23456");
+        EXPECT_EQ(old_archive.ReadAt(0, 4), "0123");
+    }
+    EXPECT_EQ(NamesIn(folder_.path()), std::vector<std::string>{"archive.img"});
+}
+
+TEST_F(WindowsFileIo, AReplacedFileKeepsItsAttributes) {
+    const std::string path = folder_ / "hidden.ipl";
+    PutFile(path, "old");
+    SetFileAttributesW(WideFromUtf8(path).c_str(), FILE_ATTRIBUTE_HIDDEN);
+    WriteWholeFile(path, "new");
+    EXPECT_EQ(FileBytesOf(path), "new");
+    EXPECT_EQ(GetFileAttributesW(WideFromUtf8(path).c_str()) & FILE_ATTRIBUTE_HIDDEN,
+              DWORD{FILE_ATTRIBUTE_HIDDEN});
+}
+
+TEST_F(WindowsFileIo, NamesLongerThanTheOldLimitWork) {
+    std::string path = folder_.path();
+    for (int level = 0; level < 6; ++level) {
+        path += "\\" + std::string(40, static_cast<char>('a' + level));
+        CreateDirectoryW(ExtendedLengthPath(WideFromUtf8(path)).c_str(), nullptr);
+    }
+    path += "\\Stra\xC3\x9F" "e.ipl";
+    ASSERT_GT(path.size(), std::size_t{MAX_PATH});
+    WriteWholeFile(path, "far down");
+    WriteWholeFile(path, "replaced far down");
+    EXPECT_EQ(ReadWholeFile(path), "replaced far down");
+}
+
+}  // namespace
+}  // namespace velmora
