@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace velmora {
 
@@ -45,10 +46,11 @@ QFileDialog* MakeSaveDialog(QWidget* parent) {
 }
 
 void SetInitialFolderToProgram(QFileDialog& dialog) {
-    dialog.setDirectory(QCoreApplication::applicationFilePath());
-    // That path names a file, not a folder: a bare name typed after it would
-    // point inside the executable. The last accepted name is a full path and
-    // wins over it, so offer it again.
+    // The executable's path names a file, not a folder: the dialog starts in
+    // the folder that holds it, so a bare name typed first lands beside the
+    // program instead of inside the executable.
+    dialog.setDirectory(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
+    // The last accepted name is a full path and wins over the folder.
     OfferChosenName(dialog);
 }
 

@@ -25,7 +25,8 @@ QFileDialog* MakeOpenDialog(QWidget* parent);
 // replacing a file.
 QFileDialog* MakeSaveDialog(QWidget* parent);
 
-// Where `od` starts: the full path of the program's own executable.
+// Where `od` starts: the folder of the program's own executable, or the
+// folder of the name last accepted in it.
 void SetInitialFolderToProgram(QFileDialog& dialog);
 
 // Shows the dialog through `run`; the accepted name stays in the dialog for

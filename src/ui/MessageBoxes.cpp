@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStringDecoder>
 
+#include "WindowPlace.h"
 #include "ipl/error.h"
 #include "io/failure_message.h"
 #include "io/file_io.h"
@@ -43,6 +44,7 @@ void ShowNotice(const QString& text, const MessageBoxRunner& run) {
     box.setDefaultButton(ok);
     box.setEscapeButton(ok);
     if (auto* buttons = box.findChild<QDialogButtonBox*>()) buttons->setCenterButtons(true);
+    CentreOnScreen(box);
     run(box);
 }
 
@@ -57,6 +59,7 @@ void ShowCommandError(const std::string& message, const MessageBoxRunner& run) {
         QPushButton* ok = box.addButton(QMessageBox::Ok);
         box.setDefaultButton(ok);
         box.setEscapeButton(ok);
+        CentreOnScreen(box);
         run(box);
     }
     if (active) active->activateWindow();

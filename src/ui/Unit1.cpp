@@ -8,19 +8,28 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStatusBar>
+#include <QTimer>
+#include <QUrl>
 
+#include "AccessKeys.h"
 #include "ListingModel.h"
 #include "ProgramIcon.h"
 #include "Unit2.h"
+#include "WindowPlace.h"
 #include "convert/binary_to_listing.h"
 #include "io/file_io.h"
+#include "ipl/binary_format.h"
+#include "ipl/error.h"
 #include "ipl/text_rules.h"
 
 namespace velmora {
@@ -45,6 +54,20 @@ QListView* MakeListBox(QWidget* client, const char* name, const QRect& place, Li
 
 std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
     return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+// The object name of a menu item, or of the submenu an item opens.
+QString ItemName(const QAction& item) {
+    if (const QMenu* menu = item.menu()) return menu->objectName();
+    return item.objectName();
+}
+
+// The one local file that a drag carries, if it carries exactly one.
+std::optional<QString> DroppedFile(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return std::nullopt;
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
+    return urls.first().toLocalFile();
 }
 
 }  // namespace
@@ -92,12 +115,18 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     ListBox2 = MakeListBox(client, "ListBox2", QRect(8, 8, 513, 249), ListingLines);
     ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Painted whole, frame included, so that no pixel of the list it covers
+    // shows through, at any scale.
+    ListBox2->setAutoFillBackground(true);
 
     BuildMenu();
     od = MakeOpenDialog(this);
     sd = MakeSaveDialog(this);
 
-    move(271, 236);
+    // A dropped file opens as Open opens it.
+    setAcceptDrops(true);
+
+    PlaceFrameAt(*this, QPoint(271, 236));
     FormCreate(this);
 }
 
@@ -105,40 +134,48 @@ TForm1::~TForm1() = default;
 
 void TForm1::SetConvertingWindow(TForm2* form2) { Form2 = form2; }
 
-QAction* TForm1::AddItem(QMenu* menu, const char* name, const QString& caption) {
-    QAction* item = menu->addAction(caption);
-    item->setObjectName(QString::fromLatin1(name));
-    return item;
+QMenu* TForm1::AddMenu(QWidget* parent, const char* name) {
+    const QString item = QString::fromLatin1(name);
+    auto* menu = new QMenu(MenuCaptionOf(item, MenuLanguage::German), parent);
+    menu->setObjectName(item);
+    if (auto* bar = qobject_cast<QMenuBar*>(parent))
+        bar->addMenu(menu);
+    else
+        static_cast<QMenu*>(parent)->addMenu(menu);
+    return menu;
+}
+
+QAction* TForm1::AddItem(QMenu* menu, const char* name) {
+    const QString item = QString::fromLatin1(name);
+    QAction* action = menu->addAction(MenuCaptionOf(item, MenuLanguage::German));
+    action->setObjectName(item);
+    return action;
 }
 
 void TForm1::BuildMenu() {
     QMenuBar* MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
 
-    Datei1 = MainMenu1->addMenu(QStringLiteral("Datei"));
-    Datei1->setObjectName(QStringLiteral("Datei1"));
-    ffnen1 = AddItem(Datei1, "ffnen1", QStringLiteral("Öffnen"));
-    Speichern1 = AddItem(Datei1, "Speichern1", QStringLiteral("Speichern"));
-    Beenden1 = AddItem(Datei1, "Beenden1", QStringLiteral("Beenden"));
+    Datei1 = AddMenu(MainMenu1, "Datei1");
+    ffnen1 = AddItem(Datei1, "ffnen1");
+    Speichern1 = AddItem(Datei1, "Speichern1");
+    Beenden1 = AddItem(Datei1, "Beenden1");
 
-    Extra1 = MainMenu1->addMenu(QStringLiteral("Extra"));
-    Extra1->setObjectName(QStringLiteral("Extra1"));
-    ZeigeConverting1 = AddItem(Extra1, "ZeigeConverting1", QStringLiteral("Zeige Converting ..."));
-    KonverterIPLtoBnryIPL1 =
-        AddItem(Extra1, "KonverterIPLtoBnryIPL1", QStringLiteral("Konverter: IPL to Binary-IPL"));
-    Sprache1 = Extra1->addMenu(QStringLiteral("Sprache"));
-    Sprache1->setObjectName(QStringLiteral("Sprache1"));
+    Extra1 = AddMenu(MainMenu1, "Extra1");
+    ZeigeConverting1 = AddItem(Extra1, "ZeigeConverting1");
+    KonverterIPLtoBnryIPL1 = AddItem(Extra1, "KonverterIPLtoBnryIPL1");
+    Sprache1 = AddMenu(Extra1, "Sprache1");
     // Not a radio group: only the two language commands move the marks.
-    Deutsch1 = AddItem(Sprache1, "Deutsch1", QStringLiteral("Deutsch"));
+    Deutsch1 = AddItem(Sprache1, "Deutsch1");
     Deutsch1->setCheckable(true);
     Deutsch1->setChecked(true);
-    Englisch1 = AddItem(Sprache1, "Englisch1", QStringLiteral("Englisch"));
+    Englisch1 = AddItem(Sprache1, "Englisch1");
     Englisch1->setCheckable(true);
 
-    Hilfe1 = MainMenu1->addMenu(QStringLiteral("Hilfe"));
-    Hilfe1->setObjectName(QStringLiteral("Hilfe1"));
-    About1 = AddItem(Hilfe1, "About1", QStringLiteral("About"));
+    Hilfe1 = AddMenu(MainMenu1, "Hilfe1");
+    About1 = AddItem(Hilfe1, "About1");
     About1->setEnabled(false);
+    ShowCaptions(MenuLanguage::German);
 
     connect(ffnen1, &QAction::triggered, this, [this] { ffnen1Click(ffnen1); });
     connect(Speichern1, &QAction::triggered, this, [this] { Speichern1Click(Speichern1); });
@@ -160,29 +197,44 @@ void TForm1::ffnen1Click(QObject* /*Sender*/) {
         SetInitialFolderToProgram(*od);
         const std::optional<QString> path = ChooseFile(*od, RunFileDialog);
         if (!path) return;
-        const std::string bytes = ReadWholeFile(LocalPath(*path));
-        // Filled apart from the lists and then shown, so a rejected file
-        // leaves the lists as they were, down to their selection and scroll
-        // place, and one that fails partway shows the lines made before.
-        Lines header;
-        Lines listing;
-        const auto show = [&] {
-            HeaderLines->Replace(std::move(header));
-            ListingLines->Replace(std::move(listing));
-        };
-        BinaryVerdict verdict;
-        try {
-            verdict = BinaryToListing(AsBytes(bytes), header, listing);
-        } catch (...) {
-            show();
-            throw;
-        }
-        if (verdict == BinaryVerdict::Rejected) {
-            ShowNotice(QStringLiteral("This isn't a correct binary ipl"), RunMessageBox);
-            return;
-        }
-        show();
+        ShowListingOf(ReadWholeFile(LocalPath(*path)));
     });
+}
+
+void TForm1::OpenFile(const QString& path) {
+    Run([&] { ShowListingOf(ReadWholeFile(LocalPath(path))); });
+}
+
+void TForm1::ShowListingOf(const std::string& bytes) {
+    // Filled apart from the lists and then shown, so a rejected file leaves
+    // the lists as they were, down to their selection and scroll place, and
+    // one that fails partway shows the lines made before.
+    Lines header;
+    Lines listing;
+    const auto show = [&] {
+        HeaderLines->Replace(std::move(header));
+        ListingLines->Replace(std::move(listing));
+    };
+    BinaryVerdict verdict;
+    try {
+        verdict = BinaryToListing(AsBytes(bytes), header, listing);
+    } catch (...) {
+        show();
+        throw;
+    }
+    if (verdict == BinaryVerdict::Rejected) throw Error(kNotBinaryIplMessage, ErrorKind::NotBinaryIpl);
+    show();
+}
+
+void TForm1::dragEnterEvent(QDragEnterEvent* event) {
+    if (DroppedFile(event->mimeData())) event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* event) {
+    const std::optional<QString> path = DroppedFile(event->mimeData());
+    if (!path) return;
+    event->acceptProposedAction();
+    OpenFile(*path);
 }
 
 void TForm1::Speichern1Click(QObject* /*Sender*/) {
@@ -202,16 +254,7 @@ void TForm1::Englisch1Click(QObject* /*Sender*/) {
     Run([this] {
         Englisch1->setChecked(true);
         Deutsch1->setChecked(false);
-        Datei1->setTitle(QStringLiteral("File"));
-        Hilfe1->setTitle(QStringLiteral("Help"));
-        ffnen1->setText(QStringLiteral("Open"));
-        Speichern1->setText(QStringLiteral("Save"));
-        Beenden1->setText(QStringLiteral("Exit"));
-        ZeigeConverting1->setText(QStringLiteral("Show Converting ..."));
-        KonverterIPLtoBnryIPL1->setText(QStringLiteral("Converter: IPL to Binary-IPL"));
-        Sprache1->setTitle(QStringLiteral("Language"));
-        Deutsch1->setText(QStringLiteral("German"));
-        Englisch1->setText(QStringLiteral("English"));
+        ShowCaptions(MenuLanguage::English);
     });
 }
 
@@ -219,17 +262,21 @@ void TForm1::Deutsch1Click(QObject* /*Sender*/) {
     Run([this] {
         Deutsch1->setChecked(true);
         Englisch1->setChecked(false);
-        Datei1->setTitle(QStringLiteral("Datei"));
-        Hilfe1->setTitle(QStringLiteral("Hilfe"));
-        ffnen1->setText(QStringLiteral("Öffnen"));
-        Speichern1->setText(QStringLiteral("Speichern"));
-        Beenden1->setText(QStringLiteral("Beenden"));
-        ZeigeConverting1->setText(QStringLiteral("Zeige Converting ..."));
-        KonverterIPLtoBnryIPL1->setText(QStringLiteral("Konverter: IPL to Binary-IPL"));
-        Sprache1->setTitle(QStringLiteral("Sprache"));
-        Deutsch1->setText(QStringLiteral("Deutsch"));
-        Englisch1->setText(QStringLiteral("Englisch"));
+        ShowCaptions(MenuLanguage::German);
     });
+}
+
+void TForm1::ShowCaptions(MenuLanguage language) {
+    // An access key depends on the captions beside it, so each level of the
+    // menu gets its captions and then its keys anew.
+    const QList<QAction*> levels[] = {menuBar()->actions(), Datei1->actions(), Extra1->actions(),
+                                      Sprache1->actions(), Hilfe1->actions()};
+    for (const QList<QAction*>& siblings : levels) {
+        QStringList captions;
+        for (const QAction* item : siblings) captions << MenuCaptionOf(ItemName(*item), language);
+        const QStringList marked = WithAccessKeys(captions);
+        for (qsizetype i = 0; i < siblings.size(); ++i) siblings[i]->setText(marked[i]);
+    }
 }
 
 int RunVelmora(QApplication& application) {
@@ -243,6 +290,12 @@ int RunVelmora(QApplication& application) {
     TForm2 Form2;
     Form1.SetConvertingWindow(&Form2);
     Form1.show();
+    // "velmora FILE" opens FILE as Open would, once the window is up.
+    const QStringList arguments = QCoreApplication::arguments();
+    if (arguments.size() > 1) {
+        const QString file = arguments.at(1);
+        QTimer::singleShot(0, &Form1, [&Form1, file] { Form1.OpenFile(file); });
+    }
     return application.exec();
 }
 

@@ -7,10 +7,13 @@
 #include <QPointer>
 
 #include "FileDialogs.h"
+#include "MenuCaptions.h"
 #include "MessageBoxes.h"
 
 class QAction;
 class QApplication;
+class QDragEnterEvent;
+class QDropEvent;
 class QFileDialog;
 class QListView;
 class QMenu;
@@ -45,10 +48,26 @@ public:
     void Englisch1Click(QObject* Sender);
     void Deutsch1Click(QObject* Sender);
 
+    // Lists the binary IPL file at `path` as Open does once its dialog has
+    // named the file, under the error box like every command: for a file
+    // named on the command line or dropped on the window.
+    void OpenFile(const QString& path);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
     void BuildMenu();
-    QAction* AddItem(QMenu* menu, const char* name, const QString& caption);
+    QMenu* AddMenu(QWidget* parent, const char* name);
+    QAction* AddItem(QMenu* menu, const char* name);
+    // The menu's captions in `language`, each with its access key.
+    void ShowCaptions(MenuLanguage language);
     void Run(const std::function<void()>& command);
+    // Both lists show the listing of these bytes. Throws Error (kind
+    // NotBinaryIpl) for bytes without the magic, the lists untouched; a
+    // failure partway leaves the lines made before it.
+    void ShowListingOf(const std::string& bytes);
 
     QListView* ListBox1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;

@@ -5,12 +5,15 @@
 
 #include <QFileDialog>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScopeGuard>
 
 #include "ProgramIcon.h"
 #include "Unit1.h"
-#include "ipl/error.h"
-#include "io/file_io.h"
+#include "WindowPlace.h"
 #include "convert/listing_to_binary.h"
+#include "io/file_io.h"
+#include "ipl/error.h"
 #include "ipl/text_rules.h"
 
 namespace velmora {
@@ -41,7 +44,8 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Converting ..."));
     setWindowIcon(ProgramIcon());
-    // A tool window: small title bar with a close button only.
+    // A tool window: small title bar with a close button only; no minimise
+    // or maximise button, whatever the window manager offers by default.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
     // Closing it only hides it; only the main window ends the program.
@@ -65,13 +69,22 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     memo_font.setPixelSize(9);
     Memo1->setFont(memo_font);
 
-    move(219, 270);
+    PlaceFrameAt(*this, QPoint(219, 270));
 }
 
+bool TForm2::IsShown() const { return isVisible() && !isMinimized(); }
+
 void TForm2::Show() {
+    // A minimised window comes back as it was before.
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
+}
+
+void TForm2::ShowAt(const QPoint& corner) {
+    PlaceFrameAt(*this, corner);
+    Show();
 }
 
 void TForm2::Clear() {
@@ -103,12 +116,13 @@ Lines TForm2::MemoLines() const { return SplitLines(text_); }
 void TForm1::ZeigeConverting1Click(QObject* /*Sender*/) {
     Run([this] {
         if (!Form2) return;
-        if (Form2->isVisible()) {
+        // Shown means on the screen: a minimised window counts as hidden.
+        if (Form2->IsShown()) {
             Form2->close();
             return;
         }
-        Form2->move(pos() + QPoint(22, 22));
-        Form2->Show();
+        // pos() is the main window's outer corner.
+        Form2->ShowAt(pos() + QPoint(22, 22));
     });
 }
 
@@ -119,21 +133,18 @@ void TForm1::KonverterIPLtoBnryIPL1Click(QObject* /*Sender*/) {
         const std::optional<QString> source = ChooseFile(*od, RunFileDialog);
         if (!source) return;
         Form2->Show();
+        // The save dialog and the boxes belong to the main window and bring
+        // it forward; the converting window was brought to the front and
+        // stays there when the command ends, however it ends.
+        const QPointer<TForm2> converting = Form2;
+        const auto to_front = qScopeGuard([converting] {
+            if (converting) converting->Show();
+        });
         Form2->Clear();
         Form2->LoadFile(LocalPath(*source));
 
-        std::string bytes;
-        bool sections_found = true;
-        try {
-            bytes = ListingToBinary(Form2->MemoLines());
-        } catch (const Error& failure) {
-            if (failure.kind() != ErrorKind::NoSections) throw;
-            sections_found = false;
-        }
-        if (!sections_found) {
-            ShowNotice(QString::fromLatin1(kNoSectionsMessage), RunMessageBox);
-            return;
-        }
+        // No section markers: the notice, and no save dialog.
+        const std::string bytes = ListingToBinary(Form2->MemoLines());
 
         const std::optional<QString> target = ChooseFile(*sd, RunFileDialog);
         if (!target) return;

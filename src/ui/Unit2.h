@@ -18,8 +18,13 @@ class TForm2 : public QWidget {
 public:
     explicit TForm2(QWidget* parent = nullptr);
 
-    // Visible where it stands, in front of the other windows.
+    // On the screen: visible and not minimised.
+    bool IsShown() const;
+    // Visible where it stands (restored if minimised), in front of the other
+    // windows.
     void Show();
+    // Shown with its outer corner at `corner`.
+    void ShowAt(const QPoint& corner);
     // Empties Memo1.
     void Clear();
     // The file's text, up to its first NUL byte, becomes Memo1's text.

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextBlock>
 
 #include "ui_fixture.h"
@@ -70,7 +71,7 @@ TEST_F(ConverterTest, UsesTheMainWindowsDialogsAndTheirLastNames) {
                 return Choose(Path("binary.ipl"))(dialog);
             }});
     Trigger("KonverterIPLtoBnryIPL1");
-    EXPECT_EQ(folder, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(folder, QCoreApplication::applicationDirPath());
     EXPECT_EQ(offered_by_save, QStringList{Path("saved.ipl")});
 
     // And Save then offers the Converter's output name.
@@ -114,6 +115,43 @@ TEST_F(ConverterTest, WindowStandsAtItsPlaceFirstAndBesideTheMainWindowFromTheMe
     EXPECT_EQ(form2_->pos(), last);
     EXPECT_TRUE(form1_->isVisible());
     EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(ConverterTest, AMinimisedWindowCountsAsHiddenAndComesBackBesideTheMainWindow) {
+    Trigger("ZeigeConverting1");
+    form2_->showMinimized();
+    ASSERT_TRUE(form2_->isMinimized());
+    form1_->move(300, 150);
+    Trigger("ZeigeConverting1");
+    EXPECT_TRUE(form2_->isVisible());
+    EXPECT_FALSE(form2_->isMinimized());
+    EXPECT_EQ(form2_->pos(), form1_->pos() + QPoint(22, 22));
+    // Shown again, so the menu hides it now.
+    Trigger("ZeigeConverting1");
+    EXPECT_FALSE(form2_->isVisible());
+}
+
+TEST_F(ConverterTest, TheWindowIsInFrontWhenTheCommandEnds) {
+    struct Row {
+        const char* name;
+        std::string text;
+        bool saves;
+    };
+    const Row rows[] = {
+        {"written", SavedText(kSmallListing), true},
+        {"save cancelled", SavedText(kSmallListing), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The save dialog belongs to the main window and brings it forward.
+        const DialogAnswer save = [&](QFileDialog& dialog) {
+            form1_->activateWindow();
+            return row.saves && Choose(Path("out.ipl"))(dialog);
+        };
+        Convert(row.text, {save});
+        EXPECT_TRUE(boxes_.empty());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form2_.get()));
+    }
 }
 
 TEST_F(ConverterTest, CancellingTheOpenDialogDoesNotShowTheWindow) {

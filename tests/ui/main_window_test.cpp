@@ -1,4 +1,5 @@
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
@@ -6,8 +7,10 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QSignalSpy>
 #include <QTest>
 
+#include "AccessKeys.h"
 #include "ListingModel.h"
 #include "ui_fixture.h"
 #include "ui_records.h"
@@ -17,32 +20,36 @@ namespace {
 
 using MainWindow = UiTest;
 
+// The designed captions and the access key each gets among its siblings.
 struct Caption {
     const char* item;
     const char* german;
     const char* english;
+    char16_t german_key;
+    char16_t english_key;
 };
 
 // clang-format off
 const Caption kCaptions[] = {
-    {"Datei1",                 "Datei",                        "File"},
-    {"ffnen1",                 "Öffnen",                       "Open"},
-    {"Speichern1",             "Speichern",                    "Save"},
-    {"Beenden1",               "Beenden",                      "Exit"},
-    {"Extra1",                 "Extra",                        "Extra"},
-    {"ZeigeConverting1",       "Zeige Converting ...",         "Show Converting ..."},
-    {"KonverterIPLtoBnryIPL1", "Konverter: IPL to Binary-IPL", "Converter: IPL to Binary-IPL"},
-    {"Sprache1",               "Sprache",                      "Language"},
-    {"Deutsch1",               "Deutsch",                      "German"},
-    {"Englisch1",              "Englisch",                     "English"},
-    {"Hilfe1",                 "Hilfe",                        "Help"},
-    {"About1",                 "About",                        "About"},
+    {"Datei1",                 "Datei",                        "File",                         u'D', u'F'},
+    {"ffnen1",                 "Öffnen",                       "Open",                         u'Ö', u'O'},
+    {"Speichern1",             "Speichern",                    "Save",                         u'S', u'S'},
+    {"Beenden1",               "Beenden",                      "Exit",                         u'B', u'E'},
+    {"Extra1",                 "Extra",                        "Extra",                        u'E', u'E'},
+    {"ZeigeConverting1",       "Zeige Converting ...",         "Show Converting ...",          u'Z', u'S'},
+    {"KonverterIPLtoBnryIPL1", "Konverter: IPL to Binary-IPL", "Converter: IPL to Binary-IPL", u'K', u'C'},
+    {"Sprache1",               "Sprache",                      "Language",                     u'S', u'L'},
+    {"Deutsch1",               "Deutsch",                      "German",                       u'D', u'G'},
+    {"Englisch1",              "Englisch",                     "English",                      u'E', u'E'},
+    {"Hilfe1",                 "Hilfe",                        "Help",                         u'H', u'H'},
+    {"About1",                 "About",                        "About",                        u'A', u'A'},
 };
 // clang-format on
 
 class LanguageTest : public MainWindow {
 protected:
-    QString CaptionOf(const char* item) const {
+    // The caption as the menu holds it, access-key mark included.
+    QString MarkedCaptionOf(const char* item) const {
         if (auto* menu = form1_->findChild<QMenu*>(QString::fromLatin1(item))) return menu->title();
         return Find<QAction>(item)->text();
     }
@@ -50,7 +57,13 @@ protected:
     void ExpectLanguage(bool english) {
         for (const Caption& row : kCaptions) {
             SCOPED_TRACE(row.item);
-            EXPECT_EQ(CaptionOf(row.item), QString::fromUtf8(english ? row.english : row.german));
+            const QString marked = MarkedCaptionOf(row.item);
+            EXPECT_EQ(WithoutAccessKey(marked), QString::fromUtf8(english ? row.english : row.german));
+            // What the menu answers to, and underlines.
+            const QChar key = english ? row.english_key : row.german_key;
+            EXPECT_EQ(QKeySequence::mnemonic(marked), QKeySequence(QKeyCombination(
+                                                          Qt::AltModifier, Qt::Key(key.unicode()))))
+                << marked.toStdString();
         }
         EXPECT_EQ(Find<QAction>("Englisch1")->isChecked(), english);
         EXPECT_EQ(Find<QAction>("Deutsch1")->isChecked(), !english);
@@ -70,6 +83,45 @@ TEST_F(LanguageTest, StartsInEnglishAndSwitchesBothWays) {
         SCOPED_TRACE(step.item);
         Trigger(step.item);
         ExpectLanguage(step.english);
+    }
+}
+
+// Alt and a menu's key open it, and an item's key in the open menu chooses
+// it, in either language.
+TEST_F(LanguageTest, AccessKeysOpenMenusAndChooseItems) {
+    struct Row {
+        const char* name;
+        const char* language;  // the language command chosen first
+        Qt::Key menu_key;
+        char16_t item_key;  // typed in the open menu
+        const char* chosen;
+    };
+    // clang-format off
+    const Row rows[] = {
+        {"English File Open",          "Englisch1", Qt::Key_F, u'o', "ffnen1"},
+        {"English File Save",          "Englisch1", Qt::Key_F, u's', "Speichern1"},
+        {"English Extra Converter",    "Englisch1", Qt::Key_E, u'c', "KonverterIPLtoBnryIPL1"},
+        {"German Datei Oeffnen",       "Deutsch1",  Qt::Key_D, u'ö', "ffnen1"},
+        {"German Datei Speichern",     "Deutsch1",  Qt::Key_D, u's', "Speichern1"},
+        {"German Extra Konverter",     "Deutsch1",  Qt::Key_E, u'k', "KonverterIPLtoBnryIPL1"},
+    };
+    // clang-format on
+    form1_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form1_.get()));
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Trigger(row.language);
+        QSignalSpy chosen(Find<QAction>(row.chosen), &QAction::triggered);
+        Answer({Cancel()});  // each of these asks for a file first
+        QTest::keyClick(form1_.get(), row.menu_key, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QChar typed(row.item_key);
+        QTest::sendKeyEvent(QTest::Click, menu, Qt::Key(typed.toUpper().unicode()), QString(typed),
+                            Qt::NoModifier);
+        EXPECT_EQ(chosen.count(), 1);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        ExpectAllAnswered();
     }
 }
 
@@ -94,7 +146,6 @@ TEST_F(MainWindow, MenuHoldsEveryItemInItsPlace) {
     for (QAction* action : items) {
         SCOPED_TRACE(action->objectName().toStdString());
         EXPECT_TRUE(action->shortcut().isEmpty());
-        EXPECT_FALSE(action->text().contains(u'&'));
         const QString name = action->menu() ? action->menu()->objectName() : action->objectName();
         EXPECT_EQ(action->isEnabled(), name != QStringLiteral("About1"));
     }

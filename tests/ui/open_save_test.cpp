@@ -1,5 +1,11 @@
+#include <memory>
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFileDialog>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -55,7 +61,7 @@ TEST_F(OpenTest, OpenDialogStartsAtTheProgramAndAcceptsAnyTypedName) {
     Trigger("ffnen1");
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(seen->objectName(), QStringLiteral("od"));
-    EXPECT_EQ(folder, QCoreApplication::applicationFilePath());
+    EXPECT_EQ(folder, QCoreApplication::applicationDirPath());
     EXPECT_EQ(seen->acceptMode(), QFileDialog::AcceptOpen);
     EXPECT_EQ(seen->fileMode(), QFileDialog::AnyFile);
     EXPECT_EQ(seen->nameFilters(), QStringList{"GTA San Andreas (Binary) IPL-File (*.ipl)"});
@@ -74,6 +80,74 @@ TEST_F(OpenTest, OpenDialogStartsAtTheProgramAndAcceptsAnyTypedName) {
     EXPECT_EQ(again, seen);
     EXPECT_EQ(offered, QStringList{Path("small.ipl")});
     EXPECT_EQ(Rows("ListBox2"), kSmallListing);
+}
+
+TEST_F(OpenTest, ABareNameTypedFirstNamesAFileBesideTheProgram) {
+    const QString name = QStringLiteral("velmora-test-no-such-file.ipl");
+    Open(name);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text,
+              QStringLiteral("Cannot open file \"%1/%2\". No such file or directory.")
+                  .arg(QCoreApplication::applicationDirPath(), name));
+}
+
+// Dropping files on the window as a file manager does.
+class DropTest : public OpenTest {
+protected:
+    static std::unique_ptr<QMimeData> Carrying(const QList<QUrl>& urls) {
+        auto data = std::make_unique<QMimeData>();
+        data->setUrls(urls);
+        return data;
+    }
+
+    bool Welcomes(const QMimeData& data) {
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form1_.get(), &enter);
+        return enter.isAccepted();
+    }
+
+    // As a drag does: it enters the window, then drops.
+    void Drop(const QMimeData& data) {
+        Welcomes(data);
+        QDropEvent drop(QPointF(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(form1_.get(), &drop);
+    }
+};
+
+TEST_F(DropTest, AFileDroppedOnTheWindowOpensAsOpenOpensIt) {
+    WriteBytes(Path("dropped.ipl"), SmallFile());
+    const auto data = Carrying({QUrl::fromLocalFile(Path("dropped.ipl"))});
+    EXPECT_TRUE(Welcomes(*data));
+    Drop(*data);
+    ExpectAllAnswered();
+    EXPECT_EQ(Rows("ListBox2"), kSmallListing);
+    EXPECT_EQ(Rows("ListBox1"), kSmallHeader);
+    EXPECT_TRUE(boxes_.empty());
+
+    // The same notices and errors as Open, the lists kept.
+    WriteBytes(Path("text.ipl"), "inst\r\nend\r\n");
+    Drop(*Carrying({QUrl::fromLocalFile(Path("text.ipl"))}));
+    Drop(*Carrying({QUrl::fromLocalFile(Path("gone.ipl"))}));
+    ASSERT_EQ(boxes_.size(), 2u);
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("This isn't a correct binary ipl"));
+    EXPECT_EQ(boxes_[1].text, QStringLiteral("Cannot open file \"%1\". No such file or directory.")
+                                  .arg(Path("gone.ipl")));
+    EXPECT_EQ(Rows("ListBox2"), kSmallListing);
+}
+
+TEST_F(DropTest, OnlyOneLocalFileIsWelcome) {
+    const struct {
+        const char* name;
+        QList<QUrl> urls;
+    } rows[] = {
+        {"two files", {QUrl::fromLocalFile(Path("a.ipl")), QUrl::fromLocalFile(Path("b.ipl"))}},
+        {"a web address", {QUrl(QStringLiteral("https://example.org/a.ipl"))}},
+        {"nothing", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_FALSE(Welcomes(*Carrying(row.urls)));
+    }
 }
 
 TEST_F(OpenTest, ASecondFileReplacesEveryLine) {
