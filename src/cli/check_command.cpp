@@ -17,6 +17,7 @@
 #include "io/failure_message.h"
 #include "io/file_io.h"
 #include "io/input_file.h"
+#include "io/utf8_path.h"
 #include "ipl/error.h"
 
 namespace velmora::cli {
@@ -26,10 +27,11 @@ namespace {
 namespace fs = std::filesystem;
 
 // Messages name files by their full path, as the desktop program does.
-std::string FullPath(const fs::path& path) {
+std::string FullPath(const std::string& name) {
+    const fs::path path = PathFromUtf8(name);
     std::error_code ec;
     const fs::path absolute = fs::absolute(path, ec);
-    return (ec ? path : absolute).lexically_normal().string();
+    return Utf8FromPath((ec ? path : absolute).lexically_normal());
 }
 
 // A file or an archive entry, read whole.
@@ -109,7 +111,7 @@ void Load(const std::string& input, const Streams& streams, Loaded& loaded) {
                 return;
             }
         }
-        loaded.ipls.push_back({input, fs::path(input).filename().string(), ReadWholeFile(path)});
+        loaded.ipls.push_back({input, Utf8FromPath(PathFromUtf8(input).filename()), ReadWholeFile(path)});
     } catch (...) {
         ReportUnreadable(streams, input);
         loaded.any_unreadable = true;
