@@ -17,7 +17,7 @@ std::string Held(std::int64_t held, std::string_view singular, std::string_view 
     return "only " + CountOf(static_cast<std::size_t>(held), singular, plural);
 }
 
-// A count's problem: negative, or more records than the bytes after `from` hold.
+// A count's problem: negative, or more records than the file holds.
 std::optional<std::string> CountProblem(const char* label, std::int32_t count, std::int64_t held,
                                         std::string_view singular, std::string_view plural) {
     if (count < 0) return std::string(label) + " is " + std::to_string(count) +
