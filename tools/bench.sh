@@ -4,7 +4,8 @@
 # the repetitions) and each conversion's peak memory. Arguments go to the
 # benchmark program, e.g. --benchmark_filter=ParseReal or
 # --benchmark_repetitions=3; --velmora_skip_memory leaves out the memory part.
-# Last, the desktop program's Open of the same file against the conversion.
+# Then the desktop program's Open of the same file against the conversion;
+# last, img put and img list, whole process, on archives made for the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,8 +14,10 @@ build="${VELMORA_BENCH_BUILD_DIR:-build/bench}"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVELMORA_BUILD_BENCHMARKS=ON \
   -DVELMORA_BUILD_TESTS=OFF -DVELMORA_BUILD_UI=ON
-cmake --build "$build" --target velmora_bench velmora_open_bench
+cmake --build "$build" --target velmora_bench velmora_open_bench velmora_img_bench
 "$build/bench/velmora_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 # The desktop program's Open, without a display if there is none.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
 "$build/bench/velmora_open_bench" 2> >(grep -v propagateSizeHints >&2)
+# img put into a generated 1 GiB archive against cp, and img list of 16,000 entries.
+"$build/bench/velmora_img_bench"
