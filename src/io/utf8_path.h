@@ -24,4 +24,13 @@ inline std::string Utf8FromPath(const std::filesystem::path& path) {
     return std::string(reinterpret_cast<const char*>(name.data()), name.size());
 }
 
+// The absolute, normalised form of a UTF-8 name, as messages name files.
+//   FullPath("in/../a.ipl") -> "/home/me/a.ipl" (run in /home/me), "C:\\work\\a.ipl" on Windows
+inline std::string FullPath(std::string_view name) {
+    const std::filesystem::path path = PathFromUtf8(name);
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    return Utf8FromPath((ec ? path : absolute).lexically_normal());
+}
+
 }  // namespace velmora

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "io/file_io.h"
 #include "io/input_file.h"
 #include "io/replacing_file.h"
+#include "io/utf8_path.h"
 #include "io/windows_text.h"
 #include "ipl/error.h"
 #include "scratch_folder.h"
@@ -107,6 +109,20 @@ TEST_P(NonAsciiNames, AreWrittenReadAndListedAsGiven) {
 
 INSTANTIATE_TEST_SUITE_P(Names, NonAsciiNames, ::testing::ValuesIn(kNamedFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf8Paths, KeepNamesThatAreNotAscii) {
+    for (const NamedFile& row : kNamedFiles) {
+        SCOPED_TRACE(row.name);
+        const std::filesystem::path path = PathFromUtf8(row.relative_path);
+        EXPECT_EQ(path.filename().wstring(), row.wide_name);
+        EXPECT_EQ(Utf8FromPath(path), row.relative_path);
+    }
+    // A plain std::string would be read in the ANSI code page here.
+    wchar_t folder[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    EXPECT_EQ(FullPath("\xE5\x9C\xB0\xE5\x9B\xBE\\..\\Stra\xC3\x9F" "e.ipl"),
+              Utf8FromWide(folder) + "\\Stra\xC3\x9F" "e.ipl");
+}
 
 class WindowsFileIo : public ::testing::Test {
 protected:
