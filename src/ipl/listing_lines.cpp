@@ -7,11 +7,6 @@
 
 namespace velmora {
 
-bool IsSignallingNaN(std::uint32_t bits) noexcept {
-    const std::uint32_t magnitude = bits & 0x7FFFFFFFu;
-    return magnitude > 0x7F800000u && magnitude < 0x7FC00000u;
-}
-
 namespace {
 
 template <std::size_t n>
@@ -20,30 +15,34 @@ char* Put(char* at, const char (&text)[n]) noexcept {
     return at + n - 1;
 }
 
-template <typename Record>
-char* WriteField(char* at, const RecordField<Record>& field, const Record& r) noexcept {
-    switch (field.kind) {
-        case FieldKind::Real:
-            return WriteFixedSingle(at, r.*field.member);
-        case FieldKind::Angle:
-            return WriteFixedAngle(at, r.*field.member);
-        case FieldKind::Unsigned:
-            return WriteUnsigned(at, r.*field.member);
-        case FieldKind::MinusOne:
-            // All ones is "-1" in the fields that use it as "none".
-            if (r.*field.member == 0xFFFFFFFFu) return Put(at, "-1");
-            return WriteUnsigned(at, r.*field.member);
-        case FieldKind::Dummy:
-            return Put(at, "dummy");
+// One field's text by its kind, chosen at compile time.
+template <FieldKind kind>
+char* WriteField(char* at, std::uint32_t value) noexcept {
+    if constexpr (kind == FieldKind::Real) return WriteFixedSingle(at, value);
+    if constexpr (kind == FieldKind::Angle) return WriteFixedAngle(at, value);
+    if constexpr (kind == FieldKind::Unsigned) return WriteUnsigned(at, value);
+    if constexpr (kind == FieldKind::MinusOne) {
+        // All ones is "-1" in the fields that use it as "none".
+        if (value == 0xFFFFFFFFu) return Put(at, "-1");
+        return WriteUnsigned(at, value);
     }
-    return at;
+    if constexpr (kind == FieldKind::Dummy) return Put(at, "dummy");
+}
+
+template <typename Record, std::size_t index>
+char* WriteFieldAt(char* at, const Record& r) noexcept {
+    constexpr RecordField<Record> field = FieldsOf<Record>()[index];
+    if constexpr (index > 0) at = Put(at, ", ");
+    if constexpr (field.kind == FieldKind::Dummy)
+        return WriteField<FieldKind::Dummy>(at, 0);
+    else
+        return WriteField<field.kind>(at, r.*field.member);
 }
 
 // The fields joined by ", ", unrolled over the table at compile time.
 template <typename Record, std::size_t... index>
 char* WriteLine(char* at, const Record& r, std::index_sequence<index...>) noexcept {
-    constexpr auto& table = FieldsOf<Record>();
-    ((at = (index == 0 ? at : Put(at, ", ")), at = WriteField(at, table[index], r)), ...);
+    ((at = WriteFieldAt<Record, index>(at, r)), ...);
     return at;
 }
 

@@ -15,7 +15,10 @@
 namespace velmora {
 
 // Exponent bits all ones, quiet bit clear, fraction not zero.
-bool IsSignallingNaN(std::uint32_t bits) noexcept;
+constexpr bool IsSignallingNaN(std::uint32_t bits) noexcept {
+    const std::uint32_t magnitude = bits & 0x7FFFFFFFu;
+    return magnitude > 0x7F800000u && magnitude < 0x7FC00000u;
+}
 
 // Room that any record line needs: twelve fields and their separators.
 inline constexpr std::size_t kMaxRecordLineLength = 12 * (kMaxListingRealLength + 2);

@@ -11,10 +11,6 @@
 
 namespace velmora {
 
-char* WriteUnsigned(char* at, std::uint32_t value) {
-    return std::to_chars(at, at + 10, value).ptr;  // 10 digits always fit
-}
-
 void AppendUnsigned(std::string& out, std::uint32_t value) {
     char text[10];
     out.append(text, static_cast<std::size_t>(WriteUnsigned(text, value) - text));
@@ -134,7 +130,7 @@ std::size_t CopyText(char* text, const char* from, std::size_t length) {
 
 // The rule's text before the blanks that pad it to `width` (at most
 // kFixedTextCapacity bytes).
-std::size_t FixedText(char* text, long double value, int width, int decimals) {
+std::size_t FixedText(char* text, long double value, int width, int decimals) noexcept {
     if (std::isnan(value)) return CopyText(text, "Nan", 3);
     if (std::isinf(value)) return CopyText(text, value > 0 ? "+Inf" : "-Inf", 4);
 
@@ -200,8 +196,9 @@ SingleParts SplitSingle(std::uint32_t bits) {
 // Writes significand × 2^exponent (significand below 2^31, the value below
 // 10^18) with `decimals` decimals, halves rounded away from zero: the exact
 // decimal expansion, which the step-by-step rule also gives in this range.
+// The text goes straight to `at`, front to back.
 char* WriteExactFixed(char* at, bool negative, std::uint64_t significand, int exponent,
-                      int decimals, std::uint64_t unit /* 10^decimals */) {
+                      int decimals, std::uint64_t unit /* 10^decimals */) noexcept {
     std::uint64_t integer;
     std::uint64_t fraction;
     if (exponent >= 0) {
@@ -221,31 +218,20 @@ char* WriteExactFixed(char* at, bool negative, std::uint64_t significand, int ex
             fraction = 0;
         }
     }
-
-    // A sign, at most 18 integer digits, the point and the decimals, from
-    // the right.
-    char text[32];
-    char* const end = text + sizeof text;
-    char* p = end;
-    for (int i = 0; i < decimals; ++i) {
-        *--p = static_cast<char>('0' + fraction % 10);
+    if (negative) *at++ = '-';
+    at = std::to_chars(at, at + 20, integer).ptr;
+    *at++ = '.';
+    for (int i = decimals - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + fraction % 10);
         fraction /= 10;
     }
-    *--p = '.';
-    do {
-        *--p = static_cast<char>('0' + integer % 10);
-        integer /= 10;
-    } while (integer != 0);
-    if (negative) *--p = '-';
-    const auto length = static_cast<std::size_t>(end - p);
-    std::memcpy(at, p, length);
-    return at + length;
+    return at + decimals;
 }
 
 // The listing's width: only " Nan" is ever padded.
 constexpr int kListingWidth = 4;
 
-char* WriteReference(char* at, long double value, int decimals) {
+char* WriteReference(char* at, long double value, int decimals) noexcept {
     char text[kFixedTextCapacity];
     const std::size_t length = FixedText(text, value, kListingWidth, decimals);
     for (std::size_t n = length; n < kListingWidth; ++n) *at++ = ' ';
@@ -262,13 +248,13 @@ long double WidenSingle(std::uint32_t bits) { return std::bit_cast<float>(bits);
 
 }  // namespace
 
-char* WriteFixedSingle(char* at, std::uint32_t bits) {
+char* WriteFixedSingle(char* at, std::uint32_t bits) noexcept {
     const SingleParts parts = SplitSingle(bits);
     if (parts.biased >= kFastPositionLimit) return WriteReference(at, WidenSingle(bits), 5);
     return WriteExactFixed(at, (bits >> 31) != 0, parts.significand, parts.exponent, 5, 100000);
 }
 
-char* WriteFixedAngle(char* at, std::uint32_t bits) {
+char* WriteFixedAngle(char* at, std::uint32_t bits) noexcept {
     const SingleParts parts = SplitSingle(bits);
     if (parts.biased >= kFastAngleLimit) return WriteReference(at, WidenSingle(bits) * -100.0L, 2);
     // Times -100: the sign flips, zeros included.

@@ -10,6 +10,7 @@
 //   FormatFixed(0x1p120, 4, 5)            -> " 1.3E+0036"
 //   FormatFixed(NaN, 4, 5)                -> " Nan"
 
+#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -21,7 +22,9 @@ namespace velmora {
 std::string FormatUnsigned(std::uint32_t value);
 void AppendUnsigned(std::string& out, std::uint32_t value);
 // Writes at most 10 bytes at `at` and returns their end.
-char* WriteUnsigned(char* at, std::uint32_t value);
+inline char* WriteUnsigned(char* at, std::uint32_t value) noexcept {
+    return std::to_chars(at, at + 10, value).ptr;
+}
 
 inline constexpr int kMaxDecimals = 18;
 
@@ -46,7 +49,7 @@ void AppendFixedAngle(std::string& out, std::uint32_t bits);
 // The same texts written at `at` (room for kMaxListingRealLength bytes),
 // returning their end, for a line built in one buffer.
 inline constexpr std::size_t kMaxListingRealLength = 48;
-char* WriteFixedSingle(char* at, std::uint32_t bits);
-char* WriteFixedAngle(char* at, std::uint32_t bits);
+char* WriteFixedSingle(char* at, std::uint32_t bits) noexcept;
+char* WriteFixedAngle(char* at, std::uint32_t bits) noexcept;
 
 }  // namespace velmora
