@@ -4,39 +4,24 @@
 #include <new>
 
 #include <QFileDialog>
-#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScopeGuard>
 
+#include "BoxLines.h"
 #include "ProgramIcon.h"
+#include "TextView.h"
 #include "Unit1.h"
 #include "WindowPlace.h"
 #include "convert/listing_to_binary.h"
 #include "io/file_io.h"
 #include "ipl/error.h"
-#include "ipl/text_rules.h"
 
 namespace velmora {
 
 namespace {
 
-// The box's text: one character per byte, every CR LF, lone CR and lone LF
-// made one line break. The breaks are made uniform on the bytes, span by
-// span, so a text of a million lines is one pass and one conversion.
-QString DisplayText(std::string_view bytes) {
-    std::string uniform;
-    uniform.reserve(bytes.size());
-    std::size_t start = 0;
-    for (std::size_t cr = bytes.find('\r'); cr != std::string_view::npos;
-         cr = bytes.find('\r', start)) {
-        uniform.append(bytes.substr(start, cr - start));
-        uniform.push_back('\n');
-        start = cr + 1;
-        if (start < bytes.size() && bytes[start] == '\n') ++start;
-    }
-    uniform.append(bytes.substr(start));
-    return QString::fromLatin1(uniform.data(), static_cast<qsizetype>(uniform.size()));
-}
+// More text than the box can hold.
+constexpr const char* kMemoCapacityMessage = "Text exceeds memo capacity";
 
 }  // namespace
 
@@ -57,14 +42,10 @@ TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     font.setPixelSize(11);
     setFont(font);
 
-    Memo1 = new QPlainTextEdit(this);
+    // Read-only, no wrap, a vertical scroll bar only: the view's own ways.
+    Memo1 = new TextView(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(8, 8, 473, 249);
-    Memo1->setReadOnly(true);
-    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QFont memo_font(QStringLiteral("Arial"));
     memo_font.setPixelSize(9);
     Memo1->setFont(memo_font);
@@ -88,8 +69,8 @@ void TForm2::ShowAt(const QPoint& corner) {
 }
 
 void TForm2::Clear() {
-    Memo1->clear();
-    text_.clear();
+    Memo1->Clear();
+    cut_lines_.reset();
 }
 
 void TForm2::LoadFile(const std::string& path) {
@@ -98,17 +79,18 @@ void TForm2::LoadFile(const std::string& path) {
     if (const std::size_t nul = bytes.find('\0'); nul != std::string::npos) bytes.resize(nul);
     // The box counts its characters in int.
     if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
-        throw Error("Text exceeds memo capacity");
+        throw Error(kMemoCapacityMessage);
     try {
-        Memo1->setPlainText(DisplayText(bytes));
+        Lines shown = BoxLines(std::move(bytes));
+        cut_lines_ = CutForConverter(shown);
+        Memo1->SetLines(std::move(shown));
     } catch (const std::bad_alloc&) {
-        Memo1->clear();
-        throw Error("Text exceeds memo capacity");
+        Clear();
+        throw Error(kMemoCapacityMessage);
     }
-    text_ = std::move(bytes);
 }
 
-Lines TForm2::MemoLines() const { return SplitLines(text_); }
+const Lines& TForm2::MemoLines() const { return cut_lines_ ? *cut_lines_ : Memo1->lines(); }
 
 // The converting window's two commands are main-menu handlers; they live
 // here, beside the window they drive.

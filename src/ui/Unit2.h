@@ -3,15 +3,16 @@
 // The converting window: it shows the text IPL file that the Converter turns
 // into a binary one, and its text box is what gets converted.
 
+#include <optional>
 #include <string>
 
 #include <QWidget>
 
 #include "ipl/lines.h"
 
-class QPlainTextEdit;
-
 namespace velmora {
+
+class TextView;
 
 class TForm2 : public QWidget {
     Q_OBJECT
@@ -32,13 +33,14 @@ public:
     // "Text exceeds memo capacity".
     void LoadFile(const std::string& path);
     // Memo1's lines as the Converter reads them: no empty last line, each
-    // cut to 4096 characters.
-    Lines MemoLines() const;
+    // cut to 4096 characters. Valid until the next Clear or LoadFile.
+    const Lines& MemoLines() const;
 
 private:
-    QPlainTextEdit* Memo1 = nullptr;
-    // The bytes Memo1 shows, kept as bytes: the box holds them as Unicode.
-    std::string text_;
+    // Holds the text's lines once, whole, and shows the rows in sight.
+    TextView* Memo1 = nullptr;
+    // Only where a line is longer than the Converter reads: the lines cut.
+    std::optional<Lines> cut_lines_;
 };
 
 }  // namespace velmora

@@ -1,9 +1,12 @@
 // Times what a user waits for with a big file: Open of a binary file of a
 // million instance records until the listing is painted, scrolling to its
-// end, Save of the listing, and the Converter on the saved text.
+// end, Save of the listing, and the Converter on the saved text: from the
+// chosen file to its save dialog, against reading the file and converting
+// its lines alone (target: at most 1.5 times that).
 //
 //   QT_QPA_PLATFORM=offscreen build/ui/tests/ui/velmora_ui_bench [records]
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,7 +25,10 @@
 
 #include "Unit1.h"
 #include "Unit2.h"
+#include "convert/listing_to_binary.h"
+#include "io/file_io.h"
 #include "ipl/binary_format.h"
+#include "ipl/text_rules.h"
 
 namespace {
 
@@ -94,7 +100,14 @@ int main(int argc, char** argv) {
     velmora::TForm2 form2;
     form1.SetConvertingWindow(&form2);
     QStringList answers;
+    // When the Converter's save dialog came up, on both clocks.
+    Clock::time_point save_dialog_wall{};
+    double save_dialog_cpu = 0;
     form1.RunFileDialog = [&](QFileDialog& dialog) {
+        if (dialog.objectName() == QStringLiteral("sd")) {
+            save_dialog_wall = Clock::now();
+            save_dialog_cpu = ThreadCpuMilliseconds();
+        }
         if (answers.isEmpty()) return false;
         dialog.selectFile(answers.takeFirst());
         return true;
@@ -123,6 +136,28 @@ int main(int argc, char** argv) {
     const Timing load = Time([&] { form2.LoadFile(text.toStdString()); });
     answers = {text, back};
     const Timing convert = Time([&] { trigger("KonverterIPLtoBnryIPL1"); });
+    // Up to the save dialog only (cancelled there), against the yardstick:
+    // what the Converter cannot do without. Taken in turns, the best of
+    // three each, so that neither gains from running second.
+    Timing to_dialog{1e30, 1e30};
+    Timing alone{1e30, 1e30};
+    std::size_t binary_size = 0;
+    for (int round = 0; round < 3; ++round) {
+        answers = {text};
+        const auto start = Clock::now();
+        const double cpu_start = ThreadCpuMilliseconds();
+        trigger("KonverterIPLtoBnryIPL1");
+        to_dialog.wall_ms = std::min(
+            to_dialog.wall_ms, std::chrono::duration<double, std::milli>(save_dialog_wall - start).count());
+        to_dialog.cpu_ms = std::min(to_dialog.cpu_ms, save_dialog_cpu - cpu_start);
+        const Timing once = Time([&] {
+            const velmora::Lines lines =
+                velmora::SplitLinesInPlace(velmora::ReadWholeFile(text.toStdString()));
+            binary_size = velmora::ListingToBinary(lines).size();
+        });
+        alone.wall_ms = std::min(alone.wall_ms, once.wall_ms);
+        alone.cpu_ms = std::min(alone.cpu_ms, once.cpu_ms);
+    }
 
     std::printf("records            %d (%d listing lines, %.1f MB binary, %.1f MB text)\n", records,
                 listing->model()->rowCount(), QFile(binary).size() / 1e6, QFile(text).size() / 1e6);
@@ -132,6 +167,13 @@ int main(int argc, char** argv) {
     Report("save", save, "join, write beside, sync, rename");
     Report("converter", convert, "load into the box, convert, write");
     Report("  of it the box", load, "the text into Memo1 alone");
-    std::printf("round trip equal   %s\n", QFile(back).size() == QFile(binary).size() ? "yes" : "NO");
+    Report("to save dialog", to_dialog, "chosen file to the converter's save dialog");
+    Report("read and convert", alone, "ReadWholeFile, SplitLinesInPlace, ListingToBinary");
+    std::printf("ratio              %7.2f wall %7.2f cpu  (target at most 1.50)\n",
+                to_dialog.wall_ms / alone.wall_ms, to_dialog.cpu_ms / alone.cpu_ms);
+    std::printf("round trip equal   %s\n", QFile(back).size() == QFile(binary).size() &&
+                                                static_cast<qint64>(binary_size) == QFile(binary).size()
+                                            ? "yes"
+                                            : "NO");
     return boxes == 0 ? 0 : 1;
 }

@@ -1,10 +1,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
-#include <QPlainTextEdit>
 #include <QTest>
-#include <QTextBlock>
 
+#include "TextView.h"
 #include "ui_fixture.h"
 #include "ui_records.h"
 
@@ -23,7 +22,13 @@ protected:
         ExpectAllAnswered();
     }
 
-    QString MemoText() const { return Find<QPlainTextEdit>("Memo1")->toPlainText(); }
+    // The rows the converting window's text box shows, one character per byte.
+    QStringList MemoRows() const {
+        QStringList rows;
+        for (const std::string& line : Find<TextView>("Memo1")->lines().to_vector())
+            rows << QString::fromLatin1(line.data(), static_cast<qsizetype>(line.size()));
+        return rows;
+    }
 
     void ExpectOneBox(const QString& text, QMessageBox::Icon icon) {
         ASSERT_EQ(boxes_.size(), 1u);
@@ -46,7 +51,7 @@ TEST_F(ConverterTest, WritesTheBinaryFileOfTheShownText) {
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(ReadBytes(Path("out.ipl")), SmallFile());
     EXPECT_TRUE(form2_->isVisible());
-    EXPECT_EQ(MemoText(), kSmallListing.join(u'\n') + u'\n');
+    EXPECT_EQ(MemoRows(), kSmallListing);
     ASSERT_NE(save, nullptr);
     EXPECT_EQ(save->objectName(), QStringLiteral("sd"));
     EXPECT_EQ(save->defaultSuffix(), QStringLiteral("ipl"));
@@ -108,7 +113,7 @@ TEST_F(ConverterTest, WindowStandsAtItsPlaceFirstAndBesideTheMainWindowFromTheMe
     form2_->close();
     EXPECT_FALSE(form2_->isVisible());
     Trigger("ZeigeConverting1");
-    EXPECT_EQ(MemoText(), kSmallListing.join(u'\n') + u'\n');
+    EXPECT_EQ(MemoRows(), kSmallListing);
     const QPoint last = form2_->pos();
     Trigger("ZeigeConverting1");
     Convert(SavedText(kSmallListing), {Cancel()});
@@ -165,7 +170,7 @@ TEST_F(ConverterTest, CancellingTheSaveDialogWritesNothing) {
     Convert(SavedText(kSmallListing), {Cancel()});
     EXPECT_EQ(FilesInFolder(), QStringList{"source.ipl"});
     EXPECT_TRUE(form2_->isVisible());
-    EXPECT_FALSE(MemoText().isEmpty());
+    EXPECT_FALSE(MemoRows().isEmpty());
     EXPECT_TRUE(boxes_.empty());
 }
 
@@ -187,7 +192,7 @@ TEST_F(ConverterTest, TextWithoutAllFourMarkersIsANotice) {
         EXPECT_TRUE(form2_->isVisible());
         EXPECT_EQ(FilesInFolder(), QStringList{"source.ipl"});
     }
-    EXPECT_EQ(MemoText(), QStringLiteral("bnry\u0002"));
+    EXPECT_EQ(MemoRows(), QStringList{QStringLiteral("bnry\u0002")});
 }
 
 TEST_F(ConverterTest, ALineThatCannotBeConvertedEndsWithTheErrorBox) {
@@ -196,7 +201,7 @@ TEST_F(ConverterTest, ALineThatCannotBeConvertedEndsWithTheErrorBox) {
     WriteBytes(Path("out.ipl"), "the old output");
     Convert(SavedText(lines));  // no save dialog may follow
     ExpectOneBox(QStringLiteral("'abc' is not a valid integer value."), QMessageBox::Critical);
-    EXPECT_EQ(MemoText(), lines.join(u'\n') + u'\n');
+    EXPECT_EQ(MemoRows(), lines);
     EXPECT_EQ(ReadBytes(Path("out.ipl")), "the old output");
 }
 
@@ -208,7 +213,7 @@ TEST_F(ConverterTest, AFileThatCannotBeOpenedLeavesTheBoxEmpty) {
                      .arg(Path("missing.ipl")),
                  QMessageBox::Critical);
     EXPECT_TRUE(form2_->isVisible());
-    EXPECT_TRUE(MemoText().isEmpty());
+    EXPECT_TRUE(MemoRows().isEmpty());
     EXPECT_TRUE(form2_->MemoLines().empty());
 }
 
@@ -224,7 +229,7 @@ TEST_F(ConverterTest, TheBoxHoldsTheTextUpToItsFirstZeroByte) {
     text += std::string(1, '\0') + "inst\r\ngarbage after the zero byte\r\n";
     Convert(text, {Choose(Path("out.ipl"))});
     EXPECT_TRUE(boxes_.empty());
-    EXPECT_EQ(MemoText(), QStringLiteral("inst\nend\ncars\nend\n"));
+    EXPECT_EQ(MemoRows(), (QStringList{"inst", "end", "cars", "end"}));
     EXPECT_EQ(ReadBytes(Path("out.ipl")), BinaryFile({}, {}));
 }
 
@@ -232,9 +237,8 @@ TEST_F(ConverterTest, EveryKindOfLineBreakEndsALineAndLongLinesStayWhole) {
     const std::string long_line(5000, 'x');
     Convert("inst\rend\ncars\r\n" + long_line + "\n\rnot the end", {});
     ExpectOneBox(QStringLiteral("Error on compiling"), QMessageBox::NoIcon);
-    auto* memo = Find<QPlainTextEdit>("Memo1");
-    EXPECT_EQ(MemoText(), QString::fromStdString("inst\nend\ncars\n" + long_line + "\n\nnot the end"));
-    EXPECT_EQ(memo->document()->findBlockByNumber(3).text().size(), 5000);
+    EXPECT_EQ(MemoRows(), (QStringList{"inst", "end", "cars", QString::fromStdString(long_line), "",
+                                       "not the end"}));
     const Lines lines = form2_->MemoLines();
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[3], std::string(4096, 'x'));
@@ -245,7 +249,7 @@ TEST_F(ConverterTest, EveryKindOfLineBreakEndsALineAndLongLinesStayWhole) {
 TEST_F(ConverterTest, BytesAboveAsciiAreShownOneCharacterEach) {
     Convert("inst\r\n\xE4\xF6\xFC\r\n", {});
     ExpectOneBox(QStringLiteral("Error on compiling"), QMessageBox::NoIcon);
-    EXPECT_EQ(MemoText(), QStringLiteral("inst\näöü\n"));
+    EXPECT_EQ(MemoRows(), (QStringList{"inst", QStringLiteral("äöü")}));
     EXPECT_EQ(form2_->MemoLines()[1], "\xE4\xF6\xFC");
 }
 

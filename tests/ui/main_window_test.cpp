@@ -4,7 +4,6 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QSignalSpy>
@@ -12,6 +11,7 @@
 
 #include "AccessKeys.h"
 #include "ListingModel.h"
+#include "TextView.h"
 #include "ui_fixture.h"
 #include "ui_records.h"
 
@@ -234,15 +234,14 @@ TEST_F(MainWindow, ConvertingWindowIsBuiltHiddenAtItsDesignedPlace) {
     EXPECT_EQ(form2_->font().family(), QStringLiteral("MS Sans Serif"));
     EXPECT_EQ(form2_->font().pixelSize(), 11);
 
-    auto* memo = Find<QPlainTextEdit>("Memo1");
+    auto* memo = Find<TextView>("Memo1");
     EXPECT_EQ(memo->geometry(), QRect(8, 8, 473, 249));
-    EXPECT_TRUE(memo->isReadOnly());
-    EXPECT_TRUE(memo->textInteractionFlags() & Qt::TextSelectableByMouse);
-    EXPECT_EQ(memo->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     EXPECT_EQ(memo->font().family(), QStringLiteral("Arial"));
     EXPECT_EQ(memo->font().pixelSize(), 9);
-    EXPECT_TRUE(memo->toPlainText().isEmpty());
+    EXPECT_TRUE(memo->focusPolicy() & Qt::ClickFocus);
+    EXPECT_TRUE(memo->lines().empty());
 }
 
 }  // namespace
