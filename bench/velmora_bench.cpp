@@ -27,8 +27,9 @@
 #include "convert/listing_to_binary.h"
 #include "ipl/number_format.h"
 #include "ipl/parse_real_fast.h"
-#include "peak_memory.h"
 #include "ipl/text_rules.h"
+#include "peak_memory.h"
+#include "whole_process.h"
 #include "yardstick.h"
 
 namespace velmora::bench {
@@ -452,16 +453,30 @@ int main(int argc, char** argv) {
     using namespace velmora::bench;
     if (argc >= 2 && std::strcmp(argv[1], kPeakMemoryFlag) == 0)
         return RunPeakMemoryChild(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], kRunMeasuredFlag) == 0) return RunMeasuredChild(argc, argv);
     std::setlocale(LC_ALL, "C");
     bool memory = true;
-    // Our own flag goes before Google Benchmark sees the rest.
+    bool whole_process = true;
+    bool whole_process_only = false;
+    int process_runs = 7;
+    // Our own flags go before Google Benchmark sees the rest.
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--velmora_skip_memory") == 0) {
-            memory = false;
-            for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
-            --argc;
-            --i;
-        }
+        const bool skip_memory = std::strcmp(argv[i], "--velmora_skip_memory") == 0;
+        const bool only_process = std::strcmp(argv[i], "--velmora_whole_process_only") == 0;
+        const bool skip_process = std::strcmp(argv[i], "--velmora_skip_whole_process") == 0;
+        const bool runs = std::strncmp(argv[i], "--velmora_process_runs=", 23) == 0;
+        if (!skip_memory && !only_process && !skip_process && !runs) continue;
+        if (skip_memory) memory = false;
+        if (skip_process) whole_process = false;
+        if (runs) process_runs = std::max(1, std::atoi(argv[i] + 23));
+        if (only_process) whole_process_only = true;
+        for (int j = i; j + 1 < argc; ++j) argv[j] = argv[j + 1];
+        --argc;
+        --i;
+    }
+    if (whole_process_only) {
+        PrintWholeProcess(process_runs);
+        return 0;
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -473,6 +488,7 @@ int main(int argc, char** argv) {
     PrintRatios(reporter);
     PrintFirstTouchCost();
     if (memory) PrintPeakMemory();
+    if (whole_process) PrintWholeProcess(process_runs);
     benchmark::Shutdown();
     return 0;
 }
