@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs them: each conversion and number
 # rule beside a plain snprintf/strtof converter, then the ratios (medians of
-# the repetitions) and each conversion's peak memory. Arguments go to the
-# benchmark program, e.g. --benchmark_filter=ParseReal or
-# --benchmark_repetitions=3; --velmora_skip_memory leaves out the memory part.
-# Then the desktop program's Open of the same file against the conversion;
+# the repetitions) and each conversion's peak memory; then the table of the
+# conversions as whole processes (velmora-cli on a file against the yardstick
+# program, wall clock, medians of 7 interleaved runs, and peak memory).
+# Arguments go to the benchmark program, e.g. --benchmark_filter=ParseReal or
+# --benchmark_repetitions=3; --velmora_skip_memory leaves out the memory part,
+# --velmora_skip_whole_process the whole-process table,
+# --velmora_whole_process_only runs only that table, --velmora_process_runs=N
+# sets its runs. Then the desktop program's Open of the same file against the conversion;
 # last, img put and img list, whole process, on archives made for the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
