@@ -134,6 +134,24 @@ std::vector<Seed> TextSeeds() {
     s.push_back({"tabs-and-quotes", "inst\r\n1\t\"a \"\"b\"\" c\"\t0\t1.5\t2\t3\t4\t5\t6\t7\t-1, extra\r\nend\r\ncars\r\nend\r\n"});
     // A binary file chosen in place of a text file.
     s.push_back({"binary-file", Written({kInst}, {kCar})});
+    // The bytes next to each class the rules look at: "/" and ":" beside the
+    // digits, "@", "[", "`" and "{" beside the letters, "*" beside the signs,
+    // and quoted fields with and without doubled marks.
+    s.push_back({"neighbour-bytes",
+                 Crlf({"inst", "3000, dummy, 0, 1:5, 2, 3, 0, 0, 0, 1, -1",
+                       "3000, dummy, 0, 1, 2/5, 3, 0, 0, 0, 1, -1",
+                       "$BB@, dummy, 0, 1, 2, 3, 0, 0, 0, 1, -1",
+                       "$bb`, dummy, 0, 1, 2, 3, 0, 0, 0, 1, -1",
+                       "x[, dummy, 0, 1, 2, 3, 0, 0, 0, 1, ${",
+                       "3000, dummy, 0, 1D5, 2, 3, 0, 0, 0, 1, *1", "end", "cars",
+                       "10, 20, 30, -50:, 400, -1, -1, 0, 0, 0, -1, -1", "end"})});
+    s.push_back({"quoted-fields",
+                 Crlf({"inst", "3000, \"my \"\"model\"\"\", \"0\", \"1,5\", \" 2.5 \", 3, 0, 0, 0, 1, \"-1\"",
+                       "end", "cars", "\"10\", 20, 30, \"-50\"\"\", 400, -1, -1, 0, 0, 0, -1, -1", "end"})});
+    s.push_back({"angle-beside-a-tie",
+                 Crlf({"inst", "end", "cars",
+                       "10, 20, 30, 3.234804607927799225, $190, -1, -1, 0, 0, 0, -1, -1",
+                       "10, 20, 30, 0.3871086426079273224E1, 400, -1, -1, 0, 0, 0, -1, -1", "end"})});
     return s;
 }
 
@@ -147,7 +165,11 @@ std::vector<Seed> LineSeeds() {
         ",5", "5,", ",", "-,", "1E3", "1e+3", "2,5E-1", "1E", "1e-", "3,4E+0038", "1E499", "1E500",
         "1E-4999", "1E4999", "1E5000", "1.5", "1 000,5", "Nan", "+Inf", "E5", "-",
         "1234567890123456789", "0.000000000000000000001", "99999999999999999999e-20",
-        "1,50000", "-157.08", " 1.3E+0036", "1329227916556753359000000000000000000.00000"};
+        "1,50000", "-157.08", " 1.3E+0036", "1329227916556753359000000000000000000.00000",
+        // The bytes next to each class the rules look at.
+        "1:5", "1/5", "/,5", "1,5:", "1E:", "1E/1", "1D5", "1d5", "1F5", "*1", "1E*1", "$1@",
+        "$1`", "$FG", "$1g", "$1:", "$/1", "w10", "Y10", "@a`A[", "{a[A", "a!b+c-d;e", "!x#, \"a\"",
+        "3.234804607927799225", "813.6232852935791016"};
     std::vector<Seed> s;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         char name[16];
