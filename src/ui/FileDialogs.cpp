@@ -1,6 +1,7 @@
 #include "FileDialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -34,6 +35,15 @@ QFileDialog* MakeOpenDialog(QWidget* parent) {
     return dialog;
 }
 
+QFileDialog* MakeArchiveDialog(QWidget* parent) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(QStringLiteral("odArchive"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("GTA San Andreas IMG archive (*.img)"));
+    return dialog;
+}
+
 QFileDialog* MakeSaveDialog(QWidget* parent) {
     auto* dialog = new QFileDialog(parent);
     dialog->setObjectName(QStringLiteral("sd"));
@@ -51,6 +61,13 @@ void SetInitialFolderToProgram(QFileDialog& dialog) {
     // program instead of inside the executable.
     dialog.setDirectory(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
     // The last accepted name is a full path and wins over the folder.
+    OfferChosenName(dialog);
+}
+
+void OfferFileName(QFileDialog& dialog, const QString& name, const QString& folder) {
+    const QString chosen = ChosenName(dialog);
+    const QString in = chosen.isEmpty() ? folder : QFileInfo(chosen).absolutePath();
+    dialog.setProperty(kChosenName, QDir(in).filePath(name));
     OfferChosenName(dialog);
 }
 

@@ -21,6 +21,8 @@ bool ExecFileDialog(QFileDialog& dialog);
 
 // `od`: any typed name is accepted, so a missing file fails when opened.
 QFileDialog* MakeOpenDialog(QWidget* parent);
+// Open from IMG archive's own dialog: archives only, any typed name accepted.
+QFileDialog* MakeArchiveDialog(QWidget* parent);
 // `sd`: ".ipl" added to a name without an extension, no question before
 // replacing a file.
 QFileDialog* MakeSaveDialog(QWidget* parent);
@@ -28,6 +30,10 @@ QFileDialog* MakeSaveDialog(QWidget* parent);
 // Where `od` starts: the folder of the program's own executable, or the
 // folder of the name last accepted in it.
 void SetInitialFolderToProgram(QFileDialog& dialog);
+
+// The dialog offers `name` next time, in the folder of the name it offered
+// before, or in `folder` when it has offered none.
+void OfferFileName(QFileDialog& dialog, const QString& name, const QString& folder);
 
 // Shows the dialog through `run`; the accepted name stays in the dialog for
 // the next time. Empty when the user cancelled.

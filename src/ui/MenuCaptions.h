@@ -20,6 +20,7 @@ struct MenuCaption {
 inline constexpr MenuCaption kMenuCaptions[] = {
     {"Datei1",                 "Datei",                        "File"},
     {"ffnen1",                 "Öffnen",                       "Open"},
+    {"AusIMGArchivffnen1",     "Aus IMG-Archiv öffnen ...",    "Open from IMG archive ..."},
     {"Speichern1",             "Speichern",                    "Save"},
     {"Beenden1",               "Beenden",                      "Exit"},
     {"Extra1",                 "Extra",                        "Extra"},

@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstdint>
 #include <span>
@@ -11,6 +12,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QListView>
@@ -27,7 +29,10 @@
 #include "Unit2.h"
 #include "WindowPlace.h"
 #include "convert/binary_to_listing.h"
+#include "img/directory.h"
+#include "io/archive_file.h"
 #include "io/file_io.h"
+#include "io/input_file.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
@@ -60,6 +65,22 @@ std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
 QString ItemName(const QAction& item) {
     if (const QMenu* menu = item.menu()) return menu->objectName();
     return item.objectName();
+}
+
+// Open from IMG archive's notice for an archive without a binary IPL file.
+constexpr const char* kNoBinaryIplInArchiveMessage = "This archive holds no binary ipl";
+
+// True for a file that starts as an IMG archive of version 2 does. A file
+// that cannot be read is none: Open then says why.
+bool IsImgArchive(const QString& path) {
+    try {
+        const InputFile file(LocalPath(path));
+        const std::string magic = file.ReadAt(0, img::kArchiveMagic.size());
+        return std::equal(magic.begin(), magic.end(), img::kArchiveMagic.begin(),
+                          img::kArchiveMagic.end());
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // The one local file that a drag carries, if it carries exactly one.
@@ -122,6 +143,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     BuildMenu();
     od = MakeOpenDialog(this);
     sd = MakeSaveDialog(this);
+    odArchive = MakeArchiveDialog(this);
 
     // A dropped file opens as Open opens it.
     setAcceptDrops(true);
@@ -158,6 +180,7 @@ void TForm1::BuildMenu() {
 
     Datei1 = AddMenu(MainMenu1, "Datei1");
     ffnen1 = AddItem(Datei1, "ffnen1");
+    AusIMGArchivffnen1 = AddItem(Datei1, "AusIMGArchivffnen1");
     Speichern1 = AddItem(Datei1, "Speichern1");
     Beenden1 = AddItem(Datei1, "Beenden1");
 
@@ -178,6 +201,8 @@ void TForm1::BuildMenu() {
     ShowCaptions(MenuLanguage::German);
 
     connect(ffnen1, &QAction::triggered, this, [this] { ffnen1Click(ffnen1); });
+    connect(AusIMGArchivffnen1, &QAction::triggered, this,
+            [this] { AusIMGArchivffnen1Click(AusIMGArchivffnen1); });
     connect(Speichern1, &QAction::triggered, this, [this] { Speichern1Click(Speichern1); });
     connect(Beenden1, &QAction::triggered, this, [this] { Beenden1Click(Beenden1); });
     connect(ZeigeConverting1, &QAction::triggered, this,
@@ -201,8 +226,46 @@ void TForm1::ffnen1Click(QObject* /*Sender*/) {
     });
 }
 
+void TForm1::AusIMGArchivffnen1Click(QObject* /*Sender*/) {
+    Run([this] {
+        SetInitialFolderToProgram(*odArchive);
+        const std::optional<QString> path = ChooseFile(*odArchive, RunFileDialog);
+        if (!path) return;
+        ListEntryOfArchive(*path);
+    });
+}
+
 void TForm1::OpenFile(const QString& path) {
     Run([&] { ShowListingOf(ReadWholeFile(LocalPath(path))); });
+}
+
+void TForm1::OpenArchive(const QString& path) {
+    Run([&] { ListEntryOfArchive(path); });
+}
+
+void TForm1::ListEntryOfArchive(const QString& path) {
+    // Only the directory and the first bytes of each entry are read here.
+    const InputFile archive(LocalPath(path));
+    const std::vector<ArchiveEntry> summary = ReadArchiveSummary(archive);
+    std::vector<ListedEntry> listed;
+    for (std::size_t i = 0; i < summary.size(); ++i) {
+        if (!summary[i].ipl_header) continue;
+        const std::string& name = summary[i].entry.name;
+        listed.push_back({QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())),
+                          summary[i].ipl_header->noii, summary[i].ipl_header->nopc, i});
+    }
+    if (listed.empty()) {
+        ShowNotice(QString::fromLatin1(kNoBinaryIplInArchiveMessage), RunMessageBox);
+        return;
+    }
+    const QFileInfo file(path);
+    ArchiveEntryChooser chooser(file.fileName(), listed, this);
+    if (!RunEntryChooser(chooser) || !chooser.Chosen()) return;
+    const img::Entry& entry = summary[*chooser.Chosen()].entry;
+    ShowListingOf(ReadEntry(archive, entry));
+    // Save offers the entry's name, as the companion names its listing.
+    OfferFileName(*sd, QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())),
+                  file.absolutePath());
 }
 
 void TForm1::ShowListingOf(const std::string& bytes) {
@@ -234,7 +297,10 @@ void TForm1::dropEvent(QDropEvent* event) {
     const std::optional<QString> path = DroppedFile(event->mimeData());
     if (!path) return;
     event->acceptProposedAction();
-    OpenFile(*path);
+    if (IsImgArchive(*path))
+        OpenArchive(*path);
+    else
+        OpenFile(*path);
 }
 
 void TForm1::Speichern1Click(QObject* /*Sender*/) {

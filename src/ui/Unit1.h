@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include "ArchiveEntryChooser.h"
 #include "FileDialogs.h"
 #include "MenuCaptions.h"
 #include "MessageBoxes.h"
@@ -37,10 +38,12 @@ public:
     // answered. The defaults show them to the user.
     FileDialogRunner RunFileDialog = ExecFileDialog;
     MessageBoxRunner RunMessageBox = ExecMessageBox;
+    EntryChooserRunner RunEntryChooser = ExecEntryChooser;
 
     // Handlers; `Sender` is the menu item (the window itself for FormCreate).
     void FormCreate(QObject* Sender);
     void ffnen1Click(QObject* Sender);
+    void AusIMGArchivffnen1Click(QObject* Sender);
     void Speichern1Click(QObject* Sender);
     void Beenden1Click(QObject* Sender);
     void ZeigeConverting1Click(QObject* Sender);
@@ -52,6 +55,10 @@ public:
     // named the file, under the error box like every command: for a file
     // named on the command line or dropped on the window.
     void OpenFile(const QString& path);
+    // Asks for one of the archive's binary IPL entries and lists it as Open
+    // lists a file, as Open from IMG archive does once its dialog has named
+    // the archive.
+    void OpenArchive(const QString& path);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -68,6 +75,8 @@ private:
     // NotBinaryIpl) for bytes without the magic, the lists untouched; a
     // failure partway leaves the lines made before it.
     void ShowListingOf(const std::string& bytes);
+    // OpenArchive's work, inside a command.
+    void ListEntryOfArchive(const QString& path);
 
     QListView* ListBox1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
@@ -77,6 +86,7 @@ private:
 
     QMenu* Datei1 = nullptr;
     QAction* ffnen1 = nullptr;
+    QAction* AusIMGArchivffnen1 = nullptr;
     QAction* Speichern1 = nullptr;
     QAction* Beenden1 = nullptr;
     QMenu* Extra1 = nullptr;
@@ -90,6 +100,7 @@ private:
 
     QFileDialog* od = nullptr;
     QFileDialog* sd = nullptr;
+    QFileDialog* odArchive = nullptr;
 
     QPointer<TForm2> Form2;
 };

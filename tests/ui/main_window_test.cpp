@@ -33,6 +33,7 @@ struct Caption {
 const Caption kCaptions[] = {
     {"Datei1",                 "Datei",                        "File",                         u'D', u'F'},
     {"ffnen1",                 "Öffnen",                       "Open",                         u'Ö', u'O'},
+    {"AusIMGArchivffnen1",     "Aus IMG-Archiv öffnen ...",    "Open from IMG archive ...",    u'A', u'P'},
     {"Speichern1",             "Speichern",                    "Save",                         u'S', u'S'},
     {"Beenden1",               "Beenden",                      "Exit",                         u'B', u'E'},
     {"Extra1",                 "Extra",                        "Extra",                        u'E', u'E'},
@@ -100,6 +101,7 @@ TEST_F(LanguageTest, AccessKeysOpenMenusAndChooseItems) {
     const Row rows[] = {
         {"English File Open",          "Englisch1", Qt::Key_F, u'o', "ffnen1"},
         {"English File Save",          "Englisch1", Qt::Key_F, u's', "Speichern1"},
+        {"English File Open archive",  "Englisch1", Qt::Key_F, u'p', "AusIMGArchivffnen1"},
         {"English Extra Converter",    "Englisch1", Qt::Key_E, u'c', "KonverterIPLtoBnryIPL1"},
         {"German Datei Oeffnen",       "Deutsch1",  Qt::Key_D, u'ö', "ffnen1"},
         {"German Datei Speichern",     "Deutsch1",  Qt::Key_D, u's', "Speichern1"},
@@ -135,14 +137,15 @@ TEST_F(MainWindow, MenuHoldsEveryItemInItsPlace) {
     QStringList top;
     for (QAction* action : form1_->menuBar()->actions()) top << action->menu()->objectName();
     EXPECT_EQ(top, (QStringList{"Datei1", "Extra1", "Hilfe1"}));
-    EXPECT_EQ(names(Find<QMenu>("Datei1")), (QStringList{"ffnen1", "Speichern1", "Beenden1"}));
+    EXPECT_EQ(names(Find<QMenu>("Datei1")),
+              (QStringList{"ffnen1", "AusIMGArchivffnen1", "Speichern1", "Beenden1"}));
     EXPECT_EQ(names(Find<QMenu>("Extra1")),
               (QStringList{"ZeigeConverting1", "KonverterIPLtoBnryIPL1", "Sprache1"}));
     EXPECT_EQ(names(Find<QMenu>("Sprache1")), (QStringList{"Deutsch1", "Englisch1"}));
     EXPECT_EQ(names(Find<QMenu>("Hilfe1")), QStringList{"About1"});
     QList<QAction*> items = form1_->menuBar()->actions();
     for (const char* menu : {"Datei1", "Extra1", "Sprache1", "Hilfe1"}) items += Find<QMenu>(menu)->actions();
-    ASSERT_EQ(items.size(), 12);
+    ASSERT_EQ(items.size(), 13);
     for (QAction* action : items) {
         SCOPED_TRACE(action->objectName().toStdString());
         EXPECT_TRUE(action->shortcut().isEmpty());
