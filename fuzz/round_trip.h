@@ -13,6 +13,7 @@
 #include "ipl/binary_format.h"
 #include "convert/binary_to_listing.h"
 #include "ipl/error.h"
+#include "ipl/record_table.h"
 #include "fuzz_checks.h"
 #include "convert/listing_to_binary.h"
 #include "ipl/text_rules.h"
@@ -37,20 +38,17 @@ inline bool IntegerComesBack(std::uint32_t value, bool minus_one_rule) {
     return value < 0x80000000u || (minus_one_rule && value == 0xFFFFFFFFu);
 }
 
-inline bool InstComesBack(const TInstRecord& r) {
-    for (std::uint32_t bits : {r.PosX, r.PosY, r.PosZ, r.RotX, r.RotY, r.RotZ, r.RotW})
-        if (!IsFinite(bits)) return false;
-    return IntegerComesBack(r.ModelId, false) && IntegerComesBack(r.Interior, false) &&
-           IntegerComesBack(r.Lod, true);
-}
-
-inline bool CarComesBack(const TCarRecord& r) {
-    for (std::uint32_t bits : {r.PosX, r.PosY, r.PosZ, r.Angle})
-        if (!IsFinite(bits)) return false;
-    return IntegerComesBack(r.ModelId, true) && IntegerComesBack(r.PrimaryColor, true) &&
-           IntegerComesBack(r.SecondaryColor, true) && IntegerComesBack(r.ForceSpawn, false) &&
-           IntegerComesBack(r.Alarm, false) && IntegerComesBack(r.DoorLock, false) &&
-           IntegerComesBack(r.Misc1, true) && IntegerComesBack(r.Misc2, true);
+// A record's values all have texts that read back: finite reals, and
+// integers that the listing writes in a form the integer rule accepts.
+template <typename Record>
+bool ComesBack(const Record& r) {
+    for (const auto& field : FieldsOf<Record>()) {
+        if (IsRealKind(field.kind) && !IsFinite(r.*field.member)) return false;
+        if (IsIntegerKind(field.kind) &&
+            !IntegerComesBack(r.*field.member, field.kind == FieldKind::MinusOne))
+            return false;
+    }
+    return true;
 }
 
 // From 128 up to where the listing switches to exponent form, five decimals
@@ -85,25 +83,16 @@ inline ParsedFile CheckWrittenFile(const std::string& bytes) {
     return f;
 }
 
-inline void CheckSameIntegers(const TInstRecord& a, const TInstRecord& b) {
-    Check(a.ModelId == b.ModelId && a.Interior == b.Interior && a.Lod == b.Lod,
-          "instance integers come back unchanged");
-    for (auto field : {&TInstRecord::PosX, &TInstRecord::PosY, &TInstRecord::PosZ,
-                       &TInstRecord::RotX, &TInstRecord::RotY, &TInstRecord::RotZ,
-                       &TInstRecord::RotW})
-        if (MustComeBackExactly(a.*field))
-            Check(a.*field == b.*field, "instance real of 128 or more comes back unchanged");
-}
-
-inline void CheckSameIntegers(const TCarRecord& a, const TCarRecord& b) {
-    Check(a.ModelId == b.ModelId && a.PrimaryColor == b.PrimaryColor &&
-              a.SecondaryColor == b.SecondaryColor && a.ForceSpawn == b.ForceSpawn &&
-              a.Alarm == b.Alarm && a.DoorLock == b.DoorLock && a.Misc1 == b.Misc1 &&
-              a.Misc2 == b.Misc2,
-          "car integers come back unchanged");
-    for (auto field : {&TCarRecord::PosX, &TCarRecord::PosY, &TCarRecord::PosZ})
-        if (MustComeBackExactly(a.*field))
-            Check(a.*field == b.*field, "car position of 128 or more comes back unchanged");
+// Integers come back unchanged, and so do positions and rotations of 128
+// or more (not the angle, which is listed times -100 with two decimals).
+template <typename Record>
+void CheckSameIntegers(const Record& a, const Record& b) {
+    for (const auto& field : FieldsOf<Record>()) {
+        if (IsIntegerKind(field.kind))
+            Check(a.*field.member == b.*field.member, "integers come back unchanged");
+        if (field.kind == FieldKind::Real && MustComeBackExactly(a.*field.member))
+            Check(a.*field.member == b.*field.member, "a real of 128 or more comes back unchanged");
+    }
 }
 
 // `listing` is what BinaryToListing made of a file holding `insts` and
@@ -116,8 +105,8 @@ inline void CheckListingComesBack(const Lines& listing, const std::vector<TInstR
     Check(reread == listing, "a saved listing reads back as the same lines");
 
     bool comes_back = true;
-    for (const auto& r : insts) comes_back = comes_back && InstComesBack(r);
-    for (const auto& r : cars) comes_back = comes_back && CarComesBack(r);
+    for (const auto& r : insts) comes_back = comes_back && ComesBack(r);
+    for (const auto& r : cars) comes_back = comes_back && ComesBack(r);
 
     std::string first;
     try {
