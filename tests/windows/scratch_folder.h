@@ -1,8 +1,8 @@
 #pragma once
 
-// A fresh folder for one test, under the system's temporary folder, whose
-// own name is not ASCII: every path a test builds inside it goes through
-// the wide-character API or fails. Windows only.
+// A fresh folder for one test, under the system's temporary folder. Its own
+// name is not ASCII unless asked otherwise: every path a test builds inside
+// it then goes through the wide-character API or fails. Windows only.
 
 #include <windows.h>
 
@@ -21,10 +21,11 @@ namespace velmora::testing {
 
 class ScratchFolder {
 public:
-    ScratchFolder() {
+    // The default ends the name in "-地图".
+    explicit ScratchFolder(const std::string& name_end = "-\xE5\x9C\xB0\xE5\x9B\xBE") {
         std::random_device random;
         const std::filesystem::path base = std::filesystem::temp_directory_path();
-        path_ = Utf8FromPath(base / ("velmora-" + std::to_string(random()))) + "-\xE5\x9C\xB0\xE5\x9B\xBE";
+        path_ = Utf8FromPath(base / ("velmora-" + std::to_string(random()))) + name_end;
         std::filesystem::create_directories(PathFromUtf8(path_));
     }
     // In the long form: a test may leave names beyond 260 characters, which
