@@ -18,7 +18,7 @@ cmake --build --preset windows
 # get no terminal or pipe of ours, which they would hold open.
 export WINEPREFIX="$PWD/build/windows/wine"
 export WINEDEBUG=-all
-wineserver -p </dev/null >/dev/null 2>&1
+wineserver -p </dev/null >/dev/null 2>&1 || true  # already up: fine
 trap 'wineserver -k 2>/dev/null || true' EXIT
 wineboot -i </dev/null >/dev/null 2>&1
 
