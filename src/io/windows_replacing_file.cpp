@@ -163,15 +163,24 @@ void ReplacingFile::Commit() {
         const DWORD refusal = WhyNotReplaceable(target);
         if (refusal != ERROR_SUCCESS) {
             error = refusal;
-        } else if (ReplaceFileW(target.c_str(), WidePath(sibling_).c_str(), nullptr,
-                                REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
-                                nullptr, nullptr)) {
+        } else {
             // Every handle on the old file lets it go (this program reading
             // it, say), but the plain rename cannot replace an open file:
             // ReplaceFileW moves the old one aside first.
-            error = ERROR_SUCCESS;
-        } else {
-            error = GetLastError();
+            const std::wstring sibling = WidePath(sibling_);
+            error = ReplaceFileW(target.c_str(), sibling.c_str(), nullptr,
+                                 REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
+                                 nullptr, nullptr)
+                        ? ERROR_SUCCESS
+                        : GetLastError();
+            // Then the old file is gone and the new one still has its own
+            // name: it must not be removed, and gets the old name if it can.
+            if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+                if (MoveFileExW(sibling.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+                    error = ERROR_SUCCESS;
+                else
+                    sibling_.clear();
+            }
         }
     }
     if (error != ERROR_SUCCESS) ThrowCannotCreate(path_, error);
