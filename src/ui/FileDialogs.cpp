@@ -1,5 +1,6 @@
 #include "FileDialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -72,7 +73,12 @@ void OfferFileName(QFileDialog& dialog, const QString& name, const QString& fold
 }
 
 std::optional<QString> ChooseFile(QFileDialog& dialog, const FileDialogRunner& run) {
-    if (!run(dialog)) {
+    const bool accepted = run(dialog);
+    // Enter in the name box's list of completions accepts the dialog but
+    // leaves that list open in the application's eyes, and the next key (an
+    // Alt+F) would only close it: nothing of the dialog stays.
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    if (!accepted) {
         // Whatever was typed before cancelling is not kept.
         OfferChosenName(dialog);
         return std::nullopt;

@@ -1,0 +1,346 @@
+// The real program on a real X server with a window manager, driven with
+// the keyboard as a user drives it: where the windows stand, the access
+// keys, a bare file name typed in the open dialog, Save, Show Converting, and
+// closing the main window through the window manager. The test starts its
+// own Xvfb and openbox on a free display and skips only where no X server
+// can start.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <bit>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ipl/binary_format.h"
+
+extern char** environ;
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// A process this test started; ended (and waited for) when it goes.
+class Child {
+public:
+    // `overrides` are NAME=VALUE pairs put over this process's environment.
+    Child(const std::vector<std::string>& command, const std::vector<std::string>& overrides = {},
+          const std::string& log = "/dev/null") {
+        std::vector<std::string> environment = overrides;
+        for (char** entry = environ; *entry; ++entry) {
+            const std::string text = *entry;
+            const std::string name = text.substr(0, text.find('=') + 1);
+            bool overridden = false;
+            for (const std::string& o : overrides) overridden |= o.rfind(name, 0) == 0;
+            if (!overridden) environment.push_back(text);
+        }
+        std::vector<char*> argv;
+        for (const std::string& a : command) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        std::vector<char*> envp;
+        for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        posix_spawn_file_actions_adddup2(&actions, 1, 2);
+        if (posix_spawnp(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    ~Child() {
+        if (pid_ > 0 && !exit_status_) {
+            kill(pid_, SIGTERM);
+            Wait(3s);
+            if (!exit_status_) {
+                kill(pid_, SIGKILL);
+                Wait(3s);
+            }
+        }
+    }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    bool Started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    bool Running() { return pid_ > 0 && !Wait(0s); }
+
+    // The wait status once the process has ended within `timeout`.
+    std::optional<int> Wait(std::chrono::milliseconds timeout) {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!exit_status_ && pid_ > 0) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exit_status_ = status;
+                break;
+            }
+            if (std::chrono::steady_clock::now() >= end) break;
+            std::this_thread::sleep_for(20ms);
+        }
+        return exit_status_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> exit_status_;
+};
+
+// What a shell command prints on its standard output.
+std::string Output(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = popen((command + " 2>/dev/null").c_str(), "r")) {
+        char block[4096];
+        while (const std::size_t n = fread(block, 1, sizeof block, pipe)) text.append(block, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+bool OnPath(const std::string& program) { return !Output("command -v " + program).empty(); }
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A visible window of the process with exactly this title.
+std::string WindowOf(const Child& program, const std::string& title) {
+    std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(program.pid()) +
+                                  " --name '^" + title + "$'"));
+    std::string id;
+    ids >> id;
+    return id;
+}
+
+std::string AwaitWindow(const Child& program, const std::string& title) {
+    std::string id;
+    Until([&] { return !(id = WindowOf(program, title)).empty(); }, 10s);
+    return id;
+}
+
+struct Frame {
+    int left = 0, top = 0;    // outer corner
+    int width = 0, height = 0;  // client area
+    bool framed = false;        // the window manager has said how wide its frame is
+    friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+Frame FrameOf(const std::string& window) {
+    Frame frame;
+    int x = 0, y = 0;
+    std::istringstream info(Output("xwininfo -id " + window));
+    for (std::string line; std::getline(info, line);) {
+        std::sscanf(line.c_str(), "  Absolute upper-left X: %d", &x);
+        std::sscanf(line.c_str(), "  Absolute upper-left Y: %d", &y);
+        std::sscanf(line.c_str(), "  Width: %d", &frame.width);
+        std::sscanf(line.c_str(), "  Height: %d", &frame.height);
+    }
+    int left = 0, right = 0, top = 0, bottom = 0;
+    const std::string extents = Output("xprop -id " + window + " _NET_FRAME_EXTENTS");
+    frame.framed = std::sscanf(extents.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %d, %d, %d, %d", &left,
+                               &right, &top, &bottom) == 4;
+    frame.left = x - left;
+    frame.top = y - top;
+    return frame;
+}
+
+// Waits until the window's outer corner is at `left`, `top`; the frame as
+// last seen.
+Frame AwaitCorner(const std::string& window, int left, int top) {
+    Frame frame;
+    Until([&] {
+        frame = FrameOf(window);
+        return frame.framed && frame.left == left && frame.top == top;
+    }, 3s);
+    return frame;
+}
+
+void Keys(const std::string& keys) {
+    std::system(("xdotool key --clearmodifiers --delay 80 " + keys).c_str());
+    std::this_thread::sleep_for(150ms);
+}
+
+// Alt and the menu's key, then, once the menu is up, the item's key.
+void ChooseFromMenu(const Child& program, const std::string& menu_key, const std::string& item_key) {
+    Keys("alt+" + menu_key);
+    // The open menu is a window of the program's own, titled as the program.
+    Until([&] { return !WindowOf(program, "velmora").empty(); }, 2s);
+    Keys(item_key);
+}
+
+void Type(const std::string& text) {
+    std::system(("xdotool type --clearmodifiers --delay 20 '" + text + "'").c_str());
+}
+
+void Activate(const std::string& window) {
+    std::system(("xdotool windowactivate --sync " + window).c_str());
+    std::this_thread::sleep_for(100ms);
+}
+
+// Return in a file dialog, once more if the first only took the name box's
+// completion, until the dialog is gone.
+void Accept(const Child& program, const std::string& dialog) {
+    for (int tries = 0; tries < 3 && !WindowOf(program, dialog).empty(); ++tries) {
+        Keys("Return");
+        Until([&] { return WindowOf(program, dialog).empty(); }, 1s);
+
+    }
+    EXPECT_TRUE(WindowOf(program, dialog).empty()) << dialog << " stayed open";
+}
+
+// A small binary IPL file: two instances and a parked car.
+std::string GoodFile() {
+    const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+    std::string bytes;
+    AppendHeader(bytes, MakeHeader(2, 1));
+    AppendInstRecord(bytes, {bits(1.5f), bits(2.25f), bits(-3.0f), 0, 0, 0, bits(1.0f), 3000, 0,
+                             0xFFFFFFFF});
+    AppendInstRecord(bytes, {bits(100.0f), bits(-0.5f), bits(0.125f), bits(0.5f), bits(0.5f),
+                             bits(0.5f), bits(0.5f), 1, 13, 7});
+    AppendCarRecord(bytes, {bits(100.0f), bits(-200.5f), bits(10.0f), bits(0.5f), 400, 0xFFFFFFFF,
+                            0xFFFFFFFF, 0, 0, 0, 0xFFFFFFFF, 0xFFFFFFFF});
+    return bytes;
+}
+
+class RealWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!OnPath("Xvfb")) GTEST_SKIP() << "No X server can start here: Xvfb is not installed";
+        // A display number nobody uses; another process may take it first.
+        for (int number = 77; number < 177 && !server_; ++number) {
+            const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+            if (fs::exists(socket) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) continue;
+            const std::string display = ":" + std::to_string(number);
+            auto server = std::make_unique<Child>(std::vector<std::string>{
+                "Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
+            if (server->Started() &&
+                Until([&] { return fs::exists(socket) || !server->Running(); }) && server->Running()) {
+                server_ = std::move(server);
+                display_ = display;
+            }
+        }
+        if (!server_) GTEST_SKIP() << "No X server can start here: Xvfb failed on every free display";
+        setenv("DISPLAY", display_.c_str(), 1);
+
+        ASSERT_TRUE(OnPath("openbox") && OnPath("xdotool") && OnPath("xwininfo") && OnPath("xprop"))
+            << "the real-window test needs openbox, xdotool and x11-utils (tools/install-deps.sh --test)";
+        manager_ = std::make_unique<Child>(std::vector<std::string>{"openbox"});
+        ASSERT_TRUE(Until([] {
+            return Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
+        })) << "openbox did not start";
+
+        // The program in a folder of its own, so the folder the open dialog
+        // shows first holds the file to open.
+        char folder[] = "/tmp/velmora-real-window-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        dir_ = folder;
+        fs::copy_file(VELMORA_PROGRAM, dir_ / "velmora");
+        std::ofstream(dir_ / "good.ipl", std::ios::binary) << GoodFile();
+    }
+
+    void TearDown() override {
+        program_.reset();
+        manager_.reset();
+        server_.reset();
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    void StartProgram() {
+        program_ = std::make_unique<Child>(
+            std::vector<std::string>{(dir_ / "velmora").string()},
+            std::vector<std::string>{"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display_},
+            (dir_ / "velmora.log").string());
+        ASSERT_TRUE(program_->Started());
+    }
+
+    std::unique_ptr<Child> server_;
+    std::unique_ptr<Child> manager_;
+    std::unique_ptr<Child> program_;
+    std::string display_;
+    fs::path dir_;
+};
+
+TEST_F(RealWindowTest, AUserOpensSavesShowsConvertingAndCloses) {
+    StartProgram();
+    const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
+    ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
+
+    // The outer corner where it was designed, the client area 529 wide and
+    // 284 high below the menu bar.
+    const Frame frame = AwaitCorner(main, 271, 236);
+    EXPECT_TRUE(frame.framed);
+    EXPECT_EQ(frame.left, 271);
+    EXPECT_EQ(frame.top, 236);
+    EXPECT_EQ(frame.width, 529);
+    EXPECT_GT(frame.height, 284 + 10);
+    EXPECT_LT(frame.height, 284 + 60);
+
+    // Alt+F, O, and a bare name in the folder the dialog shows.
+    Activate(main);
+    ChooseFromMenu(*program_, "f", "o");
+    const std::string open = AwaitWindow(*program_, "Open");
+    ASSERT_FALSE(open.empty()) << "Alt+F, O showed no open dialog";
+    Type("good.ipl");
+    Accept(*program_, "Open");
+
+    // Alt+F, S: the listing as the companion writes it.
+    Activate(main);
+    ChooseFromMenu(*program_, "f", "s");
+    ASSERT_FALSE(AwaitWindow(*program_, "Save As").empty()) << "Alt+F, S showed no save dialog";
+    Type((dir_ / "saved").string());
+    Accept(*program_, "Save As");
+    ASSERT_TRUE(Until([&] { return fs::exists(dir_ / "saved.ipl"); })) << "Save wrote nothing";
+    Child companion({VELMORA_CLI, "to-text", (dir_ / "good.ipl").string(), "-o",
+                     (dir_ / "companion.ipl").string()});
+    ASSERT_EQ(companion.Wait(10s), std::optional<int>(0));
+    const std::string saved = ReadFile(dir_ / "saved.ipl");
+    EXPECT_FALSE(saved.empty());
+    EXPECT_EQ(saved, ReadFile(dir_ / "companion.ipl"));
+
+    // Show Converting: 22 pixels right of and below the main window's corner.
+    Activate(main);
+    ChooseFromMenu(*program_, "e", "s");
+    const std::string converting = AwaitWindow(*program_, "Converting ...");
+    ASSERT_FALSE(converting.empty()) << "Alt+E, S showed no converting window";
+    const Frame beside = AwaitCorner(converting, 271 + 22, 236 + 22);
+    EXPECT_EQ(beside.left, 271 + 22);
+    EXPECT_EQ(beside.top, 236 + 22);
+
+    // Closed through the window manager, as its close button does.
+    Activate(main);
+    Keys("alt+F4");
+    const std::optional<int> status = program_->Wait(5s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end when its main window closed";
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+}  // namespace
+}  // namespace velmora
