@@ -15,7 +15,7 @@ packages=(
 # targets, MinGW-w64 and Wine for the Windows suites, and an X server with a
 # window manager (and a way to press its keys) for the real-window test.
 test_packages=(
-  libgtest-dev locales
+  googletest libgtest-dev locales
   clang libclang-rt-dev
   g++-mingw-w64-x86-64-posix wine wine64
   xvfb openbox xdotool x11-utils

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the normal build, the
 # same suites under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# short run of each fuzz target over its seed corpus. The configurations are
-# the presets in CMakePresets.json.
+# short run of each fuzz target over its seed corpus, and the Windows build
+# under Wine. The configurations are the presets in CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,3 +26,6 @@ ctest --preset asan
 cmake --preset fuzz
 cmake --build --preset fuzz
 bash tools/fuzz.sh "${VELMORA_FUZZ_SECONDS:-20}"
+
+# The companion and the core suites built for Windows and run under Wine.
+bash tools/test-windows.sh

@@ -26,14 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Messages name files by their full path, as the desktop program does.
-std::string FullPath(const std::string& name) {
-    const fs::path path = PathFromUtf8(name);
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(path, ec);
-    return Utf8FromPath((ec ? path : absolute).lexically_normal());
-}
-
 // A file or an archive entry, read whole.
 struct LoadedIpl {
     std::string place;

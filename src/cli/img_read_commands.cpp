@@ -99,10 +99,11 @@ void WriteOutput(const ImgOptions& options, const std::string& name, const std::
         return;
     }
     const std::string path = FullPath(options.destination == Destination::Folder
-                                          ? fs::path(options.output) / name
-                                          : fs::path(options.output));
+                                          ? Utf8FromPath(PathFromUtf8(options.output) / PathFromUtf8(name))
+                                          : options.output);
     std::error_code ec;
-    if (fs::equivalent(path, FullPath(options.archive), ec)) throw Error(kOutputIsArchiveMessage);
+    if (fs::equivalent(PathFromUtf8(path), PathFromUtf8(FullPath(options.archive)), ec))
+        throw Error(kOutputIsArchiveMessage);
     WriteWholeFile(path, bytes);
 }
 

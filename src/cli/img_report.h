@@ -4,22 +4,14 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <string>
 
 #include "img/directory.h"
 #include "io/failure_message.h"
+#include "io/utf8_path.h"
 #include "ipl/error.h"
 
 namespace velmora::cli {
-
-// Files are opened and named in messages by their full path, as the
-// desktop program does.
-inline std::string FullPath(const std::filesystem::path& path) {
-    std::error_code ec;
-    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-    return (ec ? path : absolute).lexically_normal().string();
-}
 
 // "ARCHIVE/NAME", with the name's control characters made visible.
 inline std::string EntryPlace(const std::string& archive, const std::string& name) {

@@ -57,7 +57,7 @@ int PutInto(const ImgOptions& options, const Streams& streams, Conversion conver
     std::vector<std::string> inputs;  // as given, beside each file
     for (const std::string& input : options.names) {
         try {
-            files.push_back({fs::path(input).filename().string(), EntryBytes(input, conversion)});
+            files.push_back({Utf8FromPath(PathFromUtf8(input).filename()), EntryBytes(input, conversion)});
             inputs.push_back(input);
         } catch (...) {
             Report(streams.err, input, std::current_exception());

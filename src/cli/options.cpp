@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include "io/utf8_path.h"
+
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -28,14 +30,14 @@ fs::path Canonical(const fs::path& path) {
 }
 
 void CheckFolder(const Options& options) {
-    const fs::path folder = Canonical(options.output);
+    const fs::path folder = Canonical(PathFromUtf8(options.output));
     std::set<std::string> names;
     for (const std::string& input : options.inputs) {
-        const fs::path input_path = Canonical(input);
+        const fs::path input_path = Canonical(PathFromUtf8(input));
         if (input_path.parent_path() == folder)
             Fail("the output folder " + options.output + " is the folder of the input " + input +
                  "; choose another folder");
-        const std::string name = input_path.filename().string();
+        const std::string name = Utf8FromPath(input_path.filename());
         if (!names.insert(name).second)
             Fail("two inputs are named " + name + "; their outputs would share one file");
     }
