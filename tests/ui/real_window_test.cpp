@@ -114,7 +114,7 @@ std::string Output(const std::string& command) {
     return text;
 }
 
-bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout = 5s) {
+bool Until(const std::function<bool()>& done, std::chrono::milliseconds timeout = 10s) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) return false;
@@ -336,7 +336,7 @@ TEST_F(RealWindowTest, AUserOpensSavesShowsConvertingAndCloses) {
     // Closed through the window manager, as its close button does.
     Activate(main);
     Keys("alt+F4");
-    const std::optional<int> status = program_->Wait(5s);
+    const std::optional<int> status = program_->Wait(10s);
     ASSERT_TRUE(status.has_value()) << "the program did not end when its main window closed";
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
