@@ -11,6 +11,7 @@
 #include "convert/byte_sink.h"
 #include "convert/listing_to_binary.h"
 #include "io/failure_message.h"
+#include "io/utf8_path.h"
 #include "io/file_bytes.h"
 #include "io/replacing_file.h"
 #include "ipl/binary_format.h"
@@ -21,13 +22,6 @@ namespace velmora::cli {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Messages name files by their full path, as the desktop program does.
-std::string FullPath(const fs::path& path) {
-    std::error_code ec;
-    const fs::path absolute = fs::absolute(path, ec);
-    return (ec ? path : absolute).lexically_normal().string();
-}
 
 // Blocks go into the new file beside the output, which replaces the output
 // only once it is whole. The file is made with the first block, and a
@@ -89,7 +83,7 @@ private:
 
 std::string OutputPath(const Options& options, const std::string& input) {
     if (options.destination == Destination::Folder)
-        return FullPath(fs::path(options.output) / fs::path(input).filename());
+        return FullPath(Utf8FromPath(PathFromUtf8(options.output) / PathFromUtf8(input).filename()));
     return FullPath(options.output);
 }
 

@@ -13,6 +13,7 @@
 
 #include "WindowPlace.h"
 #include "ipl/error.h"
+#include "ipl/x87_control.h"
 #include "io/failure_message.h"
 #include "io/file_io.h"
 
@@ -68,6 +69,9 @@ void ShowCommandError(const std::string& message, const MessageBoxRunner& run) {
 void RunCommand(const std::function<void()>& command, const MessageBoxRunner& run) {
     FailureMessage shown;
     try {
+        // A DLL or a host process may have changed the x87 unit; the
+        // command's conversions run with it as the number rules need it.
+        const ExtendedPrecisionScope extended_precision;
         command();
         return;
     } catch (...) {
