@@ -1,7 +1,6 @@
 #include "run_conversions.h"
 
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,17 +10,15 @@
 #include "convert/byte_sink.h"
 #include "convert/listing_to_binary.h"
 #include "io/failure_message.h"
-#include "io/utf8_path.h"
 #include "io/file_bytes.h"
 #include "io/replacing_file.h"
+#include "io/utf8_path.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
 
 namespace velmora::cli {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // Blocks go into the new file beside the output, which replaces the output
 // only once it is whole. The file is made with the first block, and a
