@@ -13,11 +13,13 @@
 
 #include "check_fixtures.h"
 #include "support/img_builder.h"
+#include "support/temp_folder.h"
 
 namespace velmora::check {
 namespace {
 
 namespace fs = std::filesystem;
+using velmora::testing::ReadFile;
 using testing::InstLine;
 using testing::Ipl;
 using testing::TextFile;
@@ -29,20 +31,8 @@ struct Result {
     std::string err;
 };
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class CheckCommand : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/velmora-check-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     void Write(const std::string& name, const std::string& bytes) {
         fs::create_directories((dir_ / name).parent_path());
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -60,7 +50,8 @@ protected:
         return r;
     }
 
-    fs::path dir_;
+    velmora::testing::TempFolder scratch_{"check"};
+    fs::path dir_ = scratch_.path();
 };
 
 const std::string kLae2 = TextFile({"# the pier", "inst", InstLine(4000, "pier", 1),

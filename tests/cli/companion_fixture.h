@@ -13,16 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_folder.h"
+
 namespace velmora::testing {
-
-inline std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 struct Result {
     int status;
@@ -32,13 +25,6 @@ struct Result {
 
 class Companion : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/velmora-cli-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
     // Runs the companion in the scratch folder; `env` is put before it.
     Result Run(const std::string& args, const std::string& env = "") {
         const std::string command = "cd '" + dir_.string() + "' && " + env + " '" VELMORA_CLI_PATH
@@ -51,7 +37,8 @@ protected:
         return r;
     }
 
-    std::filesystem::path dir_;
+    testing::TempFolder scratch_{"cli"};
+    std::filesystem::path dir_ = scratch_.path();
 };
 
 }  // namespace velmora::testing

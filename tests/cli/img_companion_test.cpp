@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../core/ipl_fixture.h"
+#include "support/ipl_file.h"
 #include "companion_fixture.h"
 #include "support/img_builder.h"
 

@@ -22,16 +22,13 @@
 #include "convert/listing_to_binary.h"
 #include "ipl/binary_format.h"
 #include "ipl/text_rules.h"
+#include "support/temp_folder.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using testing::ReadFile;
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -45,13 +42,6 @@ struct Result {
 
 class Streaming : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/velmora-streaming-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     // The companion in `dir_`, its standard output and error in files.
     Result Run(std::vector<std::string> args) {
         const std::string out = (dir_ / "stdout").string();
@@ -82,7 +72,8 @@ protected:
         return names;
     }
 
-    fs::path dir_;
+    testing::TempFolder scratch_{"streaming"};
+    fs::path dir_ = scratch_.path();
 };
 
 // Enough instances for a listing of several 4 MiB blocks.

@@ -8,7 +8,7 @@
 #include "convert/binary_to_listing.h"
 #include "convert/byte_sink.h"
 #include "ipl/error.h"
-#include "ipl_fixture.h"
+#include "support/ipl_file.h"
 
 namespace velmora {
 namespace {

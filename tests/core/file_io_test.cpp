@@ -18,11 +18,13 @@
 
 #include "ipl/error.h"
 #include "io/file_io.h"
+#include "support/temp_folder.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadFile;
 
 TEST(WithFullStop, AddsOneOnlyAfterBytesAboveTheFullStop) {
     const struct {
@@ -55,20 +57,8 @@ TEST(SystemErrorText, IsTheSystemsTextWithoutTrailingDots) {
     EXPECT_EQ(SystemErrorText(EISDIR), "Is a directory");
 }
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class FileIo : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/velmora-io-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Path(const char* name) const { return (dir_ / name).string(); }
 
     std::string ErrorOf(const std::function<void()>& action) {
@@ -85,7 +75,8 @@ protected:
             std::distance(fs::directory_iterator(dir_), fs::directory_iterator()));
     }
 
-    fs::path dir_;
+    testing::TempFolder scratch_{"io"};
+    fs::path dir_ = scratch_.path();
 };
 
 TEST_F(FileIo, ReadsWholeFilesAndNamesThoseItCannotOpen) {

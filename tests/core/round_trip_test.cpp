@@ -17,11 +17,12 @@
 #include "ipl/error.h"
 #include "convert/listing_to_binary.h"
 #include "ipl/text_rules.h"
+#include "support/ipl_file.h"
 
 namespace velmora {
 namespace {
 
-std::uint32_t BitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+using testing::Bits;
 
 struct File {
     TIplHeader header;
@@ -83,15 +84,15 @@ Image Read(const std::string& bytes) {
 
 TInstRecord Inst(float x, float y, float z, float rx, float ry, float rz, float rw,
                  std::uint32_t model, std::uint32_t interior, std::uint32_t lod) {
-    return {BitsOf(x),  BitsOf(y),  BitsOf(z), BitsOf(rx), BitsOf(ry),
-            BitsOf(rz), BitsOf(rw), model,     interior,   lod};
+    return {Bits(x),  Bits(y),  Bits(z), Bits(rx), Bits(ry),
+            Bits(rz), Bits(rw), model,     interior,   lod};
 }
 
 TCarRecord Car(float x, float y, float z, std::uint32_t angle_bits, std::uint32_t model,
                std::uint32_t primary, std::uint32_t secondary, std::uint32_t force_spawn,
                std::uint32_t alarm, std::uint32_t door_lock, std::uint32_t misc1,
                std::uint32_t misc2) {
-    return {BitsOf(x), BitsOf(y),   BitsOf(z), angle_bits, model, primary,
+    return {Bits(x), Bits(y),   Bits(z), angle_bits, model, primary,
             secondary, force_spawn, alarm,     door_lock,  misc1, misc2};
 }
 
@@ -109,10 +110,10 @@ TEST(RoundTrip, CountsIntegersAndLargeRealsComeBackUnchanged) {
         Inst(-1e18f, 999999.94f, 128.00002f, 500.0f, 200.5f, 300.25f, 16777216.0f, 0, 1,
              2147483647u)};
     const std::vector<TCarRecord> cars = {
-        Car(100.0f, -200.5f, 10.0f, BitsOf(-4.0f), 400, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, 0,
+        Car(100.0f, -200.5f, 10.0f, Bits(-4.0f), 400, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, 0,
             0xFFFFFFFFu, 0xFFFFFFFFu),
-        Car(-5000.75f, 128.5f, 1e12f, BitsOf(2.5f), 611, 1, 2, 3, 4, 5, 6, 7),
-        Car(2048.0f, 4096.0f, -8192.0f, BitsOf(-0.5f), 2147483647u, 2147483646u, 0, 1, 1, 1,
+        Car(-5000.75f, 128.5f, 1e12f, Bits(2.5f), 611, 1, 2, 3, 4, 5, 6, 7),
+        Car(2048.0f, 4096.0f, -8192.0f, Bits(-0.5f), 2147483647u, 2147483646u, 0, 1, 1, 1,
             2147483647u, 0)};
     File file = WellFormed(insts, cars);
     // Header words that the listing does not carry come back as 0.
@@ -144,9 +145,9 @@ TEST(RoundTrip, SmallRealsComeBackAsTheNearestSingleToTheirText) {
     EXPECT_EQ(back.insts[0].RotZ, 0x3F350529u);  // 29 05 35 3F
     EXPECT_EQ(back.insts[0].RotW, 0x3F350529u);
     EXPECT_EQ(back.cars[0].Angle, 0x3FC90FF9u);  // F9 0F C9 3F
-    EXPECT_EQ(back.insts[0].PosX, BitsOf(0.5f));
-    EXPECT_EQ(back.insts[0].PosY, BitsOf(0.1f));       // "0.10000"
-    EXPECT_EQ(back.insts[0].PosZ, BitsOf(-0.33333f));  // "-0.33333"
+    EXPECT_EQ(back.insts[0].PosX, Bits(0.5f));
+    EXPECT_EQ(back.insts[0].PosY, Bits(0.1f));       // "0.10000"
+    EXPECT_EQ(back.insts[0].PosZ, Bits(-0.33333f));  // "-0.33333"
     EXPECT_EQ(back.insts[0].ModelId, 3000u);
     EXPECT_EQ(back.insts[0].Lod, 0xFFFFFFFFu);
     EXPECT_EQ(back.cars[0].ModelId, 400u);
@@ -167,8 +168,8 @@ TEST(RoundTrip, ExponentFormComesBackAsTheNearestSingleToItsDigits) {
                                   -std::bit_cast<float>(0x7B800000u), 0, 0, 0, 0, 0, 1, 1, 1);
     const Image back = Read(RoundTrip(BytesOf(WellFormed({inst}, {}))));
     ASSERT_EQ(back.insts.size(), 1u);
-    EXPECT_EQ(back.insts[0].PosX, BitsOf(3.4e38f));   // " 3.4E+0038"
-    EXPECT_EQ(back.insts[0].PosY, BitsOf(-1.3e36f));  // "-1.3E+0036"
+    EXPECT_EQ(back.insts[0].PosX, Bits(3.4e38f));   // " 3.4E+0038"
+    EXPECT_EQ(back.insts[0].PosY, Bits(-1.3e36f));  // "-1.3E+0036"
 }
 
 // Every single of magnitude 128 and more, up to the exponent form, comes

@@ -56,14 +56,9 @@ struct Result {
 class FileFaults : public ::testing::Test {
 protected:
     void SetUp() override {
-        char pattern[] = "/tmp/velmora-faults-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        dir_ = pattern;
         WriteFile(Path("a.ipl"), BinaryInput(60));
         WriteFile(Path("a.txt"), TextInput(60));
     }
-    void TearDown() override { fs::remove_all(dir_); }
-
     std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
     // The companion, run in the scratch folder, with `limits` set first.
@@ -90,7 +85,8 @@ protected:
         return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     }
 
-    fs::path dir_;
+    testing::TempFolder scratch_{"faults"};
+    fs::path dir_ = scratch_.path();
 };
 
 TEST_F(FileFaults, OutputsThatCannotBeCreatedAreNamedForBothCommands) {

@@ -1,6 +1,5 @@
 #include "ui_fixture.h"
 
-#include <cstring>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -39,11 +38,6 @@ std::string BinaryFile(const std::vector<TInstRecord>& instances,
     return bytes;
 }
 
-std::uint32_t Bits(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 void WriteBytes(const QString& path, const std::string& bytes) {
     QFile file(path);

@@ -19,10 +19,13 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "ipl/binary_format.h"
+#include "support/ipl_file.h"
 
 class QFileDialog;
 
 namespace velmora::test {
+
+using velmora::testing::Bits;
 
 // A box as the user saw it.
 struct ShownBox {
@@ -40,7 +43,6 @@ DialogAnswer Cancel();
 // Binary IPL files built byte by byte.
 std::string BinaryFile(const std::vector<TInstRecord>& instances,
                        const std::vector<TCarRecord>& cars);
-std::uint32_t Bits(float value);
 
 void WriteBytes(const QString& path, const std::string& bytes);
 std::string ReadBytes(const QString& path);

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ipl_fixture.h"
+#include "support/ipl_file.h"
 #include "io/file_io.h"
 #include "io/windows_text.h"
 #include "scratch_folder.h"
