@@ -10,6 +10,7 @@
 #include "check/lod_rule.h"
 #include "img/directory.h"
 #include "ipl/error.h"
+#include "ipl/field_walker.h"
 #include "ipl/text_rules.h"
 
 namespace velmora::check {
@@ -45,7 +46,6 @@ constexpr std::array<FieldRule, 11> kInstanceFields = {{
 }};
 constexpr std::size_t kLodField = 10;
 
-bool IsBlank(char byte) { return byte >= 1 && byte <= 32; }
 bool IsSeparator(char byte) { return byte == ',' || IsBlank(byte); }
 
 std::string_view Trimmed(std::string_view line) {

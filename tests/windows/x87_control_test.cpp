@@ -44,6 +44,9 @@ struct ChangedWord {
     std::uint16_t control_word;
 };
 
+// CTest names the cases by this, not by the struct's bytes.
+void PrintTo(const ChangedWord& row, std::ostream* out) { *out << row.name; }
+
 // clang-format off
 const ChangedWord kChangedWords[] = {
     {"Precision53Bits",          0x027F},  // what MSVC's runtime sets
