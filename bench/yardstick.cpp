@@ -1,4 +1,5 @@
 #include "yardstick.h"
+#include "yardstick_text.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,24 +29,6 @@ void PutWord(std::string& out, std::uint32_t word) {
 
 void PutReal(std::string& out, float value) {
     out.append(reinterpret_cast<const char*>(&value), 4);
-}
-
-// Past the next comma and the blanks after it.
-const char* NextField(const char* p) {
-    while (*p != ',' && *p != '\n' && *p != '\0') ++p;
-    if (*p == ',') ++p;
-    while (*p == ' ') ++p;
-    return p;
-}
-
-const char* NextLine(const char* p) {
-    while (*p != '\n' && *p != '\0') ++p;
-    return *p == '\n' ? p + 1 : p;
-}
-
-bool LineIs(const char* p, const char* word) {
-    const std::size_t n = std::strlen(word);
-    return std::strncmp(p, word, n) == 0 && (p[n] == '\r' || p[n] == '\n' || p[n] == '\0');
 }
 
 }  // namespace

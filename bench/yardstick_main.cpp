@@ -13,7 +13,13 @@
 #include <cstring>
 #include <string>
 
+#include "yardstick_text.h"
+
 namespace {
+
+using velmora::bench::LineIs;
+using velmora::bench::NextField;
+using velmora::bench::NextLine;
 
 std::string ReadAll(const char* path) {
     std::string bytes;
@@ -60,24 +66,6 @@ int ToText(const std::string& bytes, std::FILE* out) {
                      Signed(at + 40), Signed(at + 44));
     std::fputs("end\r\n", out);
     return 0;
-}
-
-// Past the next comma and the blanks after it.
-const char* NextField(const char* p) {
-    while (*p != ',' && *p != '\n' && *p != '\0') ++p;
-    if (*p == ',') ++p;
-    while (*p == ' ') ++p;
-    return p;
-}
-
-const char* NextLine(const char* p) {
-    while (*p != '\n' && *p != '\0') ++p;
-    return *p == '\n' ? p + 1 : p;
-}
-
-bool LineIs(const char* p, const char* word) {
-    const std::size_t n = std::strlen(word);
-    return std::strncmp(p, word, n) == 0 && (p[n] == '\r' || p[n] == '\n' || p[n] == '\0');
 }
 
 void PutWord(std::FILE* out, std::uint32_t word) { std::fwrite(&word, 4, 1, out); }
