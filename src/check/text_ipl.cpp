@@ -8,20 +8,13 @@
 #include <optional>
 
 #include "check/lod_rule.h"
-#include "img/directory.h"
 #include "ipl/error.h"
-#include "ipl/field_walker.h"
+#include "ipl/game_text.h"
 #include "ipl/text_rules.h"
 
 namespace velmora::check {
 
 namespace {
-
-// Keywords that open a section. A line outside a section that is none of
-// these is skipped, as the game skips it.
-constexpr std::array<std::string_view, 13> kSectionKeywords = {
-    "inst", "cull", "path", "grge", "enex", "pick", "cars",
-    "jump", "tcyc", "auzo", "mult", "occl", "zone"};
 
 enum class FieldKind { Integer, Name, Real };
 
@@ -46,20 +39,6 @@ constexpr std::array<FieldRule, 11> kInstanceFields = {{
 }};
 constexpr std::size_t kLodField = 10;
 
-bool IsSeparator(char byte) { return byte == ',' || IsBlank(byte); }
-
-std::string_view Trimmed(std::string_view line) {
-    while (!line.empty() && IsBlank(line.front())) line.remove_prefix(1);
-    while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
-    return line;
-}
-
-bool IsSectionKeyword(std::string_view line) {
-    for (std::string_view keyword : kSectionKeywords)
-        if (img::EqualIgnoringCase(line, keyword)) return true;
-    return false;
-}
-
 // Up to 11 fields, and how many the line has in all.
 struct InstanceFields {
     std::array<std::string_view, kInstanceFields.size()> fields;
@@ -68,16 +47,8 @@ struct InstanceFields {
 
 InstanceFields SplitInstanceFields(std::string_view line) {
     InstanceFields result;
-    std::size_t i = 0;
-    while (true) {
-        while (i < line.size() && IsSeparator(line[i])) ++i;
-        if (i == line.size()) return result;
-        const std::size_t start = i;
-        while (i < line.size() && !IsSeparator(line[i])) ++i;
-        if (result.count < result.fields.size())
-            result.fields[result.count] = line.substr(start, i - start);
-        ++result.count;
-    }
+    result.count = SplitGameFields(line, result.fields);
+    return result;
 }
 
 // A decimal integer as the game writes them: an optional sign and digits.
@@ -129,42 +100,28 @@ TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_v
     // The section's size is known only at its end, so the LODs wait.
     std::vector<PendingLod> lods;
 
-    enum class Section { None, Instances, Other } section = Section::None;
-    const Lines lines = SplitLines(text);
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        const std::int64_t line_number = static_cast<std::int64_t>(index) + 1;
-        const std::string_view line = Trimmed(lines[index]);
-        if (line.empty() || line.front() == '#') continue;
-        if (img::EqualIgnoringCase(line, "end")) {
-            section = Section::None;
-            continue;
+    for (const GameSection& section : ReadGameSections(text, kTextIplSectionKeywords)) {
+        if (!EqualIgnoringAsciiCase(section.keyword, "inst")) continue;
+        for (const GameLine& game_line : section.lines) {
+            const std::int64_t line_number = game_line.number;
+            const InstanceFields fields = SplitInstanceFields(game_line.text);
+            ipl.instances.push_back({line_number, std::string(fields.fields[0]),
+                                     std::string(fields.count > 1 ? fields.fields[1] : "")});
+            if (fields.count != kInstanceFields.size()) {
+                found.push_back({std::string(place), FindingAt::Line, line_number,
+                                 "An instance line has 11 fields, this one has " +
+                                     std::to_string(fields.count)});
+                continue;
+            }
+            std::optional<std::string> problem;
+            for (std::size_t f = 0; f < kInstanceFields.size() && !problem; ++f)
+                problem = FieldProblem(kInstanceFields[f], fields.fields[f]);
+            if (problem) {
+                found.push_back({std::string(place), FindingAt::Line, line_number, *problem});
+                continue;
+            }
+            lods.push_back({line_number, *ReadDecimal(fields.fields[kLodField])});
         }
-        if (section == Section::None) {
-            if (img::EqualIgnoringCase(line, "inst"))
-                section = Section::Instances;
-            else if (IsSectionKeyword(line))
-                section = Section::Other;
-            continue;
-        }
-        if (section == Section::Other) continue;
-
-        const InstanceFields fields = SplitInstanceFields(line);
-        ipl.instances.push_back({line_number, std::string(fields.fields[0]),
-                                 std::string(fields.count > 1 ? fields.fields[1] : "")});
-        if (fields.count != kInstanceFields.size()) {
-            found.push_back({std::string(place), FindingAt::Line, line_number,
-                                "An instance line has 11 fields, this one has " +
-                                    std::to_string(fields.count)});
-            continue;
-        }
-        std::optional<std::string> problem;
-        for (std::size_t f = 0; f < kInstanceFields.size() && !problem; ++f)
-            problem = FieldProblem(kInstanceFields[f], fields.fields[f]);
-        if (problem) {
-            found.push_back({std::string(place), FindingAt::Line, line_number, *problem});
-            continue;
-        }
-        lods.push_back({line_number, *ReadDecimal(fields.fields[kLodField])});
     }
 
     for (const PendingLod& pending : lods)

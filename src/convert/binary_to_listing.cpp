@@ -127,7 +127,7 @@ struct Nowhere {
 }  // namespace
 
 BinaryVerdict BinaryToListing(std::span<const std::uint8_t> bytes, Lines& header_lines,
-                              Lines& listing) {
+                              Lines& listing, const ListingOptions& /*options*/) {
     if (!HasBinaryMagic(bytes)) return BinaryVerdict::Rejected;
     const TIplHeader header = ReadWholeHeader(bytes);
     header_lines.clear();
@@ -153,7 +153,7 @@ BinaryVerdict BinaryToListing(std::span<const std::uint8_t> bytes, Lines& header
 }
 
 BinaryVerdict BinaryToListingText(std::span<const std::uint8_t> bytes, bool with_header,
-                                  ByteSink& sink) {
+                                  ByteSink& sink, const ListingOptions& /*options*/) {
     if (!HasBinaryMagic(bytes)) return BinaryVerdict::Rejected;
     const TIplHeader header = ReadWholeHeader(bytes);
     // A first walk only finds the fault, if any, so nothing goes out of a
