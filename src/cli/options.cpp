@@ -96,6 +96,10 @@ void AddConversion(CLI::App& app, Command which, bool stdout_is_terminal,
     file->type_name("OUTPUT");
     folder->type_name("DIR");
     file->excludes(folder);
+    if (to_text)
+        command->add_option("--game", given->options.game_folder,
+                            "Name each instance's model as the IDE files of this game folder do")
+            ->type_name("DIR");
     command->footer(
         to_text ? "One input without -o or -d goes to standard output. An input that fails prints\n"
                   "\"INPUT: message\" on standard error and writes nothing; the others still convert."

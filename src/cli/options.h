@@ -27,6 +27,7 @@ struct Options {
     std::vector<std::string> inputs;
     Destination destination = Destination::StandardOutput;
     std::string output;  // the file or the folder
+    std::string game_folder;  // to-text --game: model names from this folder's IDE files
 };
 
 // Adds the subcommands to-text and to-binary to `app`. When one of them is

@@ -9,6 +9,7 @@
 #include "convert/binary_to_listing.h"
 #include "convert/byte_sink.h"
 #include "convert/listing_to_binary.h"
+#include "game_names.h"
 #include "io/failure_message.h"
 #include "io/file_bytes.h"
 #include "io/replacing_file.h"
@@ -85,20 +86,20 @@ std::string OutputPath(const Options& options, const std::string& input) {
 }
 
 // False when the input is no binary IPL file (nothing is written).
-bool ToText(const Options& options, const std::string& input, std::FILE* out) {
+bool ToText(const Options& options, const ListingOptions& listing, const std::string& input, std::FILE* out) {
     const FileBytes file(FullPath(input));
     // A file that cannot be listed whole fails before its first byte goes
     // out, so standard output never gets part of a listing.
     if (options.destination == Destination::StandardOutput) {
         StreamSink sink(out);
-        if (BinaryToListingText(file.bytes(), options.header, sink) == BinaryVerdict::Rejected)
+        if (BinaryToListingText(file.bytes(), options.header, sink, listing) == BinaryVerdict::Rejected)
             return false;
         sink.Finish();
         return true;
     }
     // A rejected file writes nothing, so no file is made.
     FileSink sink(OutputPath(options, input));
-    if (BinaryToListingText(file.bytes(), options.header, sink) == BinaryVerdict::Rejected)
+    if (BinaryToListingText(file.bytes(), options.header, sink, listing) == BinaryVerdict::Rejected)
         return false;
     sink.Commit();
     return true;
@@ -122,6 +123,10 @@ void ToBinary(const Options& options, const std::string& input, std::FILE* out) 
 }  // namespace
 
 int RunConversions(const Options& options, std::FILE* out, std::FILE* err) {
+    std::optional<std::vector<std::string>> model_names;
+    if (!options.game_folder.empty() && !(model_names = ReadModelNamesOrReport(options.game_folder, err))) return 1;
+    ListingOptions listing;
+    if (model_names) listing.model_names = *model_names;
     int status = 0;
     for (const std::string& input : options.inputs) {
         std::string message;
@@ -130,7 +135,7 @@ int RunConversions(const Options& options, std::FILE* out, std::FILE* err) {
                 ToBinary(options, input, out);
                 continue;
             }
-            if (ToText(options, input, out)) continue;
+            if (ToText(options, listing, input, out)) continue;
             message = kNotBinaryIplMessage;  // a notice, shown as it stands
         } catch (const std::exception&) {
             message = DescribeFailure(std::current_exception()).text;
