@@ -10,7 +10,7 @@
 //   "IMG MODELS\CUTSCENE.IMG"        -> Archive
 //   "COLFILE 0 MODELS\COLL\W.COL"    -> Other, "MODELS\COLL\W.COL" (the number is a zone)
 //   "EXIT"                           -> nothing (names no file)
-//   "IDE"                            -> finding "line N: IDE names no file: ..."
+//   "IDE"                            -> finding "line N: IDE line without a file: the game has nothing to load"
 //   "SPLINE foo"                     -> nothing (unknown keyword)
 
 #include <cstdint>

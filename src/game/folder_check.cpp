@@ -2,10 +2,6 @@
 
 namespace velmora::game {
 
-bool IsProblem(const check::Finding& finding) noexcept {
-    return !finding.is_link && !std::string_view(finding.message).starts_with(kWarningPrefix);
-}
-
 std::vector<check::Finding> CheckGameFolder(const GameFolder&, const GameCheckOptions&) {
     return {};
 }

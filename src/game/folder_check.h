@@ -28,10 +28,7 @@
 
 namespace velmora::game {
 
-inline constexpr std::string_view kWarningPrefix = "warning: ";
-
-// A finding that makes the check fail: neither a warning nor a link.
-bool IsProblem(const check::Finding& finding) noexcept;
+// check::IsProblem (check/finding.h) tells a warning from a problem.
 
 struct GameCheckOptions {
     Limits limits;

@@ -6,9 +6,9 @@
 //
 //   Limits{}.Get(LimitId::ModelIds)              -> 20000 (IDs 0 to 19,999)
 //   SetLimit(limits, "ipl-slots=512")            -> ipl-slots is 512
-//   SetLimit(limits, "ipl-slots")                -> Error "--limit ipl-slots: expected NAME=N, ..."
-//   SetLimit(limits, "ipl-slot=512")             -> Error "--limit ipl-slot=512: no limit is called 'ipl-slot' (...)"
-//   SetLimit(limits, "ipl-slots=-3")             -> Error "--limit ipl-slots=-3: '-3' is not a whole number from 1 to ..."
+//   SetLimit(limits, "ipl-slots")                -> Error "--limit ipl-slots: expected NAME=N, such as ipl-slots=512"
+//   SetLimit(limits, "ipl-slot=512")             -> Error "--limit ipl-slot=512: no limit is called 'ipl-slot'; the limits are model-ids, ..."
+//   SetLimit(limits, "ipl-slots=-3")             -> Error "--limit ipl-slots=-3: '-3' is not a whole number from 1 to 1048576"
 
 #include <array>
 #include <cstddef>
@@ -55,7 +55,8 @@ private:
 // 1 to kLargestLimit.
 void SetLimit(Limits& limits, std::string_view assignment);
 
-// "model-ids=20000 (model IDs ...)" lines for check --help, one per limit.
+// "model-ids=20000: model IDs run from 0 to this minus 1" and so on, one line
+// per limit, for check --help.
 std::string DescribeLimits();
 
 }  // namespace velmora::game

@@ -11,10 +11,12 @@
 //   ScanInteger("+5")          -> 5
 //   ScanInteger(" 7")          -> 7
 //   ScanInteger("1e3")         -> 1, rest "e3"
+//   ScanInteger("4294967295")  -> -1, out of range
 //   ScanInteger("-") / ("")    -> nothing
 //   ScanReal("-1105.25.2")     -> -1105.25, rest ".2"
 //   ScanReal(".5")             -> 0.5
 //   ScanReal("1e3")            -> 1000
+//   ScanReal("1e39")           -> infinity, out of range
 //   ScanReal("1e")             -> 1, rest "e" (an exponent needs a digit)
 //   ScanReal("0x10")           -> 0, rest "x10" (the game's C library reads no
 //                                 hexadecimal reals, nor "inf" or "nan")
@@ -30,6 +32,9 @@ struct Scanned {
     bool read = false;     // false: no number at the start; value is 0
     T value{};
     std::size_t used = 0;  // bytes taken, the blanks before the number included
+    // The digits say more than the type holds: an integer past 32 bits
+    // (wrapped), a real past the largest single (infinite).
+    bool out_of_range = false;
 
     // What the field holds after its number ("" when nothing follows).
     std::string_view Rest(std::string_view field) const noexcept { return field.substr(used); }
