@@ -100,7 +100,7 @@ int RunGameCheck(const GameCheckRequest& request, const Streams& streams) {
     std::fflush(streams.err);
     for (const check::Finding& finding : game::CheckGameFolder(loaded->folder(), request.options)) {
         std::fprintf(streams.out, "%s\n", FindingLine(finding).c_str());
-        failed = failed || game::IsProblem(finding);
+        failed = failed || check::IsProblem(finding);
     }
     std::fflush(streams.out);
     return failed ? 1 : 0;
