@@ -56,6 +56,15 @@ QFileDialog* MakeSaveDialog(QWidget* parent) {
     return dialog;
 }
 
+QFileDialog* MakeGameFolderDialog(QWidget* parent) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(QStringLiteral("odGameFolder"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    return dialog;
+}
+
 void SetInitialFolderToProgram(QFileDialog& dialog) {
     // The executable's path names a file, not a folder: the dialog starts in
     // the folder that holds it, so a bare name typed first lands beside the

@@ -27,6 +27,9 @@ QFileDialog* MakeArchiveDialog(QWidget* parent);
 // replacing a file.
 QFileDialog* MakeSaveDialog(QWidget* parent);
 
+// Model names from game folder's dialog: folders only.
+QFileDialog* MakeGameFolderDialog(QWidget* parent);
+
 // Where `od` starts: the folder of the program's own executable, or the
 // folder of the name last accepted in it.
 void SetInitialFolderToProgram(QFileDialog& dialog);

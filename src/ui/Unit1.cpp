@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -32,6 +33,7 @@
 #include "img/directory.h"
 #include "io/archive_file.h"
 #include "io/file_io.h"
+#include "io/game_folder.h"
 #include "io/input_file.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
@@ -144,6 +146,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     od = MakeOpenDialog(this);
     sd = MakeSaveDialog(this);
     odArchive = MakeArchiveDialog(this);
+    odGameFolder = MakeGameFolderDialog(this);
 
     // A dropped file opens as Open opens it.
     setAcceptDrops(true);
@@ -187,6 +190,7 @@ void TForm1::BuildMenu() {
     Extra1 = AddMenu(MainMenu1, "Extra1");
     ZeigeConverting1 = AddItem(Extra1, "ZeigeConverting1");
     KonverterIPLtoBnryIPL1 = AddItem(Extra1, "KonverterIPLtoBnryIPL1");
+    ModellnamenausSpielordner1 = AddItem(Extra1, "ModellnamenausSpielordner1");
     Sprache1 = AddMenu(Extra1, "Sprache1");
     // Not a radio group: only the two language commands move the marks.
     Deutsch1 = AddItem(Sprache1, "Deutsch1");
@@ -209,6 +213,8 @@ void TForm1::BuildMenu() {
             [this] { ZeigeConverting1Click(ZeigeConverting1); });
     connect(KonverterIPLtoBnryIPL1, &QAction::triggered, this,
             [this] { KonverterIPLtoBnryIPL1Click(KonverterIPLtoBnryIPL1); });
+    connect(ModellnamenausSpielordner1, &QAction::triggered, this,
+            [this] { ModellnamenausSpielordner1Click(ModellnamenausSpielordner1); });
     connect(Deutsch1, &QAction::triggered, this, [this] { Deutsch1Click(Deutsch1); });
     connect(Englisch1, &QAction::triggered, this, [this] { Englisch1Click(Englisch1); });
 }
@@ -268,7 +274,7 @@ void TForm1::ListEntryOfArchive(const QString& path) {
                   file.absolutePath());
 }
 
-void TForm1::ShowListingOf(const std::string& bytes) {
+void TForm1::ShowListingOf(std::string bytes) {
     // Filled apart from the lists and then shown, so a rejected file leaves
     // the lists as they were, down to their selection and scroll place, and
     // one that fails partway shows the lines made before.
@@ -277,10 +283,13 @@ void TForm1::ShowListingOf(const std::string& bytes) {
     const auto show = [&] {
         HeaderLines->Replace(std::move(header));
         ListingLines->Replace(std::move(listing));
+        ListedBytes = std::move(bytes);
     };
+    ListingOptions options;
+    options.model_names = ModelNames;
     BinaryVerdict verdict;
     try {
-        verdict = BinaryToListing(AsBytes(bytes), header, listing);
+        verdict = BinaryToListing(AsBytes(bytes), header, listing, options);
     } catch (...) {
         show();
         throw;
@@ -312,6 +321,35 @@ void TForm1::Speichern1Click(QObject* /*Sender*/) {
     });
 }
 
+void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
+    Run([this] {
+        const std::optional<QString> folder = ChooseFile(*odGameFolder, RunFileDialog);
+        if (!folder) return;
+        // Read whole before anything changes: a folder that fails leaves the
+        // names, the listing and the status bar as they were.
+        std::vector<std::string> names = ReadGameModelNames(LocalPath(*folder));
+        ModelNames = std::move(names);
+        GameFolder = QDir::toNativeSeparators(QDir::cleanPath(QDir(*folder).absolutePath()));
+        ShowGameFolder(Language);
+        if (!ListedBytes.empty()) ShowListingOf(ListedBytes);
+    });
+}
+
+void TForm1::ShowGameFolder(MenuLanguage language) {
+    if (GameFolder.isEmpty()) return;
+    if (!GameFolderPanel) {
+        GameFolderPanel = new QLabel(StatusBar1);
+        GameFolderPanel->setObjectName(QStringLiteral("GameFolderPanel"));
+        // Cut to the bar rather than widening it; the whole path is the tip.
+        GameFolderPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        StatusBar1->addWidget(GameFolderPanel, 1);
+    }
+    const QString text = language == MenuLanguage::German ? QStringLiteral(" Modellnamen aus %1")
+                                                          : QStringLiteral(" Model names from %1");
+    GameFolderPanel->setText(text.arg(GameFolder));
+    GameFolderPanel->setToolTip(GameFolder);
+}
+
 void TForm1::Beenden1Click(QObject* /*Sender*/) {
     Run([this] { close(); });
 }
@@ -333,6 +371,8 @@ void TForm1::Deutsch1Click(QObject* /*Sender*/) {
 }
 
 void TForm1::ShowCaptions(MenuLanguage language) {
+    Language = language;
+    ShowGameFolder(language);
     // An access key depends on the captions beside it, so each level of the
     // menu gets its captions and then its keys anew.
     const QList<QAction*> levels[] = {menuBar()->actions(), Datei1->actions(), Extra1->actions(),

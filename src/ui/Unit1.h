@@ -3,6 +3,9 @@
 // The main window: the menu with every command, the listing of the last
 // opened binary IPL file, and start-up.
 
+#include <string>
+#include <vector>
+
 #include <QMainWindow>
 #include <QPointer>
 
@@ -16,6 +19,7 @@ class QApplication;
 class QDragEnterEvent;
 class QDropEvent;
 class QFileDialog;
+class QLabel;
 class QListView;
 class QMenu;
 class QStatusBar;
@@ -48,6 +52,7 @@ public:
     void Beenden1Click(QObject* Sender);
     void ZeigeConverting1Click(QObject* Sender);
     void KonverterIPLtoBnryIPL1Click(QObject* Sender);
+    void ModellnamenausSpielordner1Click(QObject* Sender);
     void Englisch1Click(QObject* Sender);
     void Deutsch1Click(QObject* Sender);
 
@@ -71,10 +76,13 @@ private:
     // The menu's captions in `language`, each with its access key.
     void ShowCaptions(MenuLanguage language);
     void Run(const std::function<void()>& command);
-    // Both lists show the listing of these bytes. Throws Error (kind
-    // NotBinaryIpl) for bytes without the magic, the lists untouched; a
-    // failure partway leaves the lines made before it.
-    void ShowListingOf(const std::string& bytes);
+    // Both lists show the listing of these bytes, with the model names of
+    // the game folder chosen. Throws Error (kind NotBinaryIpl) for bytes
+    // without the magic, the lists untouched; a failure partway leaves the
+    // lines made before it.
+    void ShowListingOf(std::string bytes);
+    // The status bar's panel that names the game folder, in `language`.
+    void ShowGameFolder(MenuLanguage language);
     // OpenArchive's work, inside a command.
     void ListEntryOfArchive(const QString& path);
 
@@ -92,6 +100,7 @@ private:
     QMenu* Extra1 = nullptr;
     QAction* ZeigeConverting1 = nullptr;
     QAction* KonverterIPLtoBnryIPL1 = nullptr;
+    QAction* ModellnamenausSpielordner1 = nullptr;
     QMenu* Sprache1 = nullptr;
     QAction* Deutsch1 = nullptr;
     QAction* Englisch1 = nullptr;
@@ -101,6 +110,15 @@ private:
     QFileDialog* od = nullptr;
     QFileDialog* sd = nullptr;
     QFileDialog* odArchive = nullptr;
+    QFileDialog* odGameFolder = nullptr;
+
+    // Model names from the game folder chosen, by ID; kept for this run only.
+    std::vector<std::string> ModelNames;
+    QString GameFolder;
+    QLabel* GameFolderPanel = nullptr;  // made when a folder is first chosen
+    MenuLanguage Language = MenuLanguage::English;
+    // The bytes the lists show, listed again when model names come.
+    std::string ListedBytes;
 
     QPointer<TForm2> Form2;
 };
