@@ -74,7 +74,9 @@ private:
     // Both lists show the listing of these bytes. Throws Error (kind
     // NotBinaryIpl) for bytes without the magic, the lists untouched; a
     // failure partway leaves the lines made before it.
-    void ShowListingOf(const std::string& bytes);
+    // `source` is the file the bytes came from (an archive for an entry):
+    // Save never replaces it.
+    void ShowListingOf(const std::string& bytes, const std::string& source);
     // OpenArchive's work, inside a command.
     void ListEntryOfArchive(const QString& path);
 
@@ -103,6 +105,13 @@ private:
     QFileDialog* odArchive = nullptr;
 
     QPointer<TForm2> Form2;
+
+    // The file the listing was read from, which Save refuses to replace.
+    std::string listed_from_;
+    // After an archive entry: the name Save offers for its listing, and the
+    // archive's folder. Empty once another listing is shown.
+    QString save_name_;
+    QString save_folder_;
 };
 
 // Start-up: the main window, then the hidden converting window, then the
