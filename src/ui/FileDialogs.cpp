@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
 namespace velmora {
 
@@ -74,13 +75,6 @@ void SetInitialFolderToProgram(QFileDialog& dialog) {
     OfferChosenName(dialog);
 }
 
-void OfferFileName(QFileDialog& dialog, const QString& name, const QString& folder) {
-    const QString chosen = ChosenName(dialog);
-    const QString in = chosen.isEmpty() ? folder : QFileInfo(chosen).absolutePath();
-    dialog.setProperty(kChosenName, QDir(in).filePath(name));
-    OfferChosenName(dialog);
-}
-
 std::optional<QString> ChooseFile(QFileDialog& dialog, const FileDialogRunner& run) {
     const bool accepted = run(dialog);
     // Enter in the name box's list of completions accepts the dialog but
@@ -97,6 +91,22 @@ std::optional<QString> ChooseFile(QFileDialog& dialog, const FileDialogRunner& r
     dialog.setProperty(kChosenName, chosen.first());
     dialog.selectFile(chosen.first());
     return chosen.first();
+}
+
+std::optional<QString> ChooseFileOffering(QFileDialog& dialog, const QString& name,
+                                          const QString& folder, const FileDialogRunner& run) {
+    const QString before = ChosenName(dialog);
+    const QString in = before.isEmpty() ? folder : QFileInfo(before).absolutePath();
+    dialog.selectFile(QDir(in).filePath(name));
+    const std::optional<QString> chosen = ChooseFile(dialog, run);
+    if (!chosen && before.isEmpty()) {
+        // Nothing was offered before: the name box is emptied again, so the
+        // next use of the dialog (the Converter's save) offers nothing.
+        dialog.selectFile(QString());
+        if (auto* name_box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name_box->clear();
+    }
+    return chosen;
 }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }

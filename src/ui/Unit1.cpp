@@ -34,6 +34,7 @@
 #include "io/archive_file.h"
 #include "io/file_io.h"
 #include "io/game_folder.h"
+#include "io/same_file.h"
 #include "io/input_file.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
@@ -228,7 +229,7 @@ void TForm1::ffnen1Click(QObject* /*Sender*/) {
         SetInitialFolderToProgram(*od);
         const std::optional<QString> path = ChooseFile(*od, RunFileDialog);
         if (!path) return;
-        ShowListingOf(ReadWholeFile(LocalPath(*path)));
+        ShowListingOf(ReadWholeFile(LocalPath(*path)), LocalPath(*path));
     });
 }
 
@@ -242,7 +243,7 @@ void TForm1::AusIMGArchivffnen1Click(QObject* /*Sender*/) {
 }
 
 void TForm1::OpenFile(const QString& path) {
-    Run([&] { ShowListingOf(ReadWholeFile(LocalPath(path))); });
+    Run([&] { ShowListingOf(ReadWholeFile(LocalPath(path)), LocalPath(path)); });
 }
 
 void TForm1::OpenArchive(const QString& path) {
@@ -268,13 +269,14 @@ void TForm1::ListEntryOfArchive(const QString& path) {
     ArchiveEntryChooser chooser(file.fileName(), listed, this);
     if (!RunEntryChooser(chooser) || !chooser.Chosen()) return;
     const img::Entry& entry = summary[*chooser.Chosen()].entry;
-    ShowListingOf(ReadEntry(archive, entry));
-    // Save offers the entry's name, as the companion names its listing.
-    OfferFileName(*sd, QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())),
-                  file.absolutePath());
+    ShowListingOf(ReadEntry(archive, entry), LocalPath(path));
+    // Save offers the entry's name, as the companion names its listing; the
+    // Converter's save has nothing to do with it.
+    save_name_ = QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+    save_folder_ = file.absolutePath();
 }
 
-void TForm1::ShowListingOf(std::string bytes) {
+void TForm1::ShowListingOf(std::string bytes, const std::string& source) {
     // Filled apart from the lists and then shown, so a rejected file leaves
     // the lists as they were, down to their selection and scroll place, and
     // one that fails partway shows the lines made before.
@@ -284,6 +286,9 @@ void TForm1::ShowListingOf(std::string bytes) {
         HeaderLines->Replace(std::move(header));
         ListingLines->Replace(std::move(listing));
         ListedBytes = std::move(bytes);
+        listed_from_ = source;
+        save_name_.clear();
+        save_folder_.clear();
     };
     ListingOptions options;
     options.model_names = ModelNames;
@@ -314,8 +319,14 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 void TForm1::Speichern1Click(QObject* /*Sender*/) {
     Run([this] {
-        const std::optional<QString> path = ChooseFile(*sd, RunFileDialog);
+        const std::optional<QString> path =
+            save_name_.isEmpty() ? ChooseFile(*sd, RunFileDialog)
+                                 : ChooseFileOffering(*sd, save_name_, save_folder_, RunFileDialog);
         if (!path) return;
+        save_name_.clear();
+        // The listing over the file it was read from would lose that file.
+        if (!listed_from_.empty() && IsSameFile(LocalPath(*path), listed_from_))
+            throw Error(kOutputIsInputMessage);
         // Every line of the listing, whatever is selected; never the header lines.
         WriteWholeFile(LocalPath(*path), JoinLines(ListingLines->lines()));
     });
@@ -331,7 +342,13 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
         ModelNames = std::move(names);
         GameFolder = QDir::toNativeSeparators(QDir::cleanPath(QDir(*folder).absolutePath()));
         ShowGameFolder(Language);
-        if (!ListedBytes.empty()) ShowListingOf(ListedBytes);
+        if (ListedBytes.empty()) return;
+        // The same listing with names: Save still offers what it offered.
+        const QString save_name = save_name_;
+        const QString save_folder = save_folder_;
+        ShowListingOf(ListedBytes, std::string(listed_from_));
+        save_name_ = save_name;
+        save_folder_ = save_folder;
     });
 }
 

@@ -80,7 +80,9 @@ private:
     // the game folder chosen. Throws Error (kind NotBinaryIpl) for bytes
     // without the magic, the lists untouched; a failure partway leaves the
     // lines made before it.
-    void ShowListingOf(std::string bytes);
+    // `source` is the file the bytes came from (an archive for an entry):
+    // Save never replaces it.
+    void ShowListingOf(std::string bytes, const std::string& source);
     // The status bar's panel that names the game folder, in `language`.
     void ShowGameFolder(MenuLanguage language);
     // OpenArchive's work, inside a command.
@@ -121,6 +123,13 @@ private:
     std::string ListedBytes;
 
     QPointer<TForm2> Form2;
+
+    // The file the listing was read from, which Save refuses to replace.
+    std::string listed_from_;
+    // After an archive entry: the name Save offers for its listing, and the
+    // archive's folder. Empty once another listing is shown.
+    QString save_name_;
+    QString save_folder_;
 };
 
 // Start-up: the main window, then the hidden converting window, then the

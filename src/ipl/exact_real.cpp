@@ -1,0 +1,164 @@
+#include "ipl/exact_real.h"
+
+#include <bit>
+#include <charconv>
+#include <cstddef>
+#include <cstring>
+#include <optional>
+#include <system_error>
+
+#include "ipl/number_format.h"
+#include "ipl/parse_real_fast.h"
+#include "ipl/stored_real.h"
+#include "ipl/text_rules.h"
+
+namespace velmora {
+
+namespace {
+
+using Wide = unsigned __int128;
+
+// The listing's decimals, where the exact texts start.
+constexpr int kPositionDecimals = 5;
+constexpr int kAngleDecimals = 2;
+
+// Exponent fields from which the fixed texts stop: there the value (× 100
+// for an angle) reaches 2^59 (integers up to 10^18) or is infinite or a NaN.
+constexpr int kPositionFixedLimit = 127 + 59;
+constexpr int kAngleFixedLimit = 127 + 53;
+constexpr int kInfinityField = 255;
+
+int ExponentField(std::uint32_t bits) noexcept { return static_cast<int>((bits >> 23) & 0xFF); }
+
+constexpr std::uint64_t PowerOfTen(int n) noexcept {
+    std::uint64_t p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+// Fields this long are never written; anything longer does not read back.
+constexpr std::size_t kMaxFieldText = 64;
+
+char* Copy(char* at, std::string_view text) noexcept {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+// The shortest exponent form that reads back: d.dddE±xxxx, the exponent in
+// four digits as the listing writes it; up to 17 significant digits.
+char* WriteShortestExponent(char* at, std::uint32_t bits, FieldKind kind) noexcept {
+    const float single = std::bit_cast<float>(bits);
+    // An angle is written as value × -100, which is exact in extended precision.
+    const long double value = kind == FieldKind::Angle ? static_cast<long double>(single) * -100.0L
+                                                       : static_cast<long double>(single);
+    char digits[40];
+    char text[48];
+    for (int precision = 0; precision <= 16; ++precision) {
+        const std::to_chars_result r =
+            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, precision);
+        const std::string_view form(digits, static_cast<std::size_t>(r.ptr - digits));
+        const std::size_t e = form.find('e');
+        char* out = text;
+        out = Copy(out, form.substr(0, e));
+        *out++ = 'E';
+        const std::string_view exponent = form.substr(e + 1);  // sign and at least two digits
+        *out++ = exponent[0];
+        for (std::size_t pad = exponent.size() - 1; pad < 4; ++pad) *out++ = '0';
+        out = Copy(out, exponent.substr(1));
+        const std::string_view candidate(text, static_cast<std::size_t>(out - text));
+        if (ReadsBackTo(candidate, kind, bits) || precision == 16) return Copy(at, candidate);
+    }
+    return at;  // not reached
+}
+
+template <FieldKind kind>
+char* WriteExact(char* at, std::uint32_t bits) noexcept {
+    constexpr bool angle = kind == FieldKind::Angle;
+    if (ExponentField(bits) == kInfinityField)
+        return angle ? WriteFixedAngle(at, bits) : WriteFixedSingle(at, bits);
+    char* const end = angle ? WriteFixedAngle(at, bits) : WriteFixedSingle(at, bits);
+    if (ReadsBackTo(std::string_view(at, static_cast<std::size_t>(end - at)), kind, bits)) return end;
+    if (FixedDecimalsCover(bits, kind)) {
+        for (int decimals = (angle ? kAngleDecimals : kPositionDecimals) + 1; decimals <= kMaxDecimals;
+             ++decimals) {
+            char* const more = WriteFixedDecimals(at, bits, kind, decimals);
+            if (ReadsBackTo(std::string_view(at, static_cast<std::size_t>(more - at)), kind, bits))
+                return more;
+        }
+    }
+    return WriteShortestExponent(at, bits, kind);
+}
+
+}  // namespace
+
+bool FixedDecimalsCover(std::uint32_t bits, FieldKind kind) noexcept {
+    return ExponentField(bits) < (kind == FieldKind::Angle ? kAngleFixedLimit : kPositionFixedLimit);
+}
+
+char* WriteFixedDecimals(char* at, std::uint32_t bits, FieldKind kind, int decimals) noexcept {
+    const int field = ExponentField(bits);
+    std::uint64_t significand = bits & 0x7FFFFF;
+    int exponent = -149;
+    if (field != 0) {
+        significand |= 0x800000;
+        exponent = field - 150;
+    }
+    bool negative = (bits >> 31) != 0;
+    if (kind == FieldKind::Angle) {
+        significand *= 100;  // below 2^31: times -100 stays exact
+        negative = !negative;
+    }
+    const std::uint64_t unit = PowerOfTen(decimals);
+    std::uint64_t integer = 0;
+    std::uint64_t fraction = 0;
+    if (exponent >= 0) {
+        integer = significand << exponent;
+    } else if (-exponent < 96) {
+        // Below that, significand × unit < 2^91 is less than half of 2^shift:
+        // every decimal is 0.
+        const int shift = -exponent;
+        integer = shift >= 64 ? 0 : significand >> shift;
+        const Wide rest = Wide{significand} & ((Wide{1} << shift) - 1);
+        fraction = static_cast<std::uint64_t>((rest * unit + (Wide{1} << (shift - 1))) >> shift);
+        if (fraction == unit) {
+            ++integer;
+            fraction = 0;
+        }
+    }
+    if (negative) *at++ = '-';
+    at = std::to_chars(at, at + 20, integer).ptr;
+    if (decimals == 0) return at;
+    *at++ = '.';
+    for (int i = decimals - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + fraction % 10);
+        fraction /= 10;
+    }
+    return at + decimals;
+}
+
+bool ReadsBackTo(std::string_view text, FieldKind kind, std::uint32_t bits) noexcept {
+    // The field as a line splits it: without the blanks around it.
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    if (text.size() > kMaxFieldText) return false;
+    char field[kMaxFieldText];
+    for (std::size_t i = 0; i < text.size(); ++i) field[i] = text[i] == '.' ? ',' : text[i];
+    const std::string_view replaced(field, text.size());
+    long double value;
+    if (!ParseRealFast(replaced, ',', value)) {
+        const std::optional<long double> read = ReadReal(replaced, ',');
+        if (!read) return false;
+        value = *read;
+    }
+    const std::optional<std::uint32_t> stored = StoredReal(kind, value);
+    return stored && *stored == bits;
+}
+
+char* WriteExactSingle(char* at, std::uint32_t bits) noexcept {
+    return WriteExact<FieldKind::Real>(at, bits);
+}
+
+char* WriteExactAngle(char* at, std::uint32_t bits) noexcept {
+    return WriteExact<FieldKind::Angle>(at, bits);
+}
+
+}  // namespace velmora
