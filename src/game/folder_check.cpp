@@ -59,8 +59,8 @@ std::optional<std::string> NotTextProblem(std::span<const std::uint8_t> bytes) {
     const std::string_view text = AsText(bytes);
     const std::size_t nul = text.find('\0');
     if (nul == std::string_view::npos) return {};
-    return "this is no text file (a NUL byte at byte " + Thousands(static_cast<std::int64_t>(nul)) +
-           "): only what comes before it is read, and the game reads no more sense from it";
+    return "this is no text file (a NUL byte follows its first " +
+           Thousands(static_cast<std::int64_t>(nul)) + " bytes): only the text before it is read";
 }
 
 // Turns a file that could not be read into its finding: at the list's line
@@ -110,7 +110,7 @@ private:
             const FolderFile& file = folder_.files[i];
             if (file.listed.kind != ListedKind::TextIpl || !Readable(file)) continue;
             std::vector<Finding>& unit = units_[i];
-            TakeSlot(file.place);
+            TakeSlot(file.place, unit);
             if (HasBinaryMagic(file.bytes)) {
                 unit.push_back({file.place, FindingAt::File, 0,
                                 "this is a binary IPL, but the list names it on an IPL line: the "
@@ -196,11 +196,18 @@ private:
         for (std::size_t i = 0; i < folder_.files.size(); ++i) {
             const FolderFile& file = folder_.files[i];
             if (file.listed.kind != ListedKind::Archive || !Readable(file)) continue;
+            // The archive's own findings, then each stream IPL's in record order.
             CheckDirectory(file, units_[i]);
             for (const img::Entry& entry : file.entries)
                 if (IsIplName(entry.name) && entry.problem != img::EntryProblem::Duplicate)
-                    TakeSlot(check::EntryPlace(file.place, entry));
-            for (const ArchiveIpl& ipl : file.ipls) CheckStreamIpl(file, ipl, units_[i]);
+                    TakeSlot(check::EntryPlace(file.place, entry), units_[i]);
+            std::vector<Finding> stream;
+            for (const ArchiveIpl& ipl : file.ipls) {
+                stream.clear();
+                CheckStreamIpl(file, ipl, stream);
+                SortByNumber(stream);
+                for (Finding& finding : stream) units_[i].push_back(std::move(finding));
+            }
         }
     }
 
@@ -339,13 +346,17 @@ private:
         }
     }
 
-    void TakeSlot(const std::string& place) {
+    // Slots are taken in load order: the game's own, the text IPLs, then
+    // the archives' .ipl entries; the first past the limit is said once.
+    void TakeSlot(const std::string& place, std::vector<Finding>& unit) {
         ++slots_;
         const std::int64_t limit = options_.limits.Get(LimitId::IplSlots);
-        if (slots_ == limit + 1) slot_overflow_ = Finding{place, FindingAt::File, 0,
-            "this takes IPL slot " + Thousands(slots_) + ": the game has " + Thousands(limit) +
-                " (its own, one per text IPL, one per .ipl archive entry) and writes past them "
-                "(--limit ipl-slots)"};
+        if (slots_ == limit + 1)
+            unit.push_back({place, FindingAt::File, 0,
+                            "this takes IPL slot " + Thousands(slots_) + ": the game has " +
+                                Thousands(limit) +
+                                " (its own, one per text IPL, one per .ipl archive entry) and "
+                                "writes past them (--limit ipl-slots)"});
     }
 
     // A file that could not be read is said at the list's line; the rest goes on.
@@ -367,19 +378,11 @@ private:
                              const std::size_t la = list_index(a), lb = list_index(b);
                              return la != lb ? la < lb : a.number < b.number;
                          });
-        if (slot_overflow_) {
-            for (std::size_t i = 0; i < folder_.files.size(); ++i)
-                if (slot_overflow_->place == folder_.files[i].place ||
-                    slot_overflow_->place.starts_with(folder_.files[i].place + "/")) {
-                    units_[i].push_back(*slot_overflow_);
-                    break;
-                }
-        }
         std::vector<Finding> findings = std::move(list_findings_);
         const auto take = [&](bool archives) {
             for (std::size_t i = 0; i < folder_.files.size(); ++i) {
                 if ((folder_.files[i].listed.kind == ListedKind::Archive) != archives) continue;
-                SortByNumber(units_[i]);
+                if (!archives) SortByNumber(units_[i]);
                 for (Finding& finding : units_[i]) findings.push_back(std::move(finding));
             }
         };
@@ -397,7 +400,6 @@ private:
     std::unordered_map<std::string, std::size_t> text_by_name_;
     std::vector<std::int64_t> lod_entities_;  // by text IPL file
     std::int64_t slots_ = 0;
-    std::optional<Finding> slot_overflow_;
 };
 
 }  // namespace
