@@ -30,8 +30,8 @@ struct IdeText {
 };
 
 struct ModelDefinition {
-    std::string_view name;     // as the IDE file writes it; valid as long as the table
-    std::size_t file = 0;      // index into the IDE files given
+    std::string_view name;        // as the IDE file writes it; valid as long as the table
+    std::string_view file_place;  // the IDE file's place
     std::int64_t line = 0;
 };
 
@@ -44,16 +44,21 @@ public:
     // takes them; as long as the largest ID defined plus one.
     const std::vector<std::string>& Names() const noexcept { return names_; }
 
-    // Adds or replaces a definition.
-    void Define(std::int32_t id, std::string_view name, std::size_t file, std::int64_t line);
+    // Reads one more IDE file (in load order): its definitions replace
+    // earlier ones. Its problems and each ID defined again go to
+    // `findings`, in line order.
+    void ReadIde(const IdeText& file, const Limits& limits, std::vector<check::Finding>& findings);
 
 private:
+    void Define(std::int32_t id, std::string_view name, std::size_t file, std::int64_t line);
+
     struct Where {
         std::size_t file = 0;
         std::int64_t line = 0;  // 0: not defined
     };
     std::vector<std::string> names_;
     std::vector<Where> where_;
+    std::vector<std::string> files_;  // the places of the files read, in order
 };
 
 // Reads the IDE files in load order into one table; the files' problems and
