@@ -57,9 +57,9 @@ std::vector<std::string> LoadedGameFolder::Failures() const {
     for (const game::FolderFile& file : folder_.files) {
         if (file.failure.empty()) continue;
         const game::ListedFile& listed = file.listed;
-        lines.push_back(listed.list_place.empty()
-                            ? file.place + ": " + file.failure
-                            : listed.list_place + ": line " + std::to_string(listed.line) + ": " + file.failure);
+        lines.push_back(listed.list_place.empty() ? file.place + ": " + file.failure
+                                                  : listed.list_place + ": line " + std::to_string(listed.line) +
+                                                        ": " + listed.path + ": " + file.failure);
     }
     return lines;
 }

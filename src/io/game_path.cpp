@@ -16,29 +16,31 @@ namespace {
 
 bool IsSeparator(char c) noexcept { return c == '\\' || c == '/'; }
 
-[[noreturn]] void ThrowLeaves(std::string_view path) {
-    throw Error("The path \"" + std::string(path) + "\" leaves the game folder");
-}
+[[noreturn]] void ThrowLeaves() { throw Error(kLeavesGameFolderMessage); }
 
-[[noreturn]] void ThrowMissing(std::string_view path) {
-    throw Error("No file \"" + std::string(path) + "\" in the game folder");
-}
+[[noreturn]] void ThrowMissing() { throw Error(kNotInGameFolderMessage); }
 
 // The components that name something, in order; refuses what would reach
-// outside the folder: a path from the root, a drive ("C:"), "..".
+// outside the folder: a path from the root, a drive ("C:"), a ".." above it.
 std::vector<std::string_view> Components(std::string_view path) {
-    if (!path.empty() && IsSeparator(path.front())) ThrowLeaves(path);
+    if (!path.empty() && IsSeparator(path.front())) ThrowLeaves();
     std::vector<std::string_view> components;
     std::size_t start = 0;
     while (start <= path.size()) {
         std::size_t end = start;
         while (end < path.size() && !IsSeparator(path[end])) ++end;
         const std::string_view component = path.substr(start, end - start);
-        if (component == ".." || component.find(':') != std::string_view::npos) ThrowLeaves(path);
-        if (!component.empty() && component != ".") components.push_back(component);
+        if (component.find(':') != std::string_view::npos) ThrowLeaves();
+        // ".." steps back inside the folder, never above it.
+        if (component == "..") {
+            if (components.empty()) ThrowLeaves();
+            components.pop_back();
+        } else if (!component.empty() && component != ".") {
+            components.push_back(component);
+        }
         start = end + 1;
     }
-    if (components.empty()) ThrowMissing(path);
+    if (components.empty()) ThrowMissing();
     return components;
 }
 
@@ -71,7 +73,7 @@ GamePath GameFolderPaths::Find(std::string_view windows_path) {
     std::string relative;
     for (const std::string_view component : Components(windows_path)) {
         const std::string name = Match(at, component);
-        if (name.empty()) ThrowMissing(windows_path);
+        if (name.empty()) ThrowMissing();
         at /= PathFromUtf8(name);
         if (!relative.empty()) relative += '/';
         relative += name;

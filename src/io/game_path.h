@@ -9,9 +9,12 @@
 //
 //   folder /games/sa holding data/maps/LA/LAn.ide:
 //   paths.Find("DATA\\MAPS\\LA\\LAN.IDE")  -> {"/games/sa/data/maps/LA/LAn.ide", "data/maps/LA/LAn.ide"}
-//   paths.Find("DATA\\MAPS\\LA\\NONE.IDE")  -> Error "No file \"DATA\\MAPS\\LA\\NONE.IDE\" in the game folder"
-//   paths.Find("..\\gta.dat")              -> Error "The path \"..\\gta.dat\" leaves the game folder"
+//   paths.Find("DATA\\MAPS\\LA\\NONE.IDE")  -> Error kNotInGameFolderMessage
+//   paths.Find("DATA\\MAPS\\..\\GTA.DAT")    -> {..., "data/gta.dat"}
+//   paths.Find("..\\gta.dat")              -> Error kLeavesGameFolderMessage
 //   paths.Find("C:\\gta\\x.ide"), paths.Find("\\x.ide") -> the same: a drive, the root
+//
+// The messages leave the path out: whoever reports them names it.
 //
 // Where two names in one folder differ only in case, the exact one wins,
 // else the first in byte order, so the choice never depends on the disk.
@@ -23,6 +26,10 @@
 #include <vector>
 
 namespace velmora {
+
+inline constexpr const char* kNotInGameFolderMessage = "The game folder holds no such file";
+inline constexpr const char* kLeavesGameFolderMessage =
+    "The path leads out of the game folder, where nothing is read";
 
 struct GamePath {
     std::string full;      // the file's full path, for opening it (UTF-8)
@@ -38,10 +45,9 @@ public:
 
     const std::string& folder() const noexcept { return folder_; }
 
-    // The file a list's path names. Throws Error:
-    //   "PATH leaves the game folder"          ("..", a drive, a path from the root)
-    //   "No file PATH in the game folder"      (a component that matches nothing)
-    // PATH as the list writes it.
+    // The file a list's path names. Throws Error kLeavesGameFolderMessage
+    // (a ".." above the folder, a drive, a path from the root) or kNotInGameFolderMessage (a
+    // component that matches nothing).
     GamePath Find(std::string_view windows_path);
 
 private:

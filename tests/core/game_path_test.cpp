@@ -44,21 +44,22 @@ protected:
 TEST_F(GamePathTest, FindsEachComponentIgnoringCaseAndRefusesPathsOutOfTheFolder) {
     const struct {
         const char* path;
-        const char* found;
+        std::string found;
     } rows[] = {
         {"DATA\\MAPS\\LA\\LAN.IDE", "data/maps/LA/LAn.ide"},
         {"data\\maps\\la\\lae2.ipl", "data/maps/LA/lae2.IPL"},
         {"models/GTA3.IMG", "Models/gta3.img"},
         {"DATA\\\\MAPS\\.\\LA\\LAN.IDE", "data/maps/LA/LAn.ide"},  // empty and "." components name nothing
-        {"data\\maps\\la\\none.ide", "No file \"data\\maps\\la\\none.ide\" in the game folder"},
-        {"data\\gta.dat\\x.ide", "No file \"data\\gta.dat\\x.ide\" in the game folder"},  // through a file
-        {"", "No file \"\" in the game folder"},
-        {"..\\gta.dat", "The path \"..\\gta.dat\" leaves the game folder"},
-        {"data\\..\\..\\gta.dat", "The path \"data\\..\\..\\gta.dat\" leaves the game folder"},
-        {"\\data\\gta.dat", "The path \"\\data\\gta.dat\" leaves the game folder"},
-        {"/etc/passwd", "The path \"/etc/passwd\" leaves the game folder"},
-        {"C:\\gta\\data\\gta.dat", "The path \"C:\\gta\\data\\gta.dat\" leaves the game folder"},
-        {"c:data\\gta.dat", "The path \"c:data\\gta.dat\" leaves the game folder"},
+        {"data\\maps\\la\\none.ide", kNotInGameFolderMessage},
+        {"data\\gta.dat\\x.ide", kNotInGameFolderMessage},  // through a file
+        {"", kNotInGameFolderMessage},
+        {"..\\gta.dat", kLeavesGameFolderMessage},
+        {"DATA\\MAPS\\..\\GTA.DAT", "data/gta.dat"},
+        {"data\\..\\..\\gta.dat", kLeavesGameFolderMessage},
+        {"\\data\\gta.dat", kLeavesGameFolderMessage},
+        {"/etc/passwd", kLeavesGameFolderMessage},
+        {"C:\\gta\\data\\gta.dat", kLeavesGameFolderMessage},
+        {"c:data\\gta.dat", kLeavesGameFolderMessage},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path);
