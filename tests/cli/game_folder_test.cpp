@@ -199,6 +199,8 @@ TEST_F(GameFolderCommand, OnlyProblemsFailTheCheck) {
          "one per .ipl archive entry) and writes past them (--limit ipl-slots)\n",
          1},
         {"--limit ipl-slots=3 --lod-distance 0 --limit model-ids=4011", far, 0},
+        // Both ends named: the stream's model from the IDE files.
+        {"--lods", "models/gta3.img/a_stream0.ipl: record 1: LOD 0 of (4000, pier) -> a.ipl line 2 (4010, lod_pier)\n", 0},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.args);
