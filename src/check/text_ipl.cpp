@@ -100,7 +100,13 @@ TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_v
     std::vector<PendingLod> lods;
     std::array<std::string_view, kInstanceFieldCount> fields;
 
-    for (const GameSection& section : ReadGameSections(text, kTextIplSectionKeywords)) {
+    const std::vector<GameSection> sections = ReadGameSections(text, kTextIplSectionKeywords);
+    std::size_t lines = 0;
+    for (const GameSection& section : sections)
+        if (EqualIgnoringAsciiCase(section.keyword, "inst")) lines += section.lines.size();
+    ipl.instances.reserve(lines);
+    lods.reserve(lines);
+    for (const GameSection& section : sections) {
         if (!EqualIgnoringAsciiCase(section.keyword, "inst")) continue;
         if (ipl.inst_opened_at == 0) ipl.inst_opened_at = section.opened_at;
         for (const GameLine& game_line : section.lines) {

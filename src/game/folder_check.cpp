@@ -156,32 +156,36 @@ private:
                 if (instance.lod < 0 ||
                     instance.lod >= static_cast<std::int32_t>(text.instances.size()))
                     continue;
-                const std::string from = "LOD " + std::to_string(instance.lod) + " of " +
-                                         End(instance.id, instance.model) + " -> ";
-                for (std::string& problem : LodPlaceProblems(from, instance.position, text,
-                                                             instance.lod, true))
-                    at(std::move(problem));
+                const auto from = [&] {
+                    return "LOD " + std::to_string(instance.lod) + " of " +
+                           End(instance.id, instance.model) + " -> ";
+                };
+                LodPlaceProblems(from, instance.position, text, instance.lod, true, at);
             }
         }
     }
 
     // A LOD whose object stands far away, or whose model is no LOD model.
-    std::vector<std::string> LodPlaceProblems(const std::string& from, const Position& position,
-                                              const check::TextIpl& text, std::int32_t lod,
-                                              bool check_distance) {
-        std::vector<std::string> problems;
+    // `from` names the near end ("LOD 17 of (4011, pier) -> "); it is made
+    // only for a link that has something to say.
+    template <typename From>
+    void LodPlaceProblems(const From& from, const Position& position, const check::TextIpl& text,
+                          std::int32_t lod, bool check_distance, const auto& say) {
         const check::TextInstance& target = text.instances[static_cast<std::size_t>(lod)];
-        if (!target.read) return problems;
-        const std::string to = from + text.name + " line " + std::to_string(target.line) + " " +
-                               End(target.id, target.model);
+        if (!target.read) return;
         const long double distance = Distance(position, target.position);
-        if (check_distance && distance > options_.lod_distance)
-            problems.push_back("warning: " + to + " stands " + Units(distance) +
-                               " units away: the game draws that object as this one's LOD");
-        if (const auto model = models_.Find(target.model_id); model && !StartsWithLod(model->name))
-            problems.push_back("warning: " + to + " is model " + std::string(model->name) +
-                               ", whose name does not start with \"lod\" as a LOD model's does");
-        return problems;
+        const bool far = check_distance && distance > options_.lod_distance;
+        const auto model = models_.Find(target.model_id);
+        const bool not_lod = model && !StartsWithLod(model->name);
+        if (!far && !not_lod) return;
+        const std::string to = from() + text.name + " line " + std::to_string(target.line) + " " +
+                               End(target.id, target.model);
+        if (far)
+            say("warning: " + to + " stands " + Units(distance) +
+                " units away: the game draws that object as this one's LOD");
+        if (not_lod)
+            say("warning: " + to + " is model " + std::string(model->name) +
+                ", whose name does not start with \"lod\" as a LOD model's does");
     }
 
     std::optional<std::string> ModelProblem(std::int32_t id) const {
@@ -317,10 +321,13 @@ private:
             const std::int64_t n = link_records[l];
             const TInstRecord record =
                 ReadInstRecord(ipl.bytes.data() + kHeaderSize + (n - 1) * kInstRecordSize);
-            for (std::string& problem :
-                 LodPlaceProblems(LinkFrom(static_cast<std::int32_t>(record.ModelId), links[l].lod),
-                                  links[l].position, *link.text, links[l].lod, !shifted[l]))
-                unit.push_back({ipl.place, FindingAt::Record, n, std::move(problem)});
+            const auto from = [&] {
+                return LinkFrom(static_cast<std::int32_t>(record.ModelId), links[l].lod);
+            };
+            const auto say = [&](std::string message) {
+                unit.push_back({ipl.place, FindingAt::Record, n, std::move(message)});
+            };
+            LodPlaceProblems(from, links[l].position, *link.text, links[l].lod, !shifted[l], say);
         }
     }
 

@@ -30,8 +30,8 @@ class DatListLine : public ::testing::TestWithParam<DatRow> {};
 TEST_P(DatListLine, NamesItsFileOrSaysWhyNot) {
     const DatRow& row = GetParam();
     std::vector<check::Finding> findings;
-    const std::vector<DatLine> lines =
-        ReadDatList("data/gta.dat", Text({"# the list", row.line}), findings);
+    const std::string text = Text({"# the list", row.line});
+    const std::vector<DatLine> lines = ReadDatList("data/gta.dat", text, findings);
     if (std::string(row.path).empty()) {
         EXPECT_TRUE(lines.empty());
     } else {

@@ -140,8 +140,9 @@ TEST(IdeFile, ARaisedLimitAcceptsHigherIds) {
     SetLimit(limits, "model-ids=30000");
     std::vector<IdeModel> models;
     std::vector<check::Finding> findings;
-    ReadIdeFile("a.ide", Text({"objs", "25000, far, lae2, 300, 0", "30000, past, lae2, 300, 0", "end"}),
-                limits, models, findings);
+    const std::string text =
+        Text({"objs", "25000, far, lae2, 300, 0", "30000, past, lae2, 300, 0", "end"});
+    ReadIdeFile("a.ide", text, limits, models, findings);
     ASSERT_EQ(models.size(), 1u);
     EXPECT_EQ(models[0].id, 25000);
     EXPECT_EQ(Lines(findings),
