@@ -118,8 +118,7 @@ std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std:
 
     std::vector<check::Finding> list_findings;  // the check finds them again
     for (const game::ListedFile& listed : game::ListGameFiles(game.lists, list_findings)) {
-        const bool wanted = part == GameFolderPart::Whole ? true : listed.kind == game::ListedKind::Ide;
-        if (!wanted) continue;
+        if (part == GameFolderPart::ModelsOnly && listed.kind != game::ListedKind::Ide) continue;
         game::FolderFile file;
         file.listed = listed;
         file.place = listed.path;
@@ -138,36 +137,9 @@ std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std:
                         file.bytes = loaded->Keep(ReadWholeFile(path.full));
                     }
                     break;
-                case game::ListedKind::Archive: {
-                    // An archive given instead is read from where it was given.
-                    std::string archive_path = path.full;
-                    if (StandIn* stand_in = StandInFor(loaded->stand_ins_, FileName(path.relative), true)) {
-                        file.place = stand_in->place;
-                        archive_path = FullPath(stand_in->place);
-                    }
-                    const InputFile archive(archive_path);
-                    file.archive_size = archive.size();
-                    file.entries = ReadArchiveDirectory(archive);
-                    for (std::size_t i = 0; i < file.entries.size(); ++i) {
-                        const img::Entry& entry = file.entries[i];
-                        if (entry.problem != img::EntryProblem::None || !EndsWithIgnoringCase(entry.name, ".ipl"))
-                            continue;
-                        game::ArchiveIpl& ipl = file.ipls.emplace_back();
-                        ipl.entry = i;
-                        ipl.place = check::EntryPlace(file.place, entry);
-                        if (StandIn* stand_in = StandInFor(loaded->stand_ins_, entry.name, false)) {
-                            ipl.place = stand_in->place;
-                            ipl.bytes = loaded->Keep(stand_in->bytes);
-                            continue;
-                        }
-                        try {
-                            ipl.bytes = loaded->Keep(ReadEntry(archive, entry));
-                        } catch (...) {
-                            ipl.failure = CurrentFailure();
-                        }
-                    }
+                case game::ListedKind::Archive:
+                    loaded->ReadArchive(file, path.full);
                     break;
-                }
             }
         } catch (...) {
             file.failure = CurrentFailure();
@@ -175,6 +147,36 @@ std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std:
         game.files.push_back(std::move(file));
     }
     return loaded;
+}
+
+void LoadedGameFolder::ReadArchive(game::FolderFile& file, const std::string& found) {
+    // An archive given instead is read from where it was given.
+    std::string path = found;
+    if (StandIn* stand_in = StandInFor(stand_ins_, FileName(file.place), true)) {
+        file.place = stand_in->place;
+        path = FullPath(stand_in->place);
+    }
+    const InputFile archive(path);
+    file.archive_size = archive.size();
+    file.entries = ReadArchiveDirectory(archive);
+    // Only the .ipl entries' bytes: the rest of a 1 GiB archive stays on disk.
+    for (std::size_t i = 0; i < file.entries.size(); ++i) {
+        const img::Entry& entry = file.entries[i];
+        if (entry.problem != img::EntryProblem::None || !EndsWithIgnoringCase(entry.name, ".ipl")) continue;
+        game::ArchiveIpl& ipl = file.ipls.emplace_back();
+        ipl.entry = i;
+        ipl.place = check::EntryPlace(file.place, entry);
+        if (StandIn* stand_in = StandInFor(stand_ins_, entry.name, false)) {
+            ipl.place = stand_in->place;
+            ipl.bytes = Keep(stand_in->bytes);
+            continue;
+        }
+        try {
+            ipl.bytes = Keep(ReadEntry(archive, entry));
+        } catch (...) {
+            ipl.failure = CurrentFailure();
+        }
+    }
 }
 
 std::vector<std::string> ReadGameModelNames(const std::string& folder) {

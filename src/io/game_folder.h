@@ -66,6 +66,10 @@ private:
                                                             GameFolderPart);
     // Bytes the spans point into; a deque keeps each where it is.
     std::span<const std::uint8_t> Keep(std::string bytes);
+    // The directory of the archive found at `found` (or of the archive given
+    // to stand in for it) and its .ipl entries, into `file`. Throws Error
+    // when the archive cannot be opened or its directory cannot be read.
+    void ReadArchive(game::FolderFile& file, const std::string& found);
 
     game::GameFolder folder_;
     std::vector<StandIn> stand_ins_;
