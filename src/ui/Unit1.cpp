@@ -338,8 +338,7 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
         if (!folder) return;
         // Read whole before anything changes: a folder that fails leaves the
         // names, the listing and the status bar as they were.
-        std::vector<std::string> names = ReadGameModelNames(LocalPath(*folder));
-        ModelNames = std::move(names);
+        ModelNames = ReadGameModelNames(LocalPath(*folder));
         GameFolder = QDir::toNativeSeparators(QDir::cleanPath(QDir(*folder).absolutePath()));
         ShowGameFolder(Language);
         if (ListedBytes.empty()) return;
