@@ -85,20 +85,12 @@ std::optional<std::string> FieldProblem(const FieldRule& rule, std::string_view 
     return {};
 }
 
-struct PendingLod {
-    std::int64_t line;
-    std::int32_t lod;
-};
+bool ByLine(const Finding& a, const Finding& b) { return a.number < b.number; }
 
-}  // namespace
-
-TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_view text,
-                    std::vector<Finding>& findings) {
-    TextIpl ipl;
-    ipl.name = std::string(name);
-    std::vector<Finding> found;
-    // The section's size is known only at its end, so the LODs wait.
-    std::vector<PendingLod> lods;
+// Every instance line of the inst sections into `ipl`, the problems of
+// lines that cannot be read into `found`, and the LODs of the others.
+void ReadInstances(std::string_view place, std::string_view text, TextIpl& ipl,
+                   std::vector<Finding>& found, std::vector<InstanceLod>& lods) {
 
     for (const GameSection& section : ReadGameSections(text, kTextIplSectionKeywords)) {
         if (!EqualIgnoringAsciiCase(section.keyword, "inst")) continue;
@@ -123,16 +115,35 @@ TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_v
             lods.push_back({line_number, *ReadDecimal(fields.fields[kLodField])});
         }
     }
+}
 
-    for (const PendingLod& pending : lods)
+}  // namespace
+
+TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_view text,
+                    std::vector<Finding>& findings) {
+    TextIpl ipl;
+    ipl.name = std::string(name);
+    std::vector<Finding> found;
+    // The section's size is known only at its end, so the LODs wait.
+    std::vector<InstanceLod> lods;
+    ReadInstances(place, text, ipl, found, lods);
+
+    for (const InstanceLod& pending : lods)
         if (auto problem = LodProblem(pending.lod, ipl.instances.size(), ipl.name))
-            found.push_back({std::string(place), FindingAt::Line, pending.line, *problem});
+            found.push_back({std::string(place), FindingAt::Line, pending.number, *problem});
     // In line order, as a modder reads the file.
-    std::stable_sort(found.begin(), found.end(),
-                     [](const Finding& a, const Finding& b) { return a.number < b.number; });
+    std::stable_sort(found.begin(), found.end(), ByLine);
     findings.insert(findings.end(), std::make_move_iterator(found.begin()),
                     std::make_move_iterator(found.end()));
     return ipl;
+}
+
+std::vector<InstanceLod> ReadStreamText(std::string_view place, std::string_view text,
+                                        std::vector<Finding>& findings) {
+    TextIpl ipl;
+    std::vector<InstanceLod> lods;
+    ReadInstances(place, text, ipl, findings, lods);
+    return lods;
 }
 
 }  // namespace velmora::check

@@ -34,10 +34,24 @@ struct TextIpl {
     std::vector<TextInstance> instances;
 };
 
+// An instance's LOD and where the instance is: its line in a text file, or
+// its record in a binary one, counted from 1.
+struct InstanceLod {
+    std::int64_t number = 0;
+    std::int32_t lod = 0;
+};
+
 // Reads every inst section of `text` (up to its first NUL byte). An instance
 // line that cannot be read as one, and a LOD that is neither -1 nor an index
 // of the file's own instances, are added to `findings` under `place`.
 TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_view text,
                     std::vector<Finding>& findings);
+
+// A stream IPL in text form ("lae2_stream3.txt", as img to-text writes it):
+// its inst sections read as ReadTextIpl reads them, each line that cannot be
+// read added to `findings`. Its LODs index another file's instances, so they
+// are given back, by line, for CheckStreamLods.
+std::vector<InstanceLod> ReadStreamText(std::string_view place, std::string_view text,
+                                        std::vector<Finding>& findings);
 
 }  // namespace velmora::check
