@@ -177,6 +177,19 @@ TEST_F(CheckCommand, AStreamIplTakenOutAsTextIsCheckedAgainstItsTextIpl) {
     EXPECT_EQ(r.status, 1);
 }
 
+TEST_F(CheckCommand, WarningsAloneCountAsNothing) {
+    // The game reads "4000.5" as 4000: said, but the map loads as meant.
+    Write("lae2.ipl", TextFile({"inst", "4000.5, pier, 0, 1.5, -2.25, 30, 0, 0, 0, 1, -1", "end"}));
+    Result r = Check("lae2.ipl");
+    EXPECT_EQ(r.out, "lae2.ipl: line 2: warning: ID: the game reads '4000.5' as 4000\n");
+    EXPECT_EQ(r.status, 0);
+    Write("lae2_stream0.ipl", Ipl({3}).Bytes());
+    r = Check("lae2.ipl lae2_stream0.ipl");
+    EXPECT_EQ(r.out, "lae2.ipl: line 2: warning: ID: the game reads '4000.5' as 4000\n"
+                     "lae2_stream0.ipl: record 1: LOD 3 is past the 1 instance of lae2.ipl\n");
+    EXPECT_EQ(r.status, 1);
+}
+
 TEST_F(CheckCommand, NoFileIsAUsageError) {
     const Result r = Check("");
     EXPECT_EQ(r.status, 2);
