@@ -12,9 +12,26 @@
 //   lae2_stream3.ipl: warning: 173 LODs point 1 place past an instance at their own
 //     position in lae2.ipl, every one behind line 57: was a line removed there?
 //
+// The rules, each said at one place:
+//   - a file a list names that cannot be read: at the list's line;
+//   - IDE lines (game/ide_file.h) and an ID defined again: at the later line;
+//   - text IPL lines (check/text_ipl.h), stream IPL headers and LODs
+//     (check/binary_ipl.h), as the LOD check says them;
+//   - an instance whose model no IDE file defines, or outside the IDs;
+//   - a LOD that stands farther than `lod_distance` from its instance, or
+//     whose model's name does not start with "lod"; many stream LODs shifted
+//     alike by one edit of their text IPL, once per stream IPL
+//     (game/lod_position.h) instead of a warning per record;
+//   - the limits (game/limits.h): LOD-indexable entities at the text IPL,
+//     text IPLs with instances at the first past the limit, IPL slots at the
+//     file or entry that takes the first slot past it (the game's own, the
+//     text IPLs in load order, then the archives' .ipl entries);
+//   - archive entries past the archive's end or sharing sectors, and a
+//     stream IPL hidden by an earlier entry of its name.
+//
 // Findings come by file in the game's load order (the lists, the IDE and
-// text IPL files as the lists name them, then each archive and its stream
-// IPLs), each file's by line or record.
+// text IPL files as the lists name them, then each archive with its own
+// findings first and its stream IPLs after), each file's by line or record.
 
 #include <span>
 #include <string>
