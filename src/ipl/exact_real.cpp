@@ -98,8 +98,11 @@ char* WriteExact(char* at, std::uint32_t bits) noexcept {
     char* const end = angle ? WriteFixedAngle(at, bits) : WriteFixedSingle(at, bits);
     if (ExponentField(bits) == kInfinityField || reads_back(end)) return end;
     // More decimals come nearer the value; when even the most do not read
-    // back (a tiny value), none do.
-    if (FixedDecimalsCover(bits, kind) && reads_back(WriteFixedDecimals(at, bits, kind, kMaxDecimals))) {
+    // back (a tiny value), none do. Below 2^-62 (2^-69 for an angle, which is
+    // written times 100) all 18 decimals are 0: not even tried.
+    const bool tiny = ExponentField(bits) < (angle ? 127 - 69 : 127 - 62);
+    if (FixedDecimalsCover(bits, kind) && !tiny &&
+        reads_back(WriteFixedDecimals(at, bits, kind, kMaxDecimals))) {
         for (int decimals = (angle ? kAngleDecimals : kPositionDecimals) + 1;; ++decimals) {
             char* const more = WriteFixedDecimals(at, bits, kind, decimals);
             if (decimals == kMaxDecimals || reads_back(more)) return more;
@@ -109,6 +112,11 @@ char* WriteExact(char* at, std::uint32_t bits) noexcept {
 }
 
 }  // namespace
+
+char* WriteExponentDigits(char* at, std::uint32_t bits, FieldKind kind, int digits) noexcept {
+    char text[kMaxExponentText];
+    return Copy(at, ExponentText(text, WrittenValue(bits, kind), digits));
+}
 
 bool FixedDecimalsCover(std::uint32_t bits, FieldKind kind) noexcept {
     return ExponentField(bits) < (kind == FieldKind::Angle ? kAngleFixedLimit : kPositionFixedLimit);

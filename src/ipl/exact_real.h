@@ -41,6 +41,10 @@ bool ReadsBackTo(std::string_view text, FieldKind kind, std::uint32_t bits) noex
 // where the exact texts above choose from.
 char* WriteFixedDecimals(char* at, std::uint32_t bits, FieldKind kind, int decimals) noexcept;
 
+// The exponent form with `digits` (1 to 17) significant digits of the
+// finite value (Real) or the value × -100 (Angle): "1.4E-0045".
+char* WriteExponentDigits(char* at, std::uint32_t bits, FieldKind kind, int digits) noexcept;
+
 // Whether WriteFixedDecimals takes `bits` for `kind`.
 bool FixedDecimalsCover(std::uint32_t bits, FieldKind kind) noexcept;
 
