@@ -60,18 +60,32 @@ TEST_F(WindowsCompanion, AnOutputHeldOpenByAnotherProgramKeepsItsBytes) {
 }
 
 // A name that begins with "/" is a path on Windows too (from the current
-// drive's root), never one of CLI11's Windows-style options.
+// drive's root), never one of CLI11's Windows-style options, for every
+// command. Wine may resolve such a name on another drive than the folder's,
+// so a failure to open it is fine; a usage error is not.
 TEST_F(WindowsCompanion, ANameFromTheDrivesRootIsAPath) {
     // "C:\\dir\\a_stream0.ipl" -> "/dir/a_stream0.ipl"
     std::string rooted = (folder_ / "a_stream0.ipl").substr(2);
     for (char& c : rooted)
         if (c == '\\') c = '/';
     ASSERT_EQ(rooted.front(), '/');
-    auto r = RunCompanion(folder_, {"to-text", rooted, "-o", "-"});
-    EXPECT_EQ(r.status, 0u) << r.err;
-    EXPECT_EQ(r.out, kSampleListing);
-    r = RunCompanion(folder_, {"check", rooted});
-    EXPECT_EQ(r.status, 0u) << r.err;
+    const std::vector<std::vector<std::string>> rows = {
+        {"to-text", rooted, "-o", "-"},
+        {"to-binary", rooted, "-o", "out.ipl"},
+        {"check", rooted},
+        {"img", "list", rooted},
+    };
+    for (const auto& args : rows) {
+        SCOPED_TRACE(args[0]);
+        const auto r = RunCompanion(folder_, args);
+        EXPECT_NE(r.status, 2u) << r.err;
+        if (r.status == 0) continue;
+        EXPECT_EQ(r.err.rfind(rooted + ": ", 0), 0u) << r.err;
+    }
+    const auto r = RunCompanion(folder_, {"to-text", rooted, "-o", "-"});
+    if (r.status == 0) {
+        EXPECT_EQ(r.out, kSampleListing);
+    }
 }
 
 // Names that differ only in case are one file here: an output that is the
