@@ -101,8 +101,9 @@ std::string_view ModelName(const ListingOptions& options, std::uint32_t id) noex
     return "dummy";
 }
 
-// Room for a record's line and its CR LF.
-constexpr std::size_t kRecordRoom = kMaxRecordLineLength + kMaxModelName + 2;
+// Room for a record's line and its CR LF; a model name needs more.
+template <bool plain>
+constexpr std::size_t kRecordRoom = kMaxRecordLineLength + (plain ? 0 : kMaxModelName) + 2;
 
 // A record's line at `at`: the listing as it has always been when `plain`
 // (the common case, kept free of every option's cost), else with them.
@@ -124,7 +125,7 @@ struct ToLines {
     void Line(std::string_view text) { listing.push_back(text); }
     template <typename R>
     void Record(const R& r) {
-        char line[kRecordRoom];
+        char line[kRecordRoom<plain>];
         listing.push_back(std::string_view(
             line, static_cast<std::size_t>(WriteRecordLine<plain>(line, r, options) - line)));
     }
@@ -141,7 +142,7 @@ struct ToText {
     }
     template <typename R>
     void Record(const R& r) {
-        char* at = WriteRecordLine<plain>(block.Room(kRecordRoom), r, options);
+        char* at = WriteRecordLine<plain>(block.Room(kRecordRoom<plain>), r, options);
         *at++ = '\r';
         *at++ = '\n';
         block.Commit(at);

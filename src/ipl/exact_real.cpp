@@ -38,58 +38,85 @@ constexpr std::uint64_t PowerOfTen(int n) noexcept {
 
 // Fields this long are never written; anything longer does not read back.
 constexpr std::size_t kMaxFieldText = 64;
+// 17 digits identify any double, so any single and any single × 100.
+constexpr int kMaxExponentDigits = 17;
+constexpr std::size_t kMaxExponentText = 32;
 
 char* Copy(char* at, std::string_view text) noexcept {
     std::memcpy(at, text.data(), text.size());
     return at + text.size();
 }
 
-// The shortest exponent form that reads back: d.dddE±xxxx, the exponent in
-// four digits as the listing writes it; up to 17 significant digits.
+// The exponent form with `digits` significant digits: d.dddE±xxxx, the
+// exponent in four digits as the listing writes it. The value is the single
+// (× -100 for an angle), which a double holds exactly, so its digits are
+// those of the value itself.
+std::string_view ExponentText(char* text, double value, int digits) noexcept {
+    char form[40];
+    const std::to_chars_result r =
+        std::to_chars(form, form + sizeof form, value, std::chars_format::scientific, digits - 1);
+    const std::string_view written(form, static_cast<std::size_t>(r.ptr - form));
+    const std::size_t e = written.find('e');
+    char* out = Copy(text, written.substr(0, e));
+    *out++ = 'E';
+    const std::string_view exponent = written.substr(e + 1);  // a sign and two or three digits
+    *out++ = exponent[0];
+    for (std::size_t pad = exponent.size() - 1; pad < 4; ++pad) *out++ = '0';
+    out = Copy(out, exponent.substr(1));
+    return std::string_view(text, static_cast<std::size_t>(out - text));
+}
+
+double WrittenValue(std::uint32_t bits, FieldKind kind) noexcept {
+    const double single = std::bit_cast<float>(bits);
+    return kind == FieldKind::Angle ? single * -100.0 : single;
+}
+
+// The fewest significant digits that read back. The search starts where
+// the shortest text that identifies the single does; a text with more
+// digits lies at least as near the value, so the first one up that reads
+// back is the fewest once the one below it does not.
 char* WriteShortestExponent(char* at, std::uint32_t bits, FieldKind kind) noexcept {
-    const float single = std::bit_cast<float>(bits);
-    // An angle is written as value × -100, which is exact in extended precision.
-    const long double value = kind == FieldKind::Angle ? static_cast<long double>(single) * -100.0L
-                                                       : static_cast<long double>(single);
-    char digits[40];
-    char text[48];
-    for (int precision = 0; precision <= 16; ++precision) {
-        const std::to_chars_result r =
-            std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific, precision);
-        const std::string_view form(digits, static_cast<std::size_t>(r.ptr - digits));
-        const std::size_t e = form.find('e');
-        char* out = text;
-        out = Copy(out, form.substr(0, e));
-        *out++ = 'E';
-        const std::string_view exponent = form.substr(e + 1);  // sign and at least two digits
-        *out++ = exponent[0];
-        for (std::size_t pad = exponent.size() - 1; pad < 4; ++pad) *out++ = '0';
-        out = Copy(out, exponent.substr(1));
-        const std::string_view candidate(text, static_cast<std::size_t>(out - text));
-        if (ReadsBackTo(candidate, kind, bits) || precision == 16) return Copy(at, candidate);
-    }
-    return at;  // not reached
+    char shortest[32];
+    const std::to_chars_result r =
+        std::to_chars(shortest, shortest + sizeof shortest, std::bit_cast<float>(bits), std::chars_format::scientific);
+    int digits = 0;
+    for (const char* p = shortest; p < r.ptr && *p != 'e'; ++p) digits += *p >= '0' && *p <= '9';
+    const double value = WrittenValue(bits, kind);
+    char text[kMaxExponentText];
+    while (digits > 1 && ReadsBackTo(ExponentText(text, value, digits - 1), kind, bits)) --digits;
+    for (; digits < kMaxExponentDigits; ++digits)
+        if (ReadsBackTo(ExponentText(text, value, digits), kind, bits)) break;
+    return Copy(at, ExponentText(text, value, digits));
 }
 
 template <FieldKind kind>
 char* WriteExact(char* at, std::uint32_t bits) noexcept {
     constexpr bool angle = kind == FieldKind::Angle;
-    if (ExponentField(bits) == kInfinityField)
-        return angle ? WriteFixedAngle(at, bits) : WriteFixedSingle(at, bits);
+    const auto reads_back = [&](const char* end) {
+        return ReadsBackTo(std::string_view(at, static_cast<std::size_t>(end - at)), kind, bits);
+    };
     char* const end = angle ? WriteFixedAngle(at, bits) : WriteFixedSingle(at, bits);
-    if (ReadsBackTo(std::string_view(at, static_cast<std::size_t>(end - at)), kind, bits)) return end;
-    if (FixedDecimalsCover(bits, kind)) {
-        for (int decimals = (angle ? kAngleDecimals : kPositionDecimals) + 1; decimals <= kMaxDecimals;
-             ++decimals) {
+    if (ExponentField(bits) == kInfinityField || reads_back(end)) return end;
+    // More decimals come nearer the value; when even the most do not read
+    // back (a tiny value), none do. Below 2^-62 (2^-69 for an angle, which is
+    // written times 100) all 18 decimals are 0: not even tried.
+    const bool tiny = ExponentField(bits) < (angle ? 127 - 69 : 127 - 62);
+    if (FixedDecimalsCover(bits, kind) && !tiny &&
+        reads_back(WriteFixedDecimals(at, bits, kind, kMaxDecimals))) {
+        for (int decimals = (angle ? kAngleDecimals : kPositionDecimals) + 1;; ++decimals) {
             char* const more = WriteFixedDecimals(at, bits, kind, decimals);
-            if (ReadsBackTo(std::string_view(at, static_cast<std::size_t>(more - at)), kind, bits))
-                return more;
+            if (decimals == kMaxDecimals || reads_back(more)) return more;
         }
     }
     return WriteShortestExponent(at, bits, kind);
 }
 
 }  // namespace
+
+char* WriteExponentDigits(char* at, std::uint32_t bits, FieldKind kind, int digits) noexcept {
+    char text[kMaxExponentText];
+    return Copy(at, ExponentText(text, WrittenValue(bits, kind), digits));
+}
 
 bool FixedDecimalsCover(std::uint32_t bits, FieldKind kind) noexcept {
     return ExponentField(bits) < (kind == FieldKind::Angle ? kAngleFixedLimit : kPositionFixedLimit);
