@@ -71,6 +71,7 @@ std::optional<QString> FindIgnoringCase(const QString& folder, const std::string
 
 QLabel* AddPanel(QStatusBar* bar, const char* name, bool permanent) {
     auto* label = new QLabel(bar);
+    label->setContentsMargins(4, 0, 8, 0);
     label->setObjectName(QString::fromLatin1(name));
     if (permanent)
         bar->addPermanentWidget(label);
@@ -123,6 +124,16 @@ TMapForm::TMapForm(QListView* listing, MenuLanguage language) : listing_(listing
     BereichLabel1->setBuddy(Bereiche1);
     row->addWidget(BereichLabel1);
     row->addWidget(Bereiche1);
+    row->addSpacing(12);
+    // What the file holds and where its LODs come from: above the map,
+    // where a long file name has room.
+    KarteInhalt1 = new QLabel(client);
+    KarteInhalt1->setObjectName(QStringLiteral("KarteInhalt1"));
+    row->addWidget(KarteInhalt1);
+    row->addSpacing(12);
+    KarteLods1 = new QLabel(client);
+    KarteLods1->setObjectName(QStringLiteral("KarteLods1"));
+    row->addWidget(KarteLods1);
     row->addStretch(1);
     column->addLayout(row);
     Map1 = new MapView(client);
@@ -132,13 +143,11 @@ TMapForm::TMapForm(QListView* listing, MenuLanguage language) : listing_(listing
 
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("KarteStatus1"));
-    KarteInhalt1 = AddPanel(bar, "KarteInhalt1", false);
     KarteAuswahl1 = AddPanel(bar, "KarteAuswahl1", false);
     KarteVerborgen1 = AddPanel(bar, "KarteVerborgen1", false);
     KarteOhnePosition1 = AddPanel(bar, "KarteOhnePosition1", false);
-    KarteLods1 = AddPanel(bar, "KarteLods1", false);
     KartePosition1 = AddPanel(bar, "KartePosition1", true);
-    KartePosition1->setMinimumWidth(150);
+    KartePosition1->setMinimumWidth(KartePosition1->fontMetrics().horizontalAdvance(QStringLiteral("X -00000.0  Y -00000.0")));
 
     QMenuBar* menu = menuBar();
     menu->setObjectName(QStringLiteral("KarteMenu1"));

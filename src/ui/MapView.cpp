@@ -186,15 +186,17 @@ std::optional<std::size_t> MapView::PointAt(QPointF pixel, double radius) const 
     const QPointF a = ToWorld(pixel - QPointF(radius, radius));
     const QPointF b = ToWorld(pixel + QPointF(radius, radius));
     std::optional<std::size_t> best;
-    double best_distance = radius * radius;
+    const double reach = radius * radius;
+    double best_distance = reach;
     grid_.ForEachNear(static_cast<float>(a.x()), static_cast<float>(b.y()), static_cast<float>(b.x()),
                       static_cast<float>(a.y()), [&](std::uint32_t i) {
                           if (!IsShown(i)) return;
                           const QPointF at = ToScreen(points_.PlaceX(i), points_.PlaceY(i));
                           const double dx = at.x() - pixel.x(), dy = at.y() - pixel.y();
                           const double distance = dx * dx + dy * dy;
+                          if (distance > reach) return;
                           // Of two at the same distance, the one listed first.
-                          if (distance < best_distance || (distance == best_distance && best && i < *best)) {
+                          if (!best || distance < best_distance || (distance == best_distance && i < *best)) {
                               best_distance = distance;
                               best = i;
                           }
@@ -346,7 +348,7 @@ void MapView::DrawGrid(QPainter& painter) const {
     // Coarse lines only where they stand apart; far out, every other or
     // every tenth.
     double coarse = 500.0;
-    while (coarse * scale_ < 6.0) coarse *= 10.0;
+    while (coarse * scale_ < 12.0) coarse *= 2.0;
     lines_every(coarse, lines);
     painter.setPen(QPen(kMapGridColour, 0));
     painter.drawLines(lines.data(), static_cast<int>(lines.size()));
@@ -366,13 +368,14 @@ void MapView::DrawGrid(QPainter& painter) const {
     font.setPixelSize(10);
     painter.setFont(font);
     painter.setPen(kMapLabelColour);
+    // Clear of the corner where the two rows of labels meet.
     for (double x = std::ceil(a.x() / step) * step; x <= b.x(); x += step) {
         const double sx = ToScreen(x, 0).x();
-        painter.drawText(QPointF(sx + 3, 12), QString::number(x, 'f', 0));
+        if (sx >= 36) painter.drawText(QPointF(sx + 3, 12), QString::number(x, 'f', 0));
     }
     for (double y = std::ceil(b.y() / step) * step; y <= a.y(); y += step) {
         const double sy = ToScreen(0, y).y();
-        painter.drawText(QPointF(3, sy - 3), QString::number(y, 'f', 0));
+        if (sy >= 28) painter.drawText(QPointF(3, sy - 3), QString::number(y, 'f', 0));
     }
 }
 

@@ -352,13 +352,22 @@ void TForm1::Karte1Click(QObject* /*Sender*/) {
         }
         Map = new TMapForm(ListBox2, language_);
         Map->setAttribute(Qt::WA_DeleteOnClose);
-        // Beside the main window where the screen has room, else over its
-        // right part.
+        // Beside the main window, on the side with more room, narrowed to
+        // that room down to 400 pixels; over the main window's right part
+        // on a screen too small for that.
         const QRect main = frameGeometry();
         const QRect screen = this->screen() ? this->screen()->availableGeometry() : main;
-        int left = main.right() + 1;
-        if (left + Map->width() > screen.right()) left = std::max(screen.left(), screen.right() - Map->width() - 16);
-        PlaceFrameAt(*Map, QPoint(left, main.top()));
+        const int frame = main.width() - width();
+        const int right_room = screen.right() - main.right() - frame;
+        const int left_room = main.left() - screen.left() - frame;
+        const int room = std::max(right_room, left_room);
+        if (room >= 400) {
+            Map->resize(std::min(room, Map->width()), std::min(Map->height(), screen.height() - 40));
+            PlaceFrameAt(*Map, right_room >= left_room ? QPoint(main.right() + 1, main.top())
+                                                       : QPoint(main.left() - Map->width() - frame, main.top()));
+        } else {
+            PlaceFrameAt(*Map, QPoint(std::max(screen.left(), screen.right() - Map->width() - frame), main.top()));
+        }
         Map->show();
         if (map_source_.read) ShowOnMap(map_source_.read());
     });
