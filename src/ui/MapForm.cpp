@@ -1,6 +1,7 @@
 #include "MapForm.h"
 
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "ProgramIcon.h"
 #include "check/stream_name.h"
 #include "io/archive_file.h"
+#include "io/file_bytes.h"
 #include "io/file_io.h"
 #include "io/input_file.h"
 #include "ipl/binary_format.h"
@@ -44,18 +46,10 @@ constexpr const char* kChangedMessage = "The file has changed since it was opene
 
 // Bytes read again must be the ones the listing was made from: the same
 // size and the same header. (A changed record count would shift every line.)
-std::function<std::string()> Checked(std::function<std::string()> read, const std::string& bytes) {
-    const std::size_t size = bytes.size();
-    std::string header = bytes.substr(0, kHeaderSize);
-    return [read = std::move(read), size, header = std::move(header)] {
-        std::string again = read();
-        if (again.size() != size || again.compare(0, header.size(), header) != 0) throw Error(kChangedMessage);
-        return again;
-    };
-}
-
-std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+void CheckSame(MapBytes again, std::size_t size, const std::string& header) {
+    if (again.size() != size || again.size() < header.size() ||
+        std::memcmp(again.data(), header.data(), header.size()) != 0)
+        throw Error(kChangedMessage);
 }
 
 // The file in `folder` whose name is `name`, ignoring case as the game does.
@@ -89,19 +83,28 @@ void SetPanel(QLabel* label, const QString& text) {
 
 MapSource FileSource(const QString& path, const std::string& bytes) {
     const QFileInfo file(path);
+    // Mapped where the system can: the map reads a big file without a copy.
     return {file.fileName(), file.absolutePath(),
-            Checked([local = LocalPath(path)] { return ReadWholeFile(local); }, bytes)};
+            [local = LocalPath(path), size = bytes.size(), header = bytes.substr(0, kHeaderSize)](
+                const std::function<void(MapBytes)>& use) {
+                const FileBytes again(local);
+                CheckSame(again.bytes(), size, header);
+                use(again.bytes());
+            }};
 }
 
 MapSource EntrySource(const QString& archive_path, const QString& entry_name, std::uint64_t offset,
                       const std::string& bytes) {
     const QFileInfo archive(archive_path);
-    const std::string local = LocalPath(archive_path);
-    const std::size_t size = bytes.size();
-    return {entry_name, archive.absolutePath(), Checked([local, offset, size] {
+    return {entry_name, archive.absolutePath(),
+            [local = LocalPath(archive_path), offset, size = bytes.size(), header = bytes.substr(0, kHeaderSize)](
+                const std::function<void(MapBytes)>& use) {
                 const InputFile file(local);
-                return file.ReadAt(offset, size);
-            }, bytes)};
+                const std::string again = file.ReadAt(offset, size);
+                const MapBytes view(reinterpret_cast<const std::uint8_t*>(again.data()), again.size());
+                CheckSame(view, size, header);
+                use(view);
+            }};
 }
 
 TMapForm::TMapForm(QListView* listing, MenuLanguage language) : listing_(listing), language_(language) {
@@ -207,8 +210,8 @@ void TMapForm::ShowNothing() {
     ShowCaptions(language_);
 }
 
-void TMapForm::ShowFile(const std::string& bytes, std::size_t listing_rows, const MapSource& source) {
-    MapPoints points = ReadMapPoints(AsBytes(bytes), listing_rows);
+void TMapForm::ShowFile(MapBytes bytes, std::size_t listing_rows, const MapSource& source) {
+    MapPoints points = ReadMapPoints(bytes, listing_rows);
     file_name_ = source.name;
 
     // A stream IPL's LODs name the instances of its text IPL, looked for

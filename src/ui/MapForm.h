@@ -6,7 +6,9 @@
 // their points.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include <QMainWindow>
@@ -27,15 +29,17 @@ namespace velmora {
 
 class MapView;
 
+using MapBytes = std::span<const std::uint8_t>;
+
 // Where the open file's bytes came from: the map reads them again when it
-// opens after the file did, and looks beside them for the text IPL that a
-// stream IPL's LODs name.
+// opens after the file did (the main window keeps only the listing), and
+// looks beside them for the text IPL that a stream IPL's LODs name.
 struct MapSource {
     QString name;    // the file's or the archive entry's name, for the title
     QString folder;  // the folder of the file, or of the archive
-    // The same bytes again. Throws Error when they cannot be read, or have
-    // changed since the listing was made from them.
-    std::function<std::string()> read;
+    // Hands the same bytes again to `use`. Throws Error when they cannot be
+    // read, or have changed since the listing was made from them.
+    std::function<void(const std::function<void(MapBytes)>& use)> with_bytes;
 };
 
 // A source that reads the file at `path` again; `bytes` are what it held.
@@ -57,7 +61,7 @@ public:
 
     // Shows the points of the file whose listing has `listing_rows` lines,
     // read from `bytes`, and fits the view.
-    void ShowFile(const std::string& bytes, std::size_t listing_rows, const MapSource& source);
+    void ShowFile(MapBytes bytes, std::size_t listing_rows, const MapSource& source);
     // The empty world, before any file is open.
     void ShowNothing();
     void ShowCaptions(MenuLanguage language);

@@ -5,26 +5,12 @@
 
 namespace velmora {
 
-namespace {
-
-int Clamp(float cell, int count) noexcept {
-    // NaN and everything below land in the first cell.
-    if (!(cell >= 0)) return 0;
-    if (cell >= static_cast<float>(count - 1)) return count - 1;
-    return static_cast<int>(cell);
-}
-
-}  // namespace
-
-int MapGrid::Column(float x) const noexcept { return Clamp((x - left_) / cell_width_, columns_); }
-int MapGrid::Row(float y) const noexcept { return Clamp((y - bottom_) / cell_height_, rows_); }
-
-void MapGrid::Build(const MapPoints& points) {
+void MapGrid::Build(const MapPoints& points, std::size_t from, std::size_t to) {
     starts_.clear();
     order_.clear();
     const MapBounds& b = points.bounds;
     std::size_t placed = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) placed += !(points.flags[i] & kNoPosition);
+    for (std::size_t i = from; i < to; ++i) placed += !(points.flags[i] & kNoPosition);
     if (b.empty || placed == 0) return;
 
     // Square cells of about four points each over the bounds, at most
@@ -43,20 +29,19 @@ void MapGrid::Build(const MapPoints& points) {
     // Counting sort by cell.
     const std::size_t cell_count = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
     starts_.assign(cell_count + 1, 0);
-    std::vector<std::uint32_t> cell_of(points.size());
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    std::vector<std::uint32_t> cell_of(to - from);
+    for (std::size_t i = from; i < to; ++i) {
         if (points.flags[i] & kNoPosition) continue;
-        const std::size_t cell = static_cast<std::size_t>(Row(points.PlaceY(i))) * static_cast<std::size_t>(columns_) +
-                                 static_cast<std::size_t>(Column(points.PlaceX(i)));
-        cell_of[i] = static_cast<std::uint32_t>(cell);
+        const std::size_t cell = CellOf(points.PlaceX(i), points.PlaceY(i));
+        cell_of[i - from] = static_cast<std::uint32_t>(cell);
         ++starts_[cell + 1];
     }
     for (std::size_t c = 0; c < cell_count; ++c) starts_[c + 1] += starts_[c];
     order_.resize(placed);
     std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
-    for (std::size_t i = 0; i < points.size(); ++i) {
+    for (std::size_t i = from; i < to; ++i) {
         if (points.flags[i] & kNoPosition) continue;
-        order_[next[cell_of[i]]++] = static_cast<std::uint32_t>(i);
+        order_[next[cell_of[i - from]]++] = static_cast<std::uint32_t>(i);
     }
 }
 

@@ -10,8 +10,6 @@ namespace velmora {
 
 namespace {
 
-float PlaceOf(float value) noexcept { return std::clamp(value, -kWorldHalf, kWorldHalf); }
-
 // Records of `size` bytes from `offset` that the listing shows: those the
 // header counts, the bytes hold, and the listing has rows for.
 std::size_t Present(std::size_t bytes, std::size_t offset, std::size_t size, std::int32_t count,
@@ -23,14 +21,6 @@ std::size_t Present(std::size_t bytes, std::size_t offset, std::size_t size, std
 }
 
 }  // namespace
-
-float MapPoints::PlaceX(std::size_t point) const noexcept {
-    return flags[point] & kFarPoint ? PlaceOf(x[point]) : x[point];
-}
-
-float MapPoints::PlaceY(std::size_t point) const noexcept {
-    return flags[point] & kFarPoint ? PlaceOf(y[point]) : y[point];
-}
 
 std::size_t MapPoints::RowOf(std::size_t point) const noexcept {
     return point < instances ? 1 + point : first_car_row + (point - instances);
@@ -89,8 +79,8 @@ MapPoints ReadMapPoints(std::span<const std::uint8_t> bytes, std::size_t listing
         }
         if (std::fabs(x) > kFarBeyond || std::fabs(y) > kFarBeyond) flag |= kFarPoint;
         points.flags[i] = flag;
-        const float px = flag & kFarPoint ? PlaceOf(x) : x;
-        const float py = flag & kFarPoint ? PlaceOf(y) : y;
+        const float px = flag & kFarPoint ? MapPoints::OnFrame(x) : x;
+        const float py = flag & kFarPoint ? MapPoints::OnFrame(y) : y;
         b.min_x = std::min(b.min_x, px);
         b.max_x = std::max(b.max_x, px);
         b.min_y = std::min(b.min_y, py);

@@ -62,8 +62,11 @@ struct MapPoints {
     int Area(std::size_t point) const noexcept { return static_cast<int>(interior[point] & 0xFF); }
     // Where the point is drawn: its position, or for a far one the frame's
     // edge in its direction. Only for points with a position.
-    float PlaceX(std::size_t point) const noexcept;
-    float PlaceY(std::size_t point) const noexcept;
+    float PlaceX(std::size_t point) const noexcept { return flags[point] & kFarPoint ? OnFrame(x[point]) : x[point]; }
+    float PlaceY(std::size_t point) const noexcept { return flags[point] & kFarPoint ? OnFrame(y[point]) : y[point]; }
+    static float OnFrame(float value) noexcept {
+        return value < -kWorldHalf ? -kWorldHalf : (value > kWorldHalf ? kWorldHalf : value);
+    }
 
     // The listing's row of a point, and the point of a row (-1 for a row
     // that shows none: "inst", "end", "cars", or a line past the points).

@@ -70,7 +70,8 @@ void MapView::SetPoints(MapPoints points, std::optional<std::vector<LodTarget>> 
     lods_ = std::move(lods);
     file_name_ = file_name;
     lod_file_name_ = lod_file_name;
-    grid_.Build(points_);
+    instance_grid_.Build(points_, 0, points_.instances);
+    car_grid_.Build(points_, points_.instances, points_.size());
     far_.clear();
     for (std::size_t i = 0; i < points_.size(); ++i)
         if ((points_.flags[i] & (kFarPoint | kNoPosition)) == kFarPoint) far_.push_back(static_cast<std::uint32_t>(i));
@@ -92,13 +93,12 @@ void MapView::ShowArea(int area) {
     Changed();
 }
 
-bool MapView::IsShown(std::size_t point) const noexcept {
-    const std::uint8_t flags = points_.flags[point];
-    if (flags & kNoPosition) return false;
-    return (flags & kCarPoint) || area_ < 0 || points_.Area(point) == area_;
-}
-
 void MapView::CountHidden() {
+    // The cells that far-out frames draw: those with a point shown that is
+    // drawn as a mark (far points have arrows).
+    const auto marked = [this](std::size_t i) { return IsShown(i) && !(points_.flags[i] & kFarPoint); };
+    instance_grid_.MarkShown(points_, 0, points_.instances, marked);
+    car_grid_.MarkShown(points_, points_.instances, points_.size(), marked);
     hidden_ = 0;
     broken_ = 0;
     for (std::size_t i = 0; i < points_.instances; ++i) {
@@ -188,8 +188,7 @@ std::optional<std::size_t> MapView::PointAt(QPointF pixel, double radius) const 
     std::optional<std::size_t> best;
     const double reach = radius * radius;
     double best_distance = reach;
-    grid_.ForEachNear(static_cast<float>(a.x()), static_cast<float>(b.y()), static_cast<float>(b.x()),
-                      static_cast<float>(a.y()), [&](std::uint32_t i) {
+    const auto visit = [&](std::uint32_t i) {
                           if (!IsShown(i)) return;
                           const QPointF at = ToScreen(points_.PlaceX(i), points_.PlaceY(i));
                           const double dx = at.x() - pixel.x(), dy = at.y() - pixel.y();
@@ -200,7 +199,10 @@ std::optional<std::size_t> MapView::PointAt(QPointF pixel, double radius) const 
                               best_distance = distance;
                               best = i;
                           }
-                      });
+                      };
+    for (const MapGrid* grid : {&instance_grid_, &car_grid_})
+        grid->ForEachNear(static_cast<float>(a.x()), static_cast<float>(b.y()), static_cast<float>(b.x()),
+                          static_cast<float>(a.y()), visit);
     return best;
 }
 
@@ -209,12 +211,13 @@ std::vector<std::uint32_t> MapView::PointsIn(const QRectF& pixels) const {
     const QPointF a = ToWorld(r.topLeft());
     const QPointF b = ToWorld(r.bottomRight());
     std::vector<std::uint32_t> found;
-    grid_.ForEachNear(static_cast<float>(a.x()), static_cast<float>(b.y()), static_cast<float>(b.x()),
-                      static_cast<float>(a.y()), [&](std::uint32_t i) {
-                          if (!IsShown(i)) return;
-                          const double x = points_.PlaceX(i), y = points_.PlaceY(i);
-                          if (x >= a.x() && x <= b.x() && y >= b.y() && y <= a.y()) found.push_back(i);
-                      });
+    for (const MapGrid* grid : {&instance_grid_, &car_grid_})
+        grid->ForEachNear(static_cast<float>(a.x()), static_cast<float>(b.y()), static_cast<float>(b.x()),
+                          static_cast<float>(a.y()), [&](std::uint32_t i) {
+                              if (!IsShown(i)) return;
+                              const double x = points_.PlaceX(i), y = points_.PlaceY(i);
+                              if (x >= a.x() && x <= b.x() && y >= b.y() && y <= a.y()) found.push_back(i);
+                          });
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -283,15 +286,15 @@ std::size_t MapView::MemoryBytes() const noexcept {
     std::size_t lods = 0;
     if (lods_)
         for (const LodTarget& t : *lods_) lods += sizeof t + t.id.capacity() + t.model.capacity();
-    return points_.MemoryBytes() + grid_.MemoryBytes() + far_.capacity() * sizeof(std::uint32_t) +
+    return points_.MemoryBytes() + instance_grid_.MemoryBytes() + car_grid_.MemoryBytes() + far_.capacity() * sizeof(std::uint32_t) +
            selection_.capacity() * sizeof(std::uint32_t) + static_cast<std::size_t>(layer_.sizeInBytes()) +
-           covered_.capacity() + lods;
+           covered_.capacity() + marks_.capacity() * sizeof(QRect) + lines_.capacity() * sizeof(QLineF) + lods;
 }
 
 // Painting.
 
 template <typename Visit>
-void MapView::ForEachInView(std::size_t from, std::size_t to, Visit&& visit) const {
+void MapView::ForEachInView(const MapGrid& grid, std::size_t from, std::size_t to, Visit&& visit) const {
     const QPointF a = ToWorld(QPointF(-4, -4));
     const QPointF b = ToWorld(QPointF(width() + 4, height() + 4));
     const MapBounds& bounds = points_.bounds;
@@ -299,13 +302,13 @@ void MapView::ForEachInView(std::size_t from, std::size_t to, Visit&& visit) con
                         std::max(0.0, std::min<double>(a.y(), bounds.max_y) - std::max<double>(b.y(), bounds.min_y));
     const double all = std::max(1.0, static_cast<double>(bounds.max_x - bounds.min_x)) *
                        std::max(1.0, static_cast<double>(bounds.max_y - bounds.min_y));
-    if (seen > all / 4) {
+    if (seen > all / 8) {
         // Most of the points are in sight: one pass in file order is faster
         // than hopping from cell to cell.
         for (std::size_t i = from; i < to; ++i) visit(static_cast<std::uint32_t>(i));
     } else {
-        grid_.ForEachNear(static_cast<float>(a.x()), static_cast<float>(b.y()), static_cast<float>(b.x()),
-                          static_cast<float>(a.y()), visit);
+        grid.ForEachNear(static_cast<float>(a.x()), static_cast<float>(b.y()), static_cast<float>(b.x()),
+                         static_cast<float>(a.y()), visit);
     }
 }
 
@@ -417,10 +420,11 @@ void MapView::DrawPoints(QPainter& painter, bool cars) {
     // Marks grow as the view zooms in; one mark per block of its size, so a
     // pixel is never painted twice in a pass.
     const int size = scale_ < 0.5 ? 2 : (scale_ < 4.0 ? 3 : 5);
-    const int columns = width() / size + 2;
-    const int rows = height() / size + 2;
+    const int columns = width() / size + 3;
+    const int rows = height() / size + 3;
     covered_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
-    std::vector<QRect> marks;
+    std::vector<QRect>& marks = marks_;
+    marks.clear();
     marks.reserve(kBatch);
     const QColor colour = cars ? kCarColour : kInstanceColour;
     const auto flush = [&] {
@@ -434,49 +438,96 @@ void MapView::DrawPoints(QPainter& painter, bool cars) {
         painter.drawRects(marks.data(), static_cast<int>(marks.size()));
         marks.clear();
     };
-    const double half_w = width() / 2.0, half_h = height() / 2.0;
-    const double cx = centre_.x(), cy = centre_.y();
+    // The transform in floats, and the blocks counted from one mark outside
+    // the view, so every index below is a plain product.
+    const float scale = static_cast<float>(scale_);
+    const float offset_x = static_cast<float>(width() / 2.0 - centre_.x() * scale_) + static_cast<float>(size);
+    const float offset_y = static_cast<float>(height() / 2.0 + centre_.y() * scale_) + static_cast<float>(size);
+    const float per_block = 1.0f / static_cast<float>(size);
+    const float right = static_cast<float>(width() + 2 * size);
+    const float bottom = static_cast<float>(height() + 2 * size);
     const int half = size / 2;
-    // Cars are outlined squares one pixel larger, so they read apart from
-    // instances at any zoom.
-    const int car_size = size + 1;
+    const int area = cars ? -1 : area_;
+    const float* xs = points_.x.data();
+    const float* ys = points_.y.data();
+    const std::uint8_t* flags = points_.flags.data();
+    const std::uint32_t* interior = points_.interior.data();
+    std::uint8_t* covered = covered_.data();
+    const std::uint8_t kind = cars ? kCarPoint : 0;
     const std::size_t from = cars ? points_.instances : 0;
     const std::size_t to = cars ? points_.size() : points_.instances;
-    ForEachInView(from, to, [&](std::uint32_t i) {
-        const std::uint8_t flags = points_.flags[i];
-        if (static_cast<bool>(flags & kCarPoint) != cars || (flags & (kNoPosition | kFarPoint))) return;
-        if (!cars && area_ >= 0 && points_.Area(i) != area_) return;
-        const double sx = half_w + (points_.x[i] - cx) * scale_;
-        const double sy = half_h - (points_.y[i] - cy) * scale_;
-        if (!(sx >= -size && sy >= -size && sx < width() + size && sy < height() + size)) return;
-        const int px = static_cast<int>(std::floor(sx));
-        const int py = static_cast<int>(std::floor(sy));
-        const std::size_t block = static_cast<std::size_t>((py + size) / size) * static_cast<std::size_t>(columns) +
-                                  static_cast<std::size_t>((px + size) / size);
-        if (block >= covered_.size() || covered_[block]) return;
-        covered_[block] = 1;
-        if (cars)
-            marks.emplace_back(px - half, py - half, car_size - 1, car_size - 1);
-        else
-            marks.emplace_back(px - half, py - half, size, size);
+    const MapGrid& grid = cars ? car_grid_ : instance_grid_;
+    const auto block_of = [&](float bx, float by) -> std::uint8_t& {
+        return covered[static_cast<std::size_t>(by * per_block) * static_cast<std::size_t>(columns) +
+                       static_cast<std::size_t>(bx * per_block)];
+    };
+    if (grid.CellSize() * scale <= static_cast<float>(size)) {
+        // Far out, a cell is no larger than a mark: one mark in the middle
+        // of each cell that holds a point shown (at most a pixel off), so a
+        // frame costs the cells in view, not the points.
+        const QPointF a = ToWorld(QPointF(-size, -size));
+        const QPointF b = ToWorld(QPointF(width() + size, height() + size));
+        grid.ForEachShownCellNear(static_cast<float>(a.x()), static_cast<float>(b.y()), static_cast<float>(b.x()),
+                                  static_cast<float>(a.y()), [&](float x, float y) {
+            const float bx = offset_x + x * scale;
+            const float by = offset_y - y * scale;
+            if (!(bx >= 0 && by >= 0 && bx < right && by < bottom)) return;
+            std::uint8_t& seen = block_of(bx, by);
+            if (seen) return;
+            seen = 1;
+            marks.emplace_back(static_cast<int>(bx) - size - half, static_cast<int>(by) - size - half, size, size);
+            if (marks.size() == kBatch) flush();
+        });
+        flush();
+        return;
+    }
+    ForEachInView(grid, from, to, [&](std::uint32_t i) {
+        // Far points get their arrows instead, and cars a pass of their own.
+        if ((flags[i] & (kCarPoint | kNoPosition | kFarPoint)) != kind) return;
+        if (area >= 0 && static_cast<int>(interior[i] & 0xFF) != area) return;
+        const float bx = offset_x + xs[i] * scale;
+        const float by = offset_y - ys[i] * scale;
+        if (!(bx >= 0 && by >= 0 && bx < right && by < bottom)) return;
+        const int column = static_cast<int>(bx * per_block);
+        const int row = static_cast<int>(by * per_block);
+        std::uint8_t& seen = covered[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns) +
+                                     static_cast<std::size_t>(column)];
+        if (seen) return;
+        seen = 1;
+        const int px = static_cast<int>(bx) - size;
+        const int py = static_cast<int>(by) - size;
+        marks.emplace_back(px - half, py - half, size, size);
         if (marks.size() == kBatch) flush();
     });
     flush();
 }
 
-void MapView::DrawFar(QPainter& painter) const {
-    std::vector<QLineF> arrows;
+void MapView::DrawFar(QPainter& painter) {
+    // Many far points pile up on the frame: one arrow for each few pixels
+    // and direction.
+    std::vector<QLineF>& arrows = lines_;
+    arrows.clear();
+    const int columns = width() / 4 + 12;
+    const int rows = height() / 4 + 12;
+    covered_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    const QRectF reach = QRectF(rect()).adjusted(-20, -20, 20, 20);
     for (const std::uint32_t i : far_) {
         if (!IsShown(i)) continue;
         const QPointF at = ToScreen(points_.PlaceX(i), points_.PlaceY(i));
-        if (!QRectF(rect()).adjusted(-20, -20, 20, 20).contains(at)) continue;
+        if (!reach.contains(at)) continue;
         const QPointF d = FarDirection(points_.x[i], points_.y[i]);
+        // Eight directions, one bit each.
+        const int code = 3 * ((d.x() > 0) - (d.x() < 0) + 1) + ((d.y() > 0) - (d.y() < 0) + 1);
+        const auto direction = static_cast<std::uint8_t>(1u << (code < 4 ? code : code - 1));
+        std::uint8_t& seen = covered_[static_cast<std::size_t>((at.y() + 24) / 4) * static_cast<std::size_t>(columns) +
+                                      static_cast<std::size_t>((at.x() + 24) / 4)];
+        if (seen & direction) continue;
+        seen |= direction;
         const QPointF tip = at + d * 14.0;
         const QPointF side(-d.y(), d.x());
         arrows.emplace_back(at, tip);
         arrows.emplace_back(tip, tip - d * 5.0 + side * 4.0);
         arrows.emplace_back(tip, tip - d * 5.0 - side * 4.0);
-        AddRing(arrows, at, 3.0);
     }
     painter.setPen(QPen(kFarColour, 0));
     painter.drawLines(arrows.data(), static_cast<int>(arrows.size()));

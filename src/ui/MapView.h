@@ -19,6 +19,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QLineF>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
@@ -66,7 +67,11 @@ public:
     // shows every area. Starts at 0.
     void ShowArea(int area);
     int ShownArea() const noexcept { return area_; }
-    bool IsShown(std::size_t point) const noexcept;
+    bool IsShown(std::size_t point) const noexcept {
+        const std::uint8_t flags = points_.flags[point];
+        if (flags & kNoPosition) return false;
+        return (flags & kCarPoint) || area_ < 0 || points_.Area(point) == area_;
+    }
     // Instances with a position that the area shown hides.
     std::size_t HiddenCount() const noexcept { return hidden_; }
     // Instances whose LOD is neither -1 nor one of the text IPL's instances.
@@ -126,17 +131,19 @@ private:
     void DrawGrid(class QPainter& painter) const;
     void DrawLinks(QPainter& painter) const;
     void DrawPoints(QPainter& painter, bool cars);
-    void DrawFar(QPainter& painter) const;
+    void DrawFar(QPainter& painter);
     void DrawSelection(QPainter& painter);
     void DrawScaleBar(QPainter& painter) const;
     // Visits every point whose place may lie in the view: the grid's cells
     // in sight when zoomed in, else every point in [from, to).
     template <typename Visit>
-    void ForEachInView(std::size_t from, std::size_t to, Visit&& visit) const;
+    void ForEachInView(const MapGrid& grid, std::size_t from, std::size_t to, Visit&& visit) const;
     void CountHidden();
 
     MapPoints points_;
-    MapGrid grid_;
+    // Instances and cars apart, so each pass walks only its own.
+    MapGrid instance_grid_;
+    MapGrid car_grid_;
     std::optional<std::vector<LodTarget>> lods_;
     std::vector<std::uint32_t> far_;  // far points, for their arrows
     QString file_name_;
@@ -155,6 +162,9 @@ private:
     bool layer_stale_ = true;
     // One byte a pixel block: a mark is already drawn there this pass.
     std::vector<std::uint8_t> covered_;
+    // Batches handed to the painter, kept between frames.
+    std::vector<QRect> marks_;
+    std::vector<QLineF> lines_;
 
     enum class Drag { None, Pending, Pan, Band };
     Drag drag_ = Drag::None;

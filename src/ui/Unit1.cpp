@@ -287,7 +287,7 @@ void TForm1::ShowListingOf(const std::string& bytes, const MapSource& source) {
         HeaderLines->Replace(std::move(header));
         ListingLines->Replace(std::move(listing));
         map_source_ = source;
-        ShowOnMap(bytes);
+        ShowOnMap(AsBytes(bytes));
     };
     BinaryVerdict verdict;
     try {
@@ -369,11 +369,11 @@ void TForm1::Karte1Click(QObject* /*Sender*/) {
             PlaceFrameAt(*Map, QPoint(std::max(screen.left(), screen.right() - Map->width() - frame), main.top()));
         }
         Map->show();
-        if (map_source_.read) ShowOnMap(map_source_.read());
+        if (map_source_.with_bytes) map_source_.with_bytes([this](MapBytes bytes) { ShowOnMap(bytes); });
     });
 }
 
-void TForm1::ShowOnMap(const std::string& bytes) {
+void TForm1::ShowOnMap(MapBytes bytes) {
     if (Map) Map->ShowFile(bytes, ListingLines->lines().size(), map_source_);
 }
 

@@ -114,7 +114,7 @@ private:
     MapSource map_source_;
     MenuLanguage language_ = MenuLanguage::English;
     QPointer<TMapForm> Map;
-    void ShowOnMap(const std::string& bytes);
+    void ShowOnMap(MapBytes bytes);
 };
 
 // Start-up: the main window, then the hidden converting window, then the

@@ -73,7 +73,10 @@ protected:
         Answer({Choose(Path(name))});
         Trigger("ffnen1");
         ExpectAllAnswered();
+        const std::size_t boxes = boxes_.size();
         Trigger("Karte1");
+        // The map reads the file again without a word.
+        for (std::size_t b = boxes; b < boxes_.size(); ++b) ADD_FAILURE() << boxes_[b].text.toStdString();
         map_ = form1_->MapWindow();
         ASSERT_NE(map_, nullptr);
         view_ = map_->View();
