@@ -6,10 +6,12 @@
 // offscreen platform when there is no display (tools/bench.sh sets it).
 
 #include <malloc.h>
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <random>
 #include <vector>
@@ -35,6 +37,18 @@ double Milliseconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
 
+// This thread's processor time: what the map itself costs, apart from the
+// waits of a machine shared with other work.
+double CpuMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+struct Times {
+    std::vector<double> wall, cpu;
+};
+
 double Quantile(std::vector<double> values, double q) {
     std::sort(values.begin(), values.end());
     return values[static_cast<std::size_t>(q * static_cast<double>(values.size() - 1) + 0.5)];
@@ -50,20 +64,26 @@ public:
     }
 };
 
-std::vector<double> Frames(velmora::MapView& view, int count, const std::function<void(int)>& step) {
-    std::vector<double> times;
+Times Frames(velmora::MapView& view, int count, const std::function<void(int)>& step) {
+    Times times;
     for (int i = 0; i < count; ++i) {
         const auto start = Clock::now();
+        const double cpu = CpuMilliseconds();
         step(i);
         view.repaint();
-        times.push_back(Milliseconds(start, Clock::now()));
+        times.cpu.push_back(CpuMilliseconds() - cpu);
+        times.wall.push_back(Milliseconds(start, Clock::now()));
     }
     return times;
 }
 
-void Row(const char* what, double value, const char* unit, double target, const char* target_text) {
-    std::printf("  %-46s %9.2f %-6s target %s: %s\n", what, value, unit, target_text,
-                value <= target ? "met" : "NOT MET");
+void Row(const char* what, double value, double cpu, const char* unit, double target, const char* target_text) {
+    std::printf("  %-44s %9.2f %9.2f %-6s %-12s %s\n", what, value, cpu, unit, target_text,
+                *target_text == '\0' ? "" : value <= target ? "met" : "NOT MET");
+}
+
+void Row(const char* what, const Times& times, double q, double target, const char* target_text) {
+    Row(what, Quantile(times.wall, q), Quantile(times.cpu, q), "ms", target, target_text);
 }
 
 }  // namespace
@@ -98,6 +118,7 @@ int main(int argc, char** argv) {
     malloc_trim(0);
     const std::size_t heap_before = mallinfo2().uordblks;
     const auto asked = Clock::now();
+    const double asked_cpu = CpuMilliseconds();
     form1.findChild<QAction*>("Karte1")->trigger();
     velmora::TMapForm* map = form1.MapWindow();
     if (map == nullptr) return 1;
@@ -106,16 +127,16 @@ int main(int argc, char** argv) {
     view.installEventFilter(&watch);
     while (!watch.painted) application.processEvents(QEventLoop::AllEvents, 5);
     const double first_paint = Milliseconds(asked, Clock::now());
+    const double first_paint_cpu = CpuMilliseconds() - asked_cpu;
     const std::size_t heap_after = mallinfo2().uordblks;
 
     const std::size_t points = view.Points().size();
     const QPointF middle(view.width() / 2.0, view.height() / 2.0);
-    const std::vector<double> pans = Frames(view, 50, [&](int i) { view.PanBy(QPointF(i % 2 ? -9 : 7, 5)); });
-    const std::vector<double> zooms =
-        Frames(view, 50, [&](int i) { view.ZoomBy(i % 2 ? 1 / 1.1 : 1.1, middle + QPointF(40, -30)); });
+    const Times pans = Frames(view, 50, [&](int i) { view.PanBy(QPointF(i % 2 ? -9 : 7, 5)); });
+    const Times zooms = Frames(view, 50, [&](int i) { view.ZoomBy(i % 2 ? 1 / 1.1 : 1.1, middle + QPointF(40, -30)); });
     view.Fit();
     view.ZoomBy(8.0, middle);
-    const std::vector<double> close_pans = Frames(view, 50, [&](int i) { view.PanBy(QPointF(i % 2 ? -9 : 7, 5)); });
+    const Times close_pans = Frames(view, 50, [&](int i) { view.PanBy(QPointF(i % 2 ? -9 : 7, 5)); });
     view.Fit();
     view.repaint();
 
@@ -123,31 +144,36 @@ int main(int argc, char** argv) {
     // points lie under each.
     std::mt19937 random(7);
     std::uniform_real_distribution<double> across(0, view.width()), down(0, view.height());
-    std::vector<double> hits;
+    Times hits;
     int found = 0;
     for (int i = 0; i < 2000; ++i) {
         const QPointF at(across(random), down(random));
         const auto start = Clock::now();
+        const double cpu = CpuMilliseconds();
         found += view.PointAt(at).has_value();
-        hits.push_back(Milliseconds(start, Clock::now()));
+        hits.cpu.push_back(CpuMilliseconds() - cpu);
+        hits.wall.push_back(Milliseconds(start, Clock::now()));
     }
 
     const double own = static_cast<double>(view.MemoryBytes()) / static_cast<double>(points);
     const double heap = (static_cast<double>(heap_after) - static_cast<double>(heap_before)) / static_cast<double>(points);
 
-    std::printf("\nMap window on the benchmark file (%zu points, view %d x %d, offscreen):\n", points, view.width(),
+    std::printf("\nMap window on the benchmark file (%zu points, view %d x %d):\n", points, view.width(),
                 view.height());
-    Row("first full paint after Extra > Map", first_paint, "ms", 250, "<= 250 ms");
-    Row("pan frame, fitted (median of 50)", Quantile(pans, 0.5), "ms", 33, "<= 33 ms");
-    std::printf("  %-46s %9.2f ms\n", "pan frame, fitted (95th percentile)", Quantile(pans, 0.95));
-    Row("zoom frame, fitted (median of 50)", Quantile(zooms, 0.5), "ms", 33, "<= 33 ms");
-    std::printf("  %-46s %9.2f ms\n", "zoom frame, fitted (95th percentile)", Quantile(zooms, 0.95));
-    Row("pan frame, zoomed in 8 x (median of 50)", Quantile(close_pans, 0.5), "ms", 33, "<= 33 ms");
-    std::printf("  %-46s %9.2f ms\n", "pan frame, zoomed in 8 x (95th percentile)", Quantile(close_pans, 0.95));
-    Row("hit test of a click (median of 2000)", Quantile(hits, 0.5), "ms", 1, "<= 1 ms");
-    Row("hit test of a click (slowest of 2000)", Quantile(hits, 1.0), "ms", 1, "<= 1 ms");
-    std::printf("  %-46s %9d\n", "clicks that found a point", found);
-    Row("map's own memory a point (arrays, grid, image)", own, "bytes", 40, "<= 40 bytes");
-    std::printf("  %-46s %9.2f bytes\n", "heap growth a point, whole window", heap);
+    std::printf("  %-44s %9s %9s\n", "", "wall", "processor");
+    Row("first full paint after Extra > Map", first_paint, first_paint_cpu, "ms", 250, "<= 250 ms");
+    Row("pan frame, fitted (median of 50)", pans, 0.5, 33, "<= 33 ms");
+    Row("pan frame, fitted (95th percentile)", pans, 0.95, 1e9, "");
+    Row("zoom frame, fitted (median of 50)", zooms, 0.5, 33, "<= 33 ms");
+    Row("zoom frame, fitted (95th percentile)", zooms, 0.95, 1e9, "");
+    Row("pan frame, zoomed in 8 x (median of 50)", close_pans, 0.5, 33, "<= 33 ms");
+    Row("pan frame, zoomed in 8 x (95th percentile)", close_pans, 0.95, 1e9, "");
+    Row("hit test of a click (median of 2000)", hits, 0.5, 1, "<= 1 ms");
+    Row("hit test of a click (slowest of 2000)", hits, 1.0, 1, "<= 1 ms");
+    std::printf("  %-44s %9d of 2000\n", "clicks that found a point", found);
+    Row("map's own memory a point", own, own, "bytes", 40, "<= 40 bytes");
+    std::printf("  %-44s %9.2f bytes (the window's images and Qt's own included)\n", "heap growth a point", heap);
+    double load[1] = {0};
+    if (getloadavg(load, 1) == 1) std::printf("  load average while measured: %.1f\n", load[0]);
     return boxes == 0 ? 0 : 1;
 }
