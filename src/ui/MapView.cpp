@@ -144,6 +144,7 @@ void MapView::Fit() {
     const double margin = 24.0;
     scale_ = std::min((std::max(width(), 50) - 2 * margin) / span_x, (std::max(height(), 50) - 2 * margin) / span_y);
     ClampScale();
+    fitted_ = true;
     Changed();
 }
 
@@ -155,6 +156,7 @@ void MapView::ClampScale() {
 }
 
 void MapView::ZoomBy(double factor, QPointF around) {
+    fitted_ = false;
     const QPointF world = ToWorld(around);
     scale_ *= factor;
     ClampScale();
@@ -165,11 +167,13 @@ void MapView::ZoomBy(double factor, QPointF around) {
 }
 
 void MapView::PanBy(QPointF pixels) {
+    fitted_ = false;
     centre_ -= QPointF(pixels.x() / scale_, -pixels.y() / scale_);
     Changed();
 }
 
 void MapView::CentreOn(QPointF world) {
+    fitted_ = false;
     centre_ = world;
     Changed();
 }
@@ -249,6 +253,7 @@ void MapView::SetSelection(std::vector<std::uint32_t> points, bool centre_when_o
                 min_y = std::min(min_y, y), max_y = std::max(max_y, y);
             }
             centre_ = QPointF((min_x + max_x) / 2, (min_y + max_y) / 2);
+            fitted_ = false;
             layer_stale_ = true;
             emit ViewChanged();
         }
@@ -610,6 +615,12 @@ void MapView::paintEvent(QPaintEvent* /*event*/) {
 // Input.
 
 void MapView::resizeEvent(QResizeEvent* /*event*/) {
+    // A view the user has not moved since it was fitted stays fitted: the
+    // window opens fitted whatever size the window system gives it.
+    if (fitted_) {
+        Fit();
+        return;
+    }
     ClampScale();
     layer_stale_ = true;
 }

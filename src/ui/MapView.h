@@ -154,6 +154,7 @@ private:
     std::size_t broken_ = 0;
 
     double scale_ = 0.1;
+    bool fitted_ = false;  // not moved since the last Fit
     QPointF centre_;
 
     std::vector<std::uint32_t> selection_;
