@@ -26,23 +26,18 @@ void MapGrid::Build(const MapPoints& points, std::size_t from, std::size_t to) {
     cell_width_ = width / static_cast<float>(columns_);
     cell_height_ = height / static_cast<float>(rows_);
 
-    // Counting sort by cell.
+    // Counting sort by cell, the cell worked out twice rather than kept:
+    // cheaper than a fresh array of a cell a point.
     const std::size_t cell_count = static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_);
     starts_.assign(cell_count + 1, 0);
-    std::vector<std::uint32_t> cell_of(to - from);
-    for (std::size_t i = from; i < to; ++i) {
-        if (points.flags[i] & kNoPosition) continue;
-        const std::size_t cell = CellOf(points.PlaceX(i), points.PlaceY(i));
-        cell_of[i - from] = static_cast<std::uint32_t>(cell);
-        ++starts_[cell + 1];
-    }
+    for (std::size_t i = from; i < to; ++i)
+        if (!(points.flags[i] & kNoPosition)) ++starts_[CellOf(points.PlaceX(i), points.PlaceY(i)) + 1];
     for (std::size_t c = 0; c < cell_count; ++c) starts_[c + 1] += starts_[c];
     order_.resize(placed);
     std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
-    for (std::size_t i = from; i < to; ++i) {
-        if (points.flags[i] & kNoPosition) continue;
-        order_[next[cell_of[i - from]]++] = static_cast<std::uint32_t>(i);
-    }
+    for (std::size_t i = from; i < to; ++i)
+        if (!(points.flags[i] & kNoPosition))
+            order_[next[CellOf(points.PlaceX(i), points.PlaceY(i))]++] = static_cast<std::uint32_t>(i);
 }
 
 }  // namespace velmora
