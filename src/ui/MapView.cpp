@@ -34,12 +34,17 @@ constexpr double kZoomStep = 1.25;
 
 QString Number(double value) { return QString::number(value, 'g', 7); }
 
-// Where a far point's arrow points: outward on each axis it is far on.
-QPointF FarDirection(float x, float y) {
-    const double dx = std::fabs(x) > kFarBeyond ? (x < 0 ? -1.0 : 1.0) : 0.0;
-    const double dy = std::fabs(y) > kFarBeyond ? (y < 0 ? 1.0 : -1.0) : 0.0;  // screen y grows down
-    const double length = std::hypot(dx, dy);
-    return length > 0 ? QPointF(dx / length, dy / length) : QPointF(1, 0);
+// Where a far point's arrow points on the screen: outward on each axis it
+// is far on. One of eight directions, indexing kFarDirections.
+constexpr double kDiagonal = 0.70710678118654752;
+const QPointF kFarDirections[8] = {{-kDiagonal, -kDiagonal}, {-1, 0}, {-kDiagonal, kDiagonal}, {0, -1},
+                                   {0, 1},  {kDiagonal, -kDiagonal}, {1, 0}, {kDiagonal, kDiagonal}};
+
+std::uint8_t FarDirectionOf(float x, float y) {
+    const int dx = std::fabs(x) > kFarBeyond ? (x < 0 ? -1 : 1) : 0;
+    const int dy = std::fabs(y) > kFarBeyond ? (y < 0 ? 1 : -1) : 0;  // screen y grows down
+    const int code = 3 * (dx + 1) + (dy + 1);
+    return static_cast<std::uint8_t>(code < 4 ? code : code - 1);
 }
 
 // A ring of eight segments around `at`, for drawing many in one call.
@@ -74,7 +79,9 @@ void MapView::SetPoints(MapPoints points, std::optional<std::vector<LodTarget>> 
     car_grid_.Build(points_, points_.instances, points_.size());
     far_.clear();
     for (std::size_t i = 0; i < points_.size(); ++i)
-        if ((points_.flags[i] & (kFarPoint | kNoPosition)) == kFarPoint) far_.push_back(static_cast<std::uint32_t>(i));
+        if ((points_.flags[i] & (kFarPoint | kNoPosition)) == kFarPoint)
+            far_.push_back({points_.PlaceX(i), points_.PlaceY(i), static_cast<std::uint32_t>(i),
+                            FarDirectionOf(points_.x[i], points_.y[i])});
     selection_.clear();
     area_ = 0;
     CountHidden();
@@ -291,7 +298,7 @@ std::size_t MapView::MemoryBytes() const noexcept {
     std::size_t lods = 0;
     if (lods_)
         for (const LodTarget& t : *lods_) lods += sizeof t + t.id.capacity() + t.model.capacity();
-    return points_.MemoryBytes() + instance_grid_.MemoryBytes() + car_grid_.MemoryBytes() + far_.capacity() * sizeof(std::uint32_t) +
+    return points_.MemoryBytes() + instance_grid_.MemoryBytes() + car_grid_.MemoryBytes() + far_.capacity() * sizeof(FarPoint) +
            selection_.capacity() * sizeof(std::uint32_t) + static_cast<std::size_t>(layer_.sizeInBytes()) +
            covered_.capacity() + marks_.capacity() * sizeof(QRect) + lines_.capacity() * sizeof(QLineF) + lods;
 }
@@ -512,22 +519,24 @@ void MapView::DrawFar(QPainter& painter) {
     // and direction.
     std::vector<QLineF>& arrows = lines_;
     arrows.clear();
-    const int columns = width() / 4 + 12;
-    const int rows = height() / 4 + 12;
+    constexpr int kCell = 4, kMargin = 24;
+    const int columns = (width() + 2 * kMargin) / kCell + 1;
+    const int rows = (height() + 2 * kMargin) / kCell + 1;
     covered_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
-    const QRectF reach = QRectF(rect()).adjusted(-20, -20, 20, 20);
-    for (const std::uint32_t i : far_) {
-        if (!IsShown(i)) continue;
-        const QPointF at = ToScreen(points_.PlaceX(i), points_.PlaceY(i));
-        if (!reach.contains(at)) continue;
-        const QPointF d = FarDirection(points_.x[i], points_.y[i]);
-        // Eight directions, one bit each.
-        const int code = 3 * ((d.x() > 0) - (d.x() < 0) + 1) + ((d.y() > 0) - (d.y() < 0) + 1);
-        const auto direction = static_cast<std::uint8_t>(1u << (code < 4 ? code : code - 1));
-        std::uint8_t& seen = covered_[static_cast<std::size_t>((at.y() + 24) / 4) * static_cast<std::size_t>(columns) +
-                                      static_cast<std::size_t>((at.x() + 24) / 4)];
-        if (seen & direction) continue;
-        seen |= direction;
+    const double half_w = width() / 2.0, half_h = height() / 2.0;
+    for (const FarPoint& far : far_) {
+        if (!IsShown(far.point)) continue;
+        const double sx = half_w + (far.x - centre_.x()) * scale_;
+        const double sy = half_h - (far.y - centre_.y()) * scale_;
+        if (!(sx > -kMargin + 4 && sy > -kMargin + 4 && sx < width() + kMargin - 4 && sy < height() + kMargin - 4))
+            continue;
+        std::uint8_t& seen = covered_[static_cast<std::size_t>((sy + kMargin) / kCell) * static_cast<std::size_t>(columns) +
+                                      static_cast<std::size_t>((sx + kMargin) / kCell)];
+        const auto bit = static_cast<std::uint8_t>(1u << far.direction);
+        if (seen & bit) continue;
+        seen |= bit;
+        const QPointF at(sx, sy);
+        const QPointF d = kFarDirections[far.direction];
         const QPointF tip = at + d * 14.0;
         const QPointF side(-d.y(), d.x());
         arrows.emplace_back(at, tip);

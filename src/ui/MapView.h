@@ -145,7 +145,14 @@ private:
     MapGrid instance_grid_;
     MapGrid car_grid_;
     std::optional<std::vector<LodTarget>> lods_;
-    std::vector<std::uint32_t> far_;  // far points, for their arrows
+    // Far points, for their arrows: their place on the frame, and which way
+    // the arrow points.
+    struct FarPoint {
+        float x, y;
+        std::uint32_t point;
+        std::uint8_t direction;
+    };
+    std::vector<FarPoint> far_;
     QString file_name_;
     QString lod_file_name_;
     MenuLanguage language_ = MenuLanguage::English;
