@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QScreen>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
@@ -30,6 +31,7 @@
 #include "MapTexts.h"
 #include "MapView.h"
 #include "ProgramIcon.h"
+#include "WindowPlace.h"
 #include "check/stream_name.h"
 #include "io/archive_file.h"
 #include "io/file_bytes.h"
@@ -105,6 +107,22 @@ MapSource EntrySource(const QString& archive_path, const QString& entry_name, st
                 CheckSame(view, size, header);
                 use(view);
             }};
+}
+
+void PlaceBeside(QWidget& map, const QWidget& main) {
+    const QRect outer = main.frameGeometry();
+    const QRect screen = main.screen() ? main.screen()->availableGeometry() : outer;
+    const int frame = outer.width() - main.width();
+    const int right_room = screen.right() - outer.right() - frame;
+    const int left_room = outer.left() - screen.left() - frame;
+    const int room = std::max(right_room, left_room);
+    if (room >= 400) {
+        map.resize(std::min(room, map.width()), std::min(map.height(), screen.height() - 40));
+        PlaceFrameAt(map, right_room >= left_room ? QPoint(outer.right() + 1, outer.top())
+                                                  : QPoint(outer.left() - map.width() - frame, outer.top()));
+    } else {
+        PlaceFrameAt(map, QPoint(std::max(screen.left(), screen.right() - map.width() - frame), outer.top()));
+    }
 }
 
 TMapForm::TMapForm(QListView* listing, MenuLanguage language) : listing_(listing), language_(language) {

@@ -48,6 +48,11 @@ MapSource FileSource(const QString& path, const std::string& bytes);
 MapSource EntrySource(const QString& archive_path, const QString& entry_name, std::uint64_t offset,
                       const std::string& bytes);
 
+// Places `map`, not yet shown, beside `main`: on the side with more room,
+// narrowed to that room down to 400 pixels; over the main window's right
+// part on a screen too small for that.
+void PlaceBeside(QWidget& map, const QWidget& main);
+
 class TMapForm : public QMainWindow {
     Q_OBJECT
 public:

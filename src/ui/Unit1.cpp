@@ -19,7 +19,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -352,22 +351,7 @@ void TForm1::Karte1Click(QObject* /*Sender*/) {
         }
         Map = new TMapForm(ListBox2, language_);
         Map->setAttribute(Qt::WA_DeleteOnClose);
-        // Beside the main window, on the side with more room, narrowed to
-        // that room down to 400 pixels; over the main window's right part
-        // on a screen too small for that.
-        const QRect main = frameGeometry();
-        const QRect screen = this->screen() ? this->screen()->availableGeometry() : main;
-        const int frame = main.width() - width();
-        const int right_room = screen.right() - main.right() - frame;
-        const int left_room = main.left() - screen.left() - frame;
-        const int room = std::max(right_room, left_room);
-        if (room >= 400) {
-            Map->resize(std::min(room, Map->width()), std::min(Map->height(), screen.height() - 40));
-            PlaceFrameAt(*Map, right_room >= left_room ? QPoint(main.right() + 1, main.top())
-                                                       : QPoint(main.left() - Map->width() - frame, main.top()));
-        } else {
-            PlaceFrameAt(*Map, QPoint(std::max(screen.left(), screen.right() - Map->width() - frame), main.top()));
-        }
+        PlaceBeside(*Map, *this);
         Map->show();
         if (map_source_.with_bytes) map_source_.with_bytes([this](MapBytes bytes) { ShowOnMap(bytes); });
     });
