@@ -11,6 +11,7 @@
 
 #include "ArchiveEntryChooser.h"
 #include "FileDialogs.h"
+#include "MapForm.h"
 #include "MenuCaptions.h"
 #include "MessageBoxes.h"
 
@@ -55,6 +56,10 @@ public:
     void ModellnamenausSpielordner1Click(QObject* Sender);
     void Englisch1Click(QObject* Sender);
     void Deutsch1Click(QObject* Sender);
+    void Karte1Click(QObject* Sender);
+
+    // The map window while it is open.
+    TMapForm* MapWindow() const { return Map; }
 
     // Lists the binary IPL file at `path` as Open does once its dialog has
     // named the file, under the error box like every command: for a file
@@ -77,12 +82,12 @@ private:
     void ShowCaptions(MenuLanguage language);
     void Run(const std::function<void()>& command);
     // Both lists show the listing of these bytes, with the model names of
-    // the game folder chosen. Throws Error (kind NotBinaryIpl) for bytes
-    // without the magic, the lists untouched; a failure partway leaves the
-    // lines made before it.
-    // `source` is the file the bytes came from (an archive for an entry):
-    // Save never replaces it.
-    void ShowListingOf(std::string bytes, const std::string& source);
+    // the game folder chosen, and the map shows them from `map_source`.
+    // Throws Error (kind NotBinaryIpl) for bytes without the magic, the
+    // lists untouched; a failure partway leaves the lines made before it.
+    // `listed_from` is the file the bytes came from (an archive for an
+    // entry): Save never replaces it.
+    void ShowListingOf(std::string bytes, const std::string& listed_from, const MapSource& map_source);
     // The status bar's panel that names the game folder, in `language`.
     void ShowGameFolder(MenuLanguage language);
     // OpenArchive's work, inside a command.
@@ -118,7 +123,6 @@ private:
     std::vector<std::string> ModelNames;
     QString GameFolder;
     QLabel* GameFolderPanel = nullptr;  // made when a folder is first chosen
-    MenuLanguage Language = MenuLanguage::English;
     // The bytes the lists show, listed again when model names come.
     std::string ListedBytes;
 
@@ -130,6 +134,13 @@ private:
     // archive's folder. Empty once another listing is shown.
     QString save_name_;
     QString save_folder_;
+
+    // The map: what it reads the open file from, and the window while open.
+    QAction* Karte1 = nullptr;
+    MapSource map_source_;
+    MenuLanguage language_ = MenuLanguage::English;
+    QPointer<TMapForm> Map;
+    void ShowOnMap(MapBytes bytes);
 };
 
 // Start-up: the main window, then the hidden converting window, then the
