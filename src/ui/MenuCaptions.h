@@ -27,6 +27,7 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {"ZeigeConverting1",       "Zeige Converting ...",         "Show Converting ..."},
     {"KonverterIPLtoBnryIPL1", "Konverter: IPL to Binary-IPL", "Converter: IPL to Binary-IPL"},
     {"ModellnamenausSpielordner1", "Modellnamen aus Spielordner ...", "Model names from game folder ..."},
+    {"LODVerweisePruefen1",    "LOD-Verweise prüfen ...",      "Check LOD links ..."},
     {"Sprache1",               "Sprache",                      "Language"},
     {"Deutsch1",               "Deutsch",                      "German"},
     {"Englisch1",              "Englisch",                     "English"},

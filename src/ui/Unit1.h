@@ -57,9 +57,12 @@ public:
     void Englisch1Click(QObject* Sender);
     void Deutsch1Click(QObject* Sender);
     void Karte1Click(QObject* Sender);
+    void LODVerweisePruefen1Click(QObject* Sender);
 
     // The map window while it is open.
     TMapForm* MapWindow() const { return Map; }
+    // The findings of the last Check LOD links, once they are in.
+    QWidget* FindingsWindow() const { return Findings; }
 
     // Lists the binary IPL file at `path` as Open does once its dialog has
     // named the file, under the error box like every command: for a file
@@ -108,6 +111,8 @@ private:
     QAction* ZeigeConverting1 = nullptr;
     QAction* KonverterIPLtoBnryIPL1 = nullptr;
     QAction* ModellnamenausSpielordner1 = nullptr;
+    QAction* LODVerweisePruefen1 = nullptr;  // enabled while a file is listed
+    QPointer<QWidget> Findings;
     QMenu* Sprache1 = nullptr;
     QAction* Deutsch1 = nullptr;
     QAction* Englisch1 = nullptr;

@@ -145,12 +145,12 @@ TEST_F(MainWindow, MenuHoldsEveryItemInItsPlace) {
               (QStringList{"ffnen1", "AusIMGArchivffnen1", "Speichern1", "Beenden1"}));
     EXPECT_EQ(names(Find<QMenu>("Extra1")),
               (QStringList{"ZeigeConverting1", "KonverterIPLtoBnryIPL1", "Karte1", "ModellnamenausSpielordner1",
-                           "Sprache1"}));
+                           "LODVerweisePruefen1", "Sprache1"}));
     EXPECT_EQ(names(Find<QMenu>("Sprache1")), (QStringList{"Deutsch1", "Englisch1"}));
     EXPECT_EQ(names(Find<QMenu>("Hilfe1")), QStringList{"About1"});
     QList<QAction*> items = form1_->menuBar()->actions();
     for (const char* menu : {"Datei1", "Extra1", "Sprache1", "Hilfe1"}) items += Find<QMenu>(menu)->actions();
-    ASSERT_EQ(items.size(), 15);
+    ASSERT_EQ(items.size(), 16);
     for (QAction* action : items) {
         SCOPED_TRACE(action->objectName().toStdString());
         // Only the map has a shortcut of its own.
@@ -158,7 +158,8 @@ TEST_F(MainWindow, MenuHoldsEveryItemInItsPlace) {
                                           ? QKeySequence(Qt::CTRL | Qt::Key_M)
                                           : QKeySequence());
         const QString name = action->menu() ? action->menu()->objectName() : action->objectName();
-        EXPECT_EQ(action->isEnabled(), name != QStringLiteral("About1"));
+        // The check needs an open file.
+        EXPECT_EQ(action->isEnabled(), name != QStringLiteral("About1") && name != QStringLiteral("LODVerweisePruefen1"));
     }
 }
 
