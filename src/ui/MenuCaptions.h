@@ -26,6 +26,7 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {"Extra1",                 "Extra",                        "Extra"},
     {"ZeigeConverting1",       "Zeige Converting ...",         "Show Converting ..."},
     {"KonverterIPLtoBnryIPL1", "Konverter: IPL to Binary-IPL", "Converter: IPL to Binary-IPL"},
+    {"KonverterIPLinIMG1",     "Konverter: IPL in IMG-Archiv ...", "Converter: IPL into IMG archive ..."},
     {"ModellnamenausSpielordner1", "Modellnamen aus Spielordner ...", "Model names from game folder ..."},
     {"LODVerweisePruefen1",    "LOD-Verweise prüfen ...",      "Check LOD links ..."},
     {"Sprache1",               "Sprache",                      "Language"},

@@ -195,6 +195,7 @@ void TForm1::BuildMenu() {
     Extra1 = AddMenu(MainMenu1, "Extra1");
     ZeigeConverting1 = AddItem(Extra1, "ZeigeConverting1");
     KonverterIPLtoBnryIPL1 = AddItem(Extra1, "KonverterIPLtoBnryIPL1");
+    KonverterIPLinIMG1 = AddItem(Extra1, "KonverterIPLinIMG1");
     Karte1 = AddItem(Extra1, "Karte1");
     Karte1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     ModellnamenausSpielordner1 = AddItem(Extra1, "ModellnamenausSpielordner1");
@@ -222,6 +223,8 @@ void TForm1::BuildMenu() {
             [this] { ZeigeConverting1Click(ZeigeConverting1); });
     connect(KonverterIPLtoBnryIPL1, &QAction::triggered, this,
             [this] { KonverterIPLtoBnryIPL1Click(KonverterIPLtoBnryIPL1); });
+    connect(KonverterIPLinIMG1, &QAction::triggered, this,
+            [this] { KonverterIPLinIMG1Click(KonverterIPLinIMG1); });
     connect(ModellnamenausSpielordner1, &QAction::triggered, this,
             [this] { ModellnamenausSpielordner1Click(ModellnamenausSpielordner1); });
     connect(Deutsch1, &QAction::triggered, this, [this] { Deutsch1Click(Deutsch1); });
