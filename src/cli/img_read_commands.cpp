@@ -206,7 +206,10 @@ int RunImgToText(const ImgOptions& options, const Streams& streams) {
             const std::string bytes = ReadEntry(*open.file, entry);
             Lines header_lines;
             Lines listing;
-            if (BinaryToListing(AsBytes(bytes), header_lines, listing) == BinaryVerdict::Rejected)
+            ListingOptions listing_options;
+            listing_options.exact_reals = options.exact;
+            if (BinaryToListing(AsBytes(bytes), header_lines, listing, listing_options) ==
+                BinaryVerdict::Rejected)
                 throw Error(kNotBinaryIplMessage, ErrorKind::NotBinaryIpl);
             WriteOutput(options, img::Utf8Name(entry.name),
                         options.header ? JoinLines(header_lines) + JoinLines(listing) : JoinLines(listing),
