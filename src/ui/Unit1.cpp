@@ -153,7 +153,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { delete Map; }
 
 void TForm1::SetConvertingWindow(TForm2* form2) { Form2 = form2; }
 
@@ -188,6 +188,8 @@ void TForm1::BuildMenu() {
     Extra1 = AddMenu(MainMenu1, "Extra1");
     ZeigeConverting1 = AddItem(Extra1, "ZeigeConverting1");
     KonverterIPLtoBnryIPL1 = AddItem(Extra1, "KonverterIPLtoBnryIPL1");
+    Karte1 = AddItem(Extra1, "Karte1");
+    Karte1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     Sprache1 = AddMenu(Extra1, "Sprache1");
     // Not a radio group: only the two language commands move the marks.
     Deutsch1 = AddItem(Sprache1, "Deutsch1");
@@ -212,6 +214,7 @@ void TForm1::BuildMenu() {
             [this] { KonverterIPLtoBnryIPL1Click(KonverterIPLtoBnryIPL1); });
     connect(Deutsch1, &QAction::triggered, this, [this] { Deutsch1Click(Deutsch1); });
     connect(Englisch1, &QAction::triggered, this, [this] { Englisch1Click(Englisch1); });
+    connect(Karte1, &QAction::triggered, this, [this] { Karte1Click(Karte1); });
 }
 
 void TForm1::Run(const std::function<void()>& command) { RunCommand(command, RunMessageBox); }
@@ -223,7 +226,8 @@ void TForm1::ffnen1Click(QObject* /*Sender*/) {
         SetInitialFolderToProgram(*od);
         const std::optional<QString> path = ChooseFile(*od, RunFileDialog);
         if (!path) return;
-        ShowListingOf(ReadWholeFile(LocalPath(*path)), LocalPath(*path));
+        const std::string bytes = ReadWholeFile(LocalPath(*path));
+        ShowListingOf(bytes, FileSource(*path, bytes), LocalPath(*path));
     });
 }
 
@@ -237,7 +241,10 @@ void TForm1::AusIMGArchivffnen1Click(QObject* /*Sender*/) {
 }
 
 void TForm1::OpenFile(const QString& path) {
-    Run([&] { ShowListingOf(ReadWholeFile(LocalPath(path)), LocalPath(path)); });
+    Run([&] {
+        const std::string bytes = ReadWholeFile(LocalPath(path));
+        ShowListingOf(bytes, FileSource(path, bytes), LocalPath(path));
+    });
 }
 
 void TForm1::OpenArchive(const QString& path) {
@@ -263,14 +270,17 @@ void TForm1::ListEntryOfArchive(const QString& path) {
     ArchiveEntryChooser chooser(file.fileName(), listed, this);
     if (!RunEntryChooser(chooser) || !chooser.Chosen()) return;
     const img::Entry& entry = summary[*chooser.Chosen()].entry;
-    ShowListingOf(ReadEntry(archive, entry), LocalPath(path));
+    const std::string bytes = ReadEntry(archive, entry);
+    const QString name = QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+    ShowListingOf(bytes, EntrySource(path, name, entry.offset(), bytes), LocalPath(path));
     // Save offers the entry's name, as the companion names its listing; the
     // Converter's save has nothing to do with it.
-    save_name_ = QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+    save_name_ = name;
     save_folder_ = file.absolutePath();
 }
 
-void TForm1::ShowListingOf(const std::string& bytes, const std::string& source) {
+void TForm1::ShowListingOf(const std::string& bytes, const MapSource& source,
+                           const std::string& listed_from) {
     // Filled apart from the lists and then shown, so a rejected file leaves
     // the lists as they were, down to their selection and scroll place, and
     // one that fails partway shows the lines made before.
@@ -279,9 +289,11 @@ void TForm1::ShowListingOf(const std::string& bytes, const std::string& source) 
     const auto show = [&] {
         HeaderLines->Replace(std::move(header));
         ListingLines->Replace(std::move(listing));
-        listed_from_ = source;
+        map_source_ = source;
+        listed_from_ = listed_from;
         save_name_.clear();
         save_folder_.clear();
+        ShowOnMap(AsBytes(bytes));
     };
     BinaryVerdict verdict;
     try {
@@ -343,7 +355,28 @@ void TForm1::Deutsch1Click(QObject* /*Sender*/) {
     });
 }
 
+void TForm1::Karte1Click(QObject* /*Sender*/) {
+    Run([this] {
+        if (Map) {
+            Map->raise();
+            Map->activateWindow();
+            return;
+        }
+        Map = new TMapForm(ListBox2, language_);
+        Map->setAttribute(Qt::WA_DeleteOnClose);
+        PlaceBeside(*Map, *this);
+        Map->show();
+        if (map_source_.with_bytes) map_source_.with_bytes([this](MapBytes bytes) { ShowOnMap(bytes); });
+    });
+}
+
+void TForm1::ShowOnMap(MapBytes bytes) {
+    if (Map) Map->ShowFile(bytes, ListingLines->lines().size(), map_source_);
+}
+
 void TForm1::ShowCaptions(MenuLanguage language) {
+    language_ = language;
+    if (Map) Map->ShowCaptions(language);
     // An access key depends on the captions beside it, so each level of the
     // menu gets its captions and then its keys anew.
     const QList<QAction*> levels[] = {menuBar()->actions(), Datei1->actions(), Extra1->actions(),
