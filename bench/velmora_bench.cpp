@@ -423,6 +423,20 @@ void PrintPeak(const char* what, std::size_t peak, std::size_t input, std::size_
                 static_cast<double>(output) / 1e6, ratio, ratio <= 2.0 ? "met" : "NOT MET");
 }
 
+// The inputs as files, for timing or profiling the programs by hand.
+bool WriteInputs(const std::string& folder) {
+    const std::pair<const char*, const BenchInput&> inputs[] = {{"bench", Input()},
+                                                                {"map", MapInput()}};
+    for (const auto& [name, in] : inputs) {
+        const std::string path = folder + "/" + name;
+        if (!WriteFile(path + ".ipl", in.binary.data(), in.binary.size()) ||
+            !WriteFile(path + ".txt", in.listing_text.data(), in.listing_text.size()))
+            return false;
+        std::printf("%s.ipl, %s.txt\n", path.c_str(), path.c_str());
+    }
+    return true;
+}
+
 void PrintPeakMemory() {
     const BenchInput& in = Input();
     char dir[] = "/tmp/velmora-bench-XXXXXX";
@@ -459,13 +473,16 @@ int main(int argc, char** argv) {
     bool whole_process = true;
     bool whole_process_only = false;
     int process_runs = 7;
+    const char* inputs_folder = nullptr;
     // Our own flags go before Google Benchmark sees the rest.
     for (int i = 1; i < argc; ++i) {
         const bool skip_memory = std::strcmp(argv[i], "--velmora_skip_memory") == 0;
         const bool only_process = std::strcmp(argv[i], "--velmora_whole_process_only") == 0;
         const bool skip_process = std::strcmp(argv[i], "--velmora_skip_whole_process") == 0;
         const bool runs = std::strncmp(argv[i], "--velmora_process_runs=", 23) == 0;
-        if (!skip_memory && !only_process && !skip_process && !runs) continue;
+        const bool write_inputs = std::strncmp(argv[i], "--velmora_write_inputs=", 23) == 0;
+        if (!skip_memory && !only_process && !skip_process && !runs && !write_inputs) continue;
+        if (write_inputs) inputs_folder = argv[i] + 23;
         if (skip_memory) memory = false;
         if (skip_process) whole_process = false;
         if (runs) process_runs = std::max(1, std::atoi(argv[i] + 23));
@@ -474,6 +491,7 @@ int main(int argc, char** argv) {
         --argc;
         --i;
     }
+    if (inputs_folder != nullptr) return WriteInputs(inputs_folder) ? 0 : 1;
     if (whole_process_only) {
         PrintWholeProcess(process_runs);
         return 0;

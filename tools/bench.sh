@@ -8,7 +8,8 @@
 # --benchmark_repetitions=3; --velmora_skip_memory leaves out the memory part,
 # --velmora_skip_whole_process the whole-process table,
 # --velmora_whole_process_only runs only that table, --velmora_process_runs=N
-# sets its runs. Then the desktop program's Open of the same file against the conversion;
+# sets its runs, --velmora_write_inputs=DIR only writes both inputs there
+# (bench.ipl/.txt, map.ipl/.txt) for timing or profiling by hand. Then the desktop program's Open of the same file against the conversion;
 # then img put and img list, whole process, on archives made for the run; last,
 # the LOD check over a game-sized set of archive and text IPLs.
 set -euo pipefail
