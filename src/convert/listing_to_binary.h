@@ -2,6 +2,7 @@
 
 // Text IPL lines -> the bytes of a binary IPL file.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -50,5 +51,15 @@ std::string ListingToBinary(const Lines& lines);
 // then the records. Fails as ListingToBinary does; blocks already handed out
 // are then no file, and the caller drops them.
 void ListingTextToBinary(std::string_view text, ByteSink& out);
+
+// How the conversion from a text shares its work: blocks of about
+// `block_bytes` of text (whole lines), read on `threads` threads (0: one per
+// processor). Any choice gives the same bytes and the same failure; tests
+// choose small blocks.
+struct TextBlocks {
+    std::size_t block_bytes = std::size_t{4} << 20;
+    unsigned threads = 0;
+};
+void ListingTextToBinary(std::string_view text, ByteSink& out, const TextBlocks& blocks);
 
 }  // namespace velmora
