@@ -36,18 +36,22 @@ bool ReadRealStepByStep(std::string_view field, long double& value) noexcept {
     return true;
 }
 
-// The usual field, plain digits, read where it stands in one pass; the
-// walker then stands after it. False, with the walker unmoved, for any other
-// field: the field is then found first and read as below. Reading the field
-// found is reading it in place, since a plain field ends at the first blank
-// or comma.
-bool ReadPlainReal(FieldWalker& walker, long double& value) noexcept {
+// The usual field, plain digits, read where it stands in one pass and
+// stored as its kind stores it; the walker then stands after it. False, with
+// the walker unmoved, for any other field: the field is then found first and
+// read as below. Reading the field found is reading it in place, since a
+// plain field ends at the first blank or comma. (The value stays in the x87
+// unit from reading to storing: passing an extended real through memory
+// costs more than the division.)
+bool ReadPlainReal(FieldWalker& walker, FieldKind kind, std::uint32_t& stored) noexcept {
     const char* const begin = walker.PlainFieldBegin();
     if (begin == nullptr) return false;
-    long double read;
-    const char* const after = ParseRealFastPrefix(begin, walker.LineEnd(), kFieldSeparator, read);
-    if (after == nullptr || !walker.EndPlainFieldAt(after)) return false;
-    value = read;
+    long double value;
+    const char* const after = ParseRealFastPrefix(begin, walker.LineEnd(), kFieldSeparator, value);
+    if (after == nullptr) return false;
+    const std::optional<std::uint32_t> bits = StoredReal(kind, value);
+    if (!bits || !walker.EndPlainFieldAt(after)) return false;
+    stored = *bits;
     return true;
 }
 
@@ -84,16 +88,18 @@ bool ReadLineFast(std::string_view line, Record& record) noexcept {
             RawField never_read;
             if (!walker.Next(never_read)) return false;
         } else if (IsRealKind(spec.kind)) {
-            long double value;
-            if (!ReadPlainReal(walker, value)) {
+            std::uint32_t stored;
+            if (!ReadPlainReal(walker, spec.kind, stored)) {
+                long double value;
                 if (!NextField(walker, bytes)) return false;
                 if (!ParseRealFast(bytes, kFieldSeparator, value) &&
                     !ReadRealStepByStep(bytes, value))
                     return false;
+                const std::optional<std::uint32_t> bits = StoredReal(spec.kind, value);
+                if (!bits) return false;
+                stored = *bits;
             }
-            const std::optional<std::uint32_t> bits = StoredReal(spec.kind, value);
-            if (!bits) return false;
-            r.*spec.member = *bits;
+            r.*spec.member = stored;
         } else {
             std::int32_t value;
             if (!ReadPlainInteger(walker, value)) {
