@@ -255,15 +255,24 @@ void ConvertBlocks(const std::vector<TextBlock>& blocks, const TSectionMarks& ma
         sink.Write(header);
         return;
     }
+    auto lines_of = [&](const TextBlock& block) {
+        return std::min<std::int64_t>(block.lines, *marks.CarsEnd - block.first);
+    };
+    // Every buffer is made once, big enough for any block: a buffer made
+    // anew is memory touched anew, which some machines charge dearly for.
+    std::size_t room = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        room = std::max(room, RecordRoomFor(blocks[i], lines_of(blocks[i])));
+    room += header.size();
     auto make = [&](std::size_t i, RecordBlock& out) {
         // Threads start with the system's x87 state, not the caller's.
         const ExtendedPrecisionScope extended;
         const TextBlock& block = blocks[i];
-        const std::int64_t lines = std::min<std::int64_t>(block.lines, *marks.CarsEnd - block.first);
+        const std::int64_t lines = lines_of(block);
+        out.Reset(room);
         // The first block carries the header, so the sink's first block is a
         // whole one.
         const std::size_t lead = i == 0 ? header.size() : 0;
-        out.Reset(lead + RecordRoomFor(block, lines));
         std::char_traits<char>::copy(out.Room(lead), header.data(), lead);
         out.Commit(out.bytes.get() + lead);
         RecordLineReader steps;
@@ -283,6 +292,7 @@ void ConvertBlocks(const std::vector<TextBlock>& blocks, const TSectionMarks& ma
     };
     // One block taken, one made by each thread, one more ready.
     std::vector<RecordBlock> slots(std::min<std::size_t>(count, threads + 2));
+    for (RecordBlock& slot : slots) slot.Reset(room);
     BlocksInOrder(count, threads, std::span<RecordBlock>(slots), make, take);
 }
 
