@@ -24,6 +24,7 @@
 
 #include "bench_input.h"
 #include "convert/binary_to_listing.h"
+#include "convert/byte_sink.h"
 #include "convert/listing_to_binary.h"
 #include "ipl/number_format.h"
 #include "ipl/parse_real_fast.h"
@@ -88,6 +89,28 @@ void BM_ListingToBinary_FromLines(benchmark::State& state) {
         benchmark::DoNotOptimize(binary.data());
     }
     SetRates(state, Input().listing_text.size(), Input().records, "records/s");
+}
+
+// As the companion converts: straight from the text's bytes, in blocks of
+// lines on every processor, the output handed on block by block (and here
+// dropped).
+struct NullSink final : ByteSink {
+    std::size_t bytes = 0;
+    void Write(std::string_view block) override { bytes += block.size(); }
+};
+
+void ListingTextToBinaryOf(benchmark::State& state, const BenchInput& in) {
+    for (auto _ : state) {
+        NullSink sink;
+        ListingTextToBinary(in.listing_text, sink);
+        benchmark::DoNotOptimize(sink.bytes);
+    }
+    SetRates(state, in.listing_text.size(), in.records, "records/s");
+}
+
+void BM_ListingTextToBinary(benchmark::State& state) { ListingTextToBinaryOf(state, Input()); }
+void BM_ListingTextToBinary_Map(benchmark::State& state) {
+    ListingTextToBinaryOf(state, MapInput());
 }
 
 void BM_Yardstick_ListingToBinary(benchmark::State& state) {
@@ -273,6 +296,8 @@ VELMORA_BENCH(BM_BinaryToListing);
 VELMORA_BENCH(BM_Yardstick_BinaryToListing);
 VELMORA_BENCH(BM_ListingToBinary);
 VELMORA_BENCH(BM_ListingToBinary_FromLines);
+VELMORA_BENCH(BM_ListingTextToBinary);
+VELMORA_BENCH(BM_ListingTextToBinary_Map);
 VELMORA_BENCH(BM_Yardstick_ListingToBinary);
 VELMORA_BENCH(BM_SplitLines);
 VELMORA_BENCH(BM_JoinLines);
@@ -363,6 +388,10 @@ void PrintRatios(const MedianReporter& r) {
                     in.listing_text.size(), in.records);
     PrintThroughput(r, "  of which SplitLines", "BM_SplitLines", in.listing_text.size(),
                     in.records);
+    PrintThroughput(r, "listing -> binary from the text, every thread", "BM_ListingTextToBinary",
+                    in.listing_text.size(), in.records);
+    PrintThroughput(r, "  the same on the map-like input", "BM_ListingTextToBinary_Map",
+                    MapInput().listing_text.size(), in.records);
     PrintThroughput(r, "listing -> binary, strtof yardstick", "BM_Yardstick_ListingToBinary",
                     in.listing_text.size(), in.records);
     std::printf("\nRatios (slower median / faster median: wall-clock, CPU time):\n");
@@ -372,6 +401,8 @@ void PrintRatios(const MedianReporter& r) {
                "BM_ListingToBinary", 3);
     PrintRatio(r, "  the same from split lines", "BM_Yardstick_ListingToBinary",
                "BM_ListingToBinary_FromLines", 0);
+    PrintRatio(r, "  the same from the text, every thread", "BM_Yardstick_ListingToBinary",
+               "BM_ListingTextToBinary", 0);
     PrintRatio(r, "FormatFixed 5 decimals vs snprintf %.5f", "BM_Yardstick_snprintf_5f",
                "BM_FormatFixed_Position", 0);
     PrintRatio(r, "FormatFixed 5 decimals: fast vs reference", "BM_FormatFixed_Position_Reference",
@@ -498,9 +529,10 @@ int main(int argc, char** argv) {
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::printf("Making the input...\n");
+    std::printf("Making the inputs...\n");
     std::fflush(stdout);
     Input();
+    MapInput();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintRatios(reporter);
