@@ -3,7 +3,7 @@
 //
 //   velmora_make_corpus fuzz/corpus
 //
-// makes fuzz/corpus/{binary_to_listing,listing_to_binary,text_rules,img_directory}/.
+// makes fuzz/corpus/{binary_to_listing,listing_to_binary,text_rules,img_directory,game_files}/.
 
 #include <bit>
 #include <cstdint>
@@ -225,6 +225,27 @@ std::vector<Seed> ArchiveSeeds() {
     return s;
 }
 
+// Lists, IDE files and number fields as the game reads them; the first line
+// of each is also read as one number.
+std::vector<Seed> GameSeeds() {
+    std::vector<Seed> s;
+    s.push_back({"numbers", "11025.2\n-1105.25.2\n+5\n 7\n1e3\n0x10\n.5\n-\n"});
+    s.push_back({"real-exponent", "-3E-2, 1e, 1e+, 1e39, 4294967295\n"});
+    s.push_back({"default-dat", "# default\r\nIDE DATA\\DEFAULT.IDE\r\nIMG MODELS\\CUTSCENE.IMG\r\n"
+                                "COLFILE 0 MODELS\\COLL\\WEAPONS.COL\r\nSPLASH LOADSC0\r\nEXIT\r\n"});
+    s.push_back({"gta-dat", "\xEF\xBB\xBFide data\\maps\\la\\lan.ide\nIPL DATA\\MAPS\\LA\\LAE2.IPL\n"
+                            "IDE\nCOLFILE 0\ntexdiction models\\misc.txd\n"});
+    s.push_back({"ide-forms",
+                 "objs\r\n1000, pier, lae2, 300, 0\r\n1001, old, lae2, 1, 300, 0\r\n"
+                 "1002, near, lae2, 2, 0\r\n11025.2, bad, lae2, 300, 0\r\n20000, far, t, 1, 0\r\nend\r\n"
+                 "tobj\r\n1003, lamp, lae2, 300, 0, 20, 6\r\n1003, lamp, lae2, 1, 300, 0, 20, 6\r\nend\r\n"
+                 "anim\r\n1004, door, lae2, door_anim, 300, 0\r\nend\r\n"
+                 "txdp\r\n1000, pier\r\nend\r\n"
+                 "peds\r\n7, male01, male01, CIVMALE, 1FFF\r\n"});
+    s.push_back({"ide-short-lines", "cars\n400\n401, x\nEND\nhier\n,,,\n-5 m\n"});
+    return s;
+}
+
 void WriteAll(const fs::path& dir, const std::vector<Seed>& seeds) {
     fs::create_directories(dir);
     for (const auto& seed : seeds) std::ofstream(dir / seed.name, std::ios::binary) << seed.bytes;
@@ -242,5 +263,6 @@ int main(int argc, char** argv) {
     WriteAll(root / "listing_to_binary", TextSeeds());
     WriteAll(root / "text_rules", LineSeeds());
     WriteAll(root / "img_directory", ArchiveSeeds());
+    WriteAll(root / "game_files", GameSeeds());
     return 0;
 }

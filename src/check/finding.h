@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace velmora::check {
 
@@ -24,5 +25,13 @@ struct Finding {
 
     friend bool operator==(const Finding&, const Finding&) = default;
 };
+
+// A finding the game survives starts its message with this.
+inline constexpr std::string_view kWarningPrefix = "warning: ";
+
+// A finding that makes a check fail: neither a warning nor a link.
+inline bool IsProblem(const Finding& finding) noexcept {
+    return !finding.is_link && !std::string_view(finding.message).starts_with(kWarningPrefix);
+}
 
 }  // namespace velmora::check

@@ -1,88 +1,35 @@
 #include "text_ipl.h"
 
 #include <algorithm>
-#include <array>
-#include <charconv>
 #include <cstddef>
 #include <iterator>
-#include <optional>
+#include <span>
 
 #include "check/lod_rule.h"
-#include "ipl/error.h"
 #include "ipl/game_text.h"
+#include "ipl/scan_number.h"
 #include "ipl/text_rules.h"
 
 namespace velmora::check {
 
 namespace {
 
-enum class FieldKind { Integer, Name, Real };
+// An instance line's fields, in order: the game reads them with
+// "%d %s %d %f %f %f %f %f %f %f %d" and ignores what follows.
+constexpr std::size_t kInstanceFieldCount = 11;
+constexpr const char* kRealLabels[] = {"position x", "position y", "position z", "rotation x",
+                                       "rotation y", "rotation z", "rotation w"};
 
-struct FieldRule {
-    const char* name;
-    FieldKind kind;
-};
-
-// An instance line's fields, in order.
-constexpr std::array<FieldRule, 11> kInstanceFields = {{
-    {"ID", FieldKind::Integer},
-    {"model name", FieldKind::Name},
-    {"interior", FieldKind::Integer},
-    {"position x", FieldKind::Real},
-    {"position y", FieldKind::Real},
-    {"position z", FieldKind::Real},
-    {"rotation x", FieldKind::Real},
-    {"rotation y", FieldKind::Real},
-    {"rotation z", FieldKind::Real},
-    {"rotation w", FieldKind::Real},
-    {"LOD", FieldKind::Integer},
-}};
-constexpr std::size_t kLodField = 10;
-
-// Up to 11 fields, and how many the line has in all.
-struct InstanceFields {
-    std::array<std::string_view, kInstanceFields.size()> fields;
-    std::size_t count = 0;
-};
-
-InstanceFields SplitInstanceFields(std::string_view line) {
-    InstanceFields result;
-    result.count = SplitGameFields(line, result.fields);
-    return result;
+void Add(const FieldPlace& at, std::string message) {
+    at.findings.push_back({std::string(at.place), FindingAt::Line, at.line, std::move(message)});
 }
 
-// A decimal integer as the game writes them: an optional sign and digits.
-std::optional<std::int32_t> ReadDecimal(std::string_view text) {
-    std::string_view digits = text;
-    // from_chars takes a "-" but not a "+".
-    if (!digits.empty() && digits.front() == '+') {
-        digits.remove_prefix(1);
-        if (digits.empty() || digits.front() == '-') return {};
-    }
-    std::int32_t value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc() || end != digits.data() + digits.size()) return {};
-    return value;
-}
-
-// Why the field cannot be read, or nothing.
-std::optional<std::string> FieldProblem(const FieldRule& rule, std::string_view text) {
-    switch (rule.kind) {
-        case FieldKind::Name:
-            return {};
-        case FieldKind::Integer:
-            if (ReadDecimal(text)) return {};
-            return std::string(rule.name) + ": '" + std::string(text) +
-                   "' is not a valid integer value";
-        case FieldKind::Real:
-            try {
-                ParseReal(text, '.');
-                return {};
-            } catch (const Error& e) {
-                return std::string(rule.name) + ": " + e.what();
-            }
-    }
-    return {};
+std::string GameReadsMessage(std::string_view label, std::string_view text, std::string_view value) {
+    std::string message;
+    message.reserve(label.size() + text.size() + value.size() + 40);
+    message.append("warning: ").append(label).append(": the game reads '").append(text);
+    message.append("' as ").append(value);
+    return message;
 }
 
 struct PendingLod {
@@ -90,7 +37,59 @@ struct PendingLod {
     std::int32_t lod;
 };
 
+// Reads one instance line's numbers into `instance`.
+void ReadInstanceNumbers(const FieldPlace& at, std::span<const std::string_view> fields,
+                         TextInstance& instance) {
+    const auto id = ReadGameInteger(at, "ID", fields[0]);
+    const auto interior = ReadGameInteger(at, "interior", fields[2]);
+    bool read = id && interior;
+    std::array<float, 7> reals{};
+    for (std::size_t r = 0; r < reals.size(); ++r) {
+        const auto real = ReadGameReal(at, kRealLabels[r], fields[3 + r]);
+        if (real) reals[r] = *real;
+        read = read && real;
+    }
+    const auto lod = ReadGameInteger(at, "LOD", fields[10]);
+    if (!read || !lod) return;
+    instance.read = true;
+    instance.model_id = *id;
+    instance.position = {reals[0], reals[1], reals[2]};
+    instance.lod = *lod;
+}
+
 }  // namespace
+
+std::optional<std::int32_t> ReadGameInteger(const FieldPlace& at, std::string_view label,
+                                            std::string_view text) {
+    const Scanned<std::int32_t> scanned = ScanInteger(text);
+    if (!scanned.read) {
+        Add(at, std::string(label) + ": " + NotAnIntegerMessage(text));
+        return {};
+    }
+    if (scanned.used != text.size() || scanned.out_of_range)
+        Add(at, GameReadsMessage(label, text, std::to_string(scanned.value)));
+    return scanned.value;
+}
+
+std::optional<float> ReadGameReal(const FieldPlace& at, std::string_view label,
+                                  std::string_view text) {
+    const Scanned<float> scanned = ScanReal(text);
+    if (!scanned.read) {
+        Add(at, std::string(label) + ": " + NotARealMessage(text));
+        return {};
+    }
+    if (scanned.out_of_range)
+        Add(at, GameReadsMessage(label, text,
+                                 scanned.value < 0 ? "minus infinity" : "infinity"));
+    else if (scanned.used != text.size()) {
+        // The digits the game takes say the value best: "-1105.25", not a
+        // single's nearest decimal; "-3." of "-3..5" says it as "-3".
+        std::string_view taken = text.substr(0, scanned.used);
+        if (taken.ends_with('.')) taken.remove_suffix(1);
+        Add(at, GameReadsMessage(label, text, taken));
+    }
+    return scanned.value;
+}
 
 TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_view text,
                     std::vector<Finding>& findings) {
@@ -99,28 +98,34 @@ TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_v
     std::vector<Finding> found;
     // The section's size is known only at its end, so the LODs wait.
     std::vector<PendingLod> lods;
+    std::array<std::string_view, kInstanceFieldCount> fields;
 
-    for (const GameSection& section : ReadGameSections(text, kTextIplSectionKeywords)) {
+    const std::vector<GameSection> sections = ReadGameSections(text, kTextIplSectionKeywords);
+    std::size_t lines = 0;
+    for (const GameSection& section : sections)
+        if (EqualIgnoringAsciiCase(section.keyword, "inst")) lines += section.lines.size();
+    ipl.instances.reserve(lines);
+    lods.reserve(lines);
+    for (const GameSection& section : sections) {
         if (!EqualIgnoringAsciiCase(section.keyword, "inst")) continue;
+        if (ipl.inst_opened_at == 0) ipl.inst_opened_at = section.opened_at;
         for (const GameLine& game_line : section.lines) {
-            const std::int64_t line_number = game_line.number;
-            const InstanceFields fields = SplitInstanceFields(game_line.text);
-            ipl.instances.push_back({line_number, std::string(fields.fields[0]),
-                                     std::string(fields.count > 1 ? fields.fields[1] : "")});
-            if (fields.count != kInstanceFields.size()) {
-                found.push_back({std::string(place), FindingAt::Line, line_number,
-                                 "An instance line has 11 fields, this one has " +
-                                     std::to_string(fields.count)});
+            const FieldPlace at{place, game_line.number, found};
+            fields = {};
+            const std::size_t count = SplitGameFields(game_line.text, fields);
+            TextInstance& instance = ipl.instances.emplace_back();
+            instance.line = game_line.number;
+            instance.id = fields[0];
+            instance.model = count > 1 ? fields[1] : std::string_view();
+            if (count < kInstanceFieldCount) {
+                Add(at, "An instance line has 11 fields, this one has " + std::to_string(count));
                 continue;
             }
-            std::optional<std::string> problem;
-            for (std::size_t f = 0; f < kInstanceFields.size() && !problem; ++f)
-                problem = FieldProblem(kInstanceFields[f], fields.fields[f]);
-            if (problem) {
-                found.push_back({std::string(place), FindingAt::Line, line_number, *problem});
-                continue;
-            }
-            lods.push_back({line_number, *ReadDecimal(fields.fields[kLodField])});
+            if (count > kInstanceFieldCount)
+                Add(at, "warning: an instance line has 11 fields, this one has " +
+                            std::to_string(count) + ": the game reads the first 11");
+            ReadInstanceNumbers(at, fields, instance);
+            if (instance.read) lods.push_back({game_line.number, instance.lod});
         }
     }
 

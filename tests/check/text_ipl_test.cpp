@@ -2,6 +2,7 @@
 
 #include "check/text_ipl.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,11 @@ namespace {
 using testing::InstLine;
 using testing::TextFile;
 
-// One instance line alone in an inst section: read, or the one message it gets.
+// One instance line alone in an inst section: read, or what is said about it.
 struct InstanceLineRow {
     const char* name;
     const char* line;
-    const char* message;  // "" when the line reads and its LOD is fine
+    std::vector<std::string> messages;  // none when the line reads and its LOD is fine
 };
 
 void PrintTo(const InstanceLineRow& row, std::ostream* os) { *os << row.name; }
@@ -33,35 +34,46 @@ TEST_P(InstanceLine, ReadsOrSaysWhy) {
     // Read or not, the line is an instance: the game counts it.
     ASSERT_EQ(ipl.instances.size(), 1u);
     EXPECT_EQ(ipl.instances[0].line, 2);
-    if (std::string(row.message).empty()) {
-        EXPECT_EQ(findings, std::vector<Finding>{});
-    } else {
-        EXPECT_EQ(findings, (std::vector<Finding>{{"maps/a.ipl", FindingAt::Line, 2, row.message}}));
-    }
+    std::vector<Finding> expected;
+    for (const std::string& message : row.messages)
+        expected.push_back({"maps/a.ipl", FindingAt::Line, 2, message});
+    EXPECT_EQ(findings, expected);
 }
 
 // clang-format off
 const InstanceLineRow kInstanceLines[] = {
-    {"Commas",               "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -1", ""},
-    {"BlanksOnly",           "4012 pier 0 10.5 -3 7 0 0 0 1 -1", ""},
-    {"TabsAndCommaRuns",     "4012,\tpier ,, 0,10.5 ,-3,7,0,0,0,1\t,\t0", ""},
-    {"TrailingComma",        "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -1,", ""},
-    {"SignsAndExponents",    "+4012, pier, -0, 1e3, -3E-2, +7, 0., .5, 0, 1, -1", ""},
-    {"OwnIndexAsLod",        "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, 0", ""},
-    {"TenFields",            "4012, pier, 0, 10.5, -3, 7, 0, 0, 1, -1", "An instance line has 11 fields, this one has 10"},
-    {"TwelveFields",         "4012, pier, 0, 10.5, -3, 7, 1, 1, 0, 0, 0, -1", "An instance line has 11 fields, this one has 12"},
-    {"BlankInModelName",     "4012, my pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -1", "An instance line has 11 fields, this one has 12"},
-    {"IdNotANumber",         "pier, 4012, 0, 10.5, -3, 7, 0, 0, 0, 1, -1", "ID: 'pier' is not a valid integer value"},
-    {"IdInHex",              "$FAC, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -1", "ID: '$FAC' is not a valid integer value"},
-    {"InteriorWithFraction", "4012, pier, 1.0, 10.5, -3, 7, 0, 0, 0, 1, -1", "interior: '1.0' is not a valid integer value"},
-    {"PositionTwoPoints",    "4012, pier, 0, 10.5, -3..5, 7, 0, 0, 0, 1, -1", "position y: '-3..5' is not a valid floating point value"},
-    {"RotationNan",          "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, nan, -1", "rotation w: 'nan' is not a valid floating point value"},
-    {"LodNotANumber",        "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, none", "LOD: 'none' is not a valid integer value"},
-    {"LodBeyond32Bits",      "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, 4294967295", "LOD: '4294967295' is not a valid integer value"},
-    {"LodDoubleSign",        "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, +-1", "LOD: '+-1' is not a valid integer value"},
-    {"LodPastTheSection",    "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, 1", "LOD 1 is past the 1 instance of a.ipl"},
-    {"LodBelowMinusOne",     "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -2", "LOD -2 is below -1, the only value for no LOD"},
-    {"LodSmallestInteger",   "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -2147483648", "LOD -2147483648 is below -1, the only value for no LOD"},
+    {"Commas",               "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -1", {}},
+    {"BlanksOnly",           "4012 pier 0 10.5 -3 7 0 0 0 1 -1", {}},
+    {"TabsAndCommaRuns",     "4012,\tpier ,, 0,10.5 ,-3,7,0,0,0,1\t,\t0", {}},
+    {"TrailingComma",        "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -1,", {}},
+    {"SignsAndExponents",    "+4012, pier, -0, 1e3, -3E-2, +7, 0., .5, 0, 1, -1", {}},
+    {"OwnIndexAsLod",        "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, 0", {}},
+    {"TenFields",            "4012, pier, 0, 10.5, -3, 7, 0, 0, 1, -1", {"An instance line has 11 fields, this one has 10"}},
+    {"CommasOnly",           ", ,,", {"An instance line has 11 fields, this one has 0"}},
+    // The game reads the first 11 fields: here LOD 0, not the -1 at the end.
+    {"TwelveFields",         "4012, pier, 0, 10.5, -3, 7, 1, 1, 0, 0, 0, -1", {"warning: an instance line has 11 fields, this one has 12: the game reads the first 11"}},
+    {"BlankInModelName",     "4012, my pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -1", {"warning: an instance line has 11 fields, this one has 12: the game reads the first 11",
+                                                                             "interior: 'pier' is not a valid integer value"}},
+    {"IdNotANumber",         "pier, 4012, 0, 10.5, -3, 7, 0, 0, 0, 1, -1", {"ID: 'pier' is not a valid integer value"}},
+    {"IdInHex",              "$FAC, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -1", {"ID: '$FAC' is not a valid integer value"}},
+    {"IdWithFraction",       "11025.2, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -1", {"warning: ID: the game reads '11025.2' as 11025"}},
+    {"InteriorWithFraction", "4012, pier, 1.0, 10.5, -3, 7, 0, 0, 0, 1, -1", {"warning: interior: the game reads '1.0' as 1"}},
+    {"PositionTwoPoints",    "4012, pier, 0, 10.5, -3..5, 7, 0, 0, 0, 1, -1", {"warning: position y: the game reads '-3..5' as -3"}},
+    {"PositionThreeParts",   "4012, pier, 0, -1105.25.2, -3, 7, 0, 0, 0, 1, -1", {"warning: position x: the game reads '-1105.25.2' as -1105.25"}},
+    {"PositionInHex",        "4012, pier, 0, 10.5, -3, 0x10, 0, 0, 0, 1, -1", {"warning: position z: the game reads '0x10' as 0"}},
+    {"PositionPastASingle",  "4012, pier, 0, 1e39, -3, 7, 0, 0, 0, 1, -1", {"warning: position x: the game reads '1e39' as infinity"}},
+    {"RotationWithSuffix",   "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1f, -1", {"warning: rotation w: the game reads '1f' as 1"}},
+    {"RotationNan",          "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, nan, -1", {"rotation w: 'nan' is not a valid floating point value"}},
+    {"RotationPointAlone",   "4012, pier, 0, 10.5, -3, 7, 0, 0, ., 1, -1", {"rotation z: '.' is not a valid floating point value"}},
+    {"LodNotANumber",        "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, none", {"LOD: 'none' is not a valid integer value"}},
+    {"LodBeyond32Bits",      "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, 4294967295", {"warning: LOD: the game reads '4294967295' as -1"}},
+    {"LodDoubleSign",        "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, +-1", {"LOD: '+-1' is not a valid integer value"}},
+    // What the game reads is what is checked.
+    {"LodWithTextAfterIt",   "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, 1x", {"warning: LOD: the game reads '1x' as 1",
+                                                                          "LOD 1 is past the 1 instance of a.ipl"}},
+    {"LodPastTheSection",    "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, 1", {"LOD 1 is past the 1 instance of a.ipl"}},
+    {"LodBelowMinusOne",     "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -2", {"LOD -2 is below -1, the only value for no LOD"}},
+    {"LodSmallestInteger",   "4012, pier, 0, 10.5, -3, 7, 0, 0, 0, 1, -2147483648", {"LOD -2147483648 is below -1, the only value for no LOD"}},
 };
 // clang-format on
 
@@ -116,6 +128,25 @@ TEST(TextIpl, LodsIndexTheWholeFileAndFindingsComeInLineOrder) {
                             {"x.ipl", FindingAt::Line, 2, "LOD 3 is past the 3 instances of X.IPL"},
                             {"x.ipl", FindingAt::Line, 3, "An instance line has 11 fields, this one has 3"},
                         }));
+}
+
+TEST(TextIpl, KeepsTheNumbersTheGameReads) {
+    std::vector<Finding> findings;
+    const TextIpl ipl = ReadTextIpl("a.ipl", "a.ipl",
+                                    TextFile({"inst",
+                                              "11025.2, pier, 0, -1105.25.2, 3e1, 7x, 0, 0, 0, 1, 0",
+                                              "4013, pierb, 0, 1, 2, 3, 0, 0, 0, w, -1", "end"}),
+                                    findings);
+    ASSERT_EQ(ipl.instances.size(), 2u);
+    EXPECT_EQ(ipl.inst_opened_at, 1);
+    const TextInstance& read = ipl.instances[0];
+    EXPECT_TRUE(read.read);
+    EXPECT_EQ(read.model_id, 11025);
+    EXPECT_EQ(read.position, (std::array<float, 3>{-1105.25f, 30.0f, 7.0f}));
+    EXPECT_EQ(read.lod, 0);
+    // A field without a number leaves the whole line unread.
+    EXPECT_FALSE(ipl.instances[1].read);
+    EXPECT_EQ(findings.size(), 4u);
 }
 
 TEST(TextIpl, AFileWithoutInstancesHasNone) {
