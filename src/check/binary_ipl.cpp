@@ -63,12 +63,6 @@ void CheckHeader(const TIplHeader& header, const RecordsHeld& held, std::vector<
                       ", the car records start at " + std::to_string(cars_start));
 }
 
-std::string LinkText(std::int32_t lod, const TextIpl& text) {
-    const TextInstance& target = text.instances[static_cast<std::size_t>(lod)];
-    return "LOD " + std::to_string(lod) + " -> " + text.name + " line " +
-           std::to_string(target.line) + " (" + target.id + ", " + target.model + ")";
-}
-
 }  // namespace
 
 void CheckBinaryIpl(std::string_view place, std::span<const std::uint8_t> bytes,
@@ -87,29 +81,12 @@ void CheckBinaryIpl(std::string_view place, std::span<const std::uint8_t> bytes,
     for (std::string& problem : header_problems) whole_file(std::move(problem));
 
     const std::int64_t records = std::min<std::int64_t>(std::max(header.noii, 0), held.instances);
+    std::vector<InstanceLod> lods;
+    lods.reserve(static_cast<std::size_t>(records));
     const std::uint8_t* record = bytes.data() + kHeaderSize;
-    std::int64_t unlinked_lods = 0;
-    for (std::int64_t n = 1; n <= records; ++n, record += kInstRecordSize) {
-        const auto lod = static_cast<std::int32_t>(ReadInstRecord(record).Lod);
-        if (lod == kNoLod) continue;
-        if (!link.text) {
-            ++unlinked_lods;
-            continue;
-        }
-        if (auto problem = LodProblem(lod, link.text->instances.size(), link.text->name))
-            findings.push_back({std::string(place), FindingAt::Record, n, *problem});
-        else if (show_links)
-            findings.push_back(
-                {std::string(place), FindingAt::Record, n, LinkText(lod, *link.text), true});
-    }
-    if (unlinked_lods == 0) return;
-    const std::string have =
-        CountOf(static_cast<std::size_t>(unlinked_lods), "instance has", "instances have");
-    if (link.wanted)
-        whole_file(have + " a LOD that cannot be checked: " + *link.wanted +
-                   " is not among the inputs");
-    else
-        whole_file(have + " a LOD, but a binary IPL not named X_stream<N>.ipl belongs to no text IPL");
+    for (std::int64_t n = 1; n <= records; ++n, record += kInstRecordSize)
+        lods.push_back({n, static_cast<std::int32_t>(ReadInstRecord(record).Lod)});
+    CheckStreamLods(place, FindingAt::Record, lods, link, show_links, findings);
 }
 
 }  // namespace velmora::check

@@ -18,17 +18,9 @@
 #include <vector>
 
 #include "check/finding.h"
-#include "check/text_ipl.h"
+#include "check/stream_lods.h"
 
 namespace velmora::check {
-
-// What the file's name links it to.
-struct StreamLink {
-    // The name "X_stream<N>.ipl" asks for ("X.ipl"); nothing for any other name.
-    std::optional<std::string> wanted;
-    // That text IPL, when it is among the inputs.
-    const TextIpl* text = nullptr;
-};
 
 // Adds the header's problems and each instance's LOD problem to `findings`
 // under `place`; with `show_links`, each LOD that resolves, as a link.

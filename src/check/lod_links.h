@@ -2,10 +2,14 @@
 
 // The whole check over a set of inputs: every binary IPL named
 // "X_stream<N>.ipl" is checked against the text IPL "X.ipl" among them
-// (names matched ignoring case), every text IPL against itself.
+// (names matched ignoring case), every text IPL against itself, except a
+// text file named "X_stream<N>" with any extension: that is a stream IPL in
+// text form (img to-text's output), whose LODs index X's instances too.
 //
 //   inputs lae2.ipl (640 instances), gta3.img/LAE2_stream3.ipl (record 12: LOD 812)
 //     -> {"gta3.img/LAE2_stream3.ipl", Record, 12, "LOD 812 is past the 640 instances of lae2.ipl"}
+//   inputs lae2.ipl (640 instances), lae2_stream3.txt (line 14: LOD 812)
+//     -> {"lae2_stream3.txt", Line, 14, "LOD 812 is past the 640 instances of lae2.ipl"}
 
 #include <cstdint>
 #include <span>

@@ -31,4 +31,11 @@ std::optional<std::string> LinkedTextIplName(std::string_view file_name) {
     return std::string(file_name.substr(0, digits_start - kStream.size())) + ".ipl";
 }
 
+std::optional<std::string> StreamTextLinkedName(std::string_view file_name) {
+    // The last extension goes; a leading dot starts no extension.
+    const std::size_t dot = file_name.rfind('.');
+    const std::string_view stem = dot == std::string_view::npos || dot == 0 ? file_name : file_name.substr(0, dot);
+    return LinkedTextIplName(std::string(stem) + ".ipl");
+}
+
 }  // namespace velmora::check

@@ -9,6 +9,13 @@
 //   LinkedTextIplName("lae2_stream.ipl")    -> nothing (no number)
 //   LinkedTextIplName("_stream0.ipl")       -> nothing (no X)
 //   NameKey("LAE2.ipl") == NameKey("lae2.IPL")
+//
+// A stream IPL in text form (img to-text's output, edited) links the same
+// way, whatever its extension:
+//   StreamTextLinkedName("lae2_stream3.txt")  -> "lae2.ipl"
+//   StreamTextLinkedName("lae2_stream3.ipl")  -> "lae2.ipl"
+//   StreamTextLinkedName("lae2_stream3")      -> "lae2.ipl"
+//   StreamTextLinkedName("lae2.ipl")          -> nothing
 
 #include <optional>
 #include <string>
@@ -17,6 +24,8 @@
 namespace velmora::check {
 
 std::optional<std::string> LinkedTextIplName(std::string_view file_name);
+
+std::optional<std::string> StreamTextLinkedName(std::string_view file_name);
 
 // The name in ASCII lower case, for matching names as the game does.
 std::string NameKey(std::string_view name);

@@ -32,11 +32,6 @@ std::string GameReadsMessage(std::string_view label, std::string_view text, std:
     return message;
 }
 
-struct PendingLod {
-    std::int64_t line;
-    std::int32_t lod;
-};
-
 // Reads one instance line's numbers into `instance`.
 void ReadInstanceNumbers(const FieldPlace& at, std::span<const std::string_view> fields,
                          TextInstance& instance) {
@@ -91,13 +86,12 @@ std::optional<float> ReadGameReal(const FieldPlace& at, std::string_view label,
     return scanned.value;
 }
 
-TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_view text,
-                    std::vector<Finding>& findings) {
-    TextIpl ipl;
-    ipl.name = std::string(name);
-    std::vector<Finding> found;
-    // The section's size is known only at its end, so the LODs wait.
-    std::vector<PendingLod> lods;
+namespace {
+
+// Every instance line of the inst sections into `ipl` (with its numbers
+// where they read), what is said of each line into `found`, in line order.
+void ReadInstances(std::string_view place, std::string_view text, TextIpl& ipl,
+                   std::vector<Finding>& found) {
     std::array<std::string_view, kInstanceFieldCount> fields;
 
     const std::vector<GameSection> sections = ReadGameSections(text, kTextIplSectionKeywords);
@@ -105,7 +99,6 @@ TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_v
     for (const GameSection& section : sections)
         if (EqualIgnoringAsciiCase(section.keyword, "inst")) lines += section.lines.size();
     ipl.instances.reserve(lines);
-    lods.reserve(lines);
     for (const GameSection& section : sections) {
         if (!EqualIgnoringAsciiCase(section.keyword, "inst")) continue;
         if (ipl.inst_opened_at == 0) ipl.inst_opened_at = section.opened_at;
@@ -125,19 +118,41 @@ TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_v
                 Add(at, "warning: an instance line has 11 fields, this one has " +
                             std::to_string(count) + ": the game reads the first 11");
             ReadInstanceNumbers(at, fields, instance);
-            if (instance.read) lods.push_back({game_line.number, instance.lod});
         }
     }
+}
 
-    for (const PendingLod& pending : lods)
-        if (auto problem = LodProblem(pending.lod, ipl.instances.size(), ipl.name))
-            found.push_back({std::string(place), FindingAt::Line, pending.line, *problem});
+}  // namespace
+
+TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_view text,
+                    std::vector<Finding>& findings) {
+    TextIpl ipl;
+    ipl.name = std::string(name);
+    std::vector<Finding> found;
+    ReadInstances(place, text, ipl, found);
+
+    // The section's size is known only at its end, so the LODs come last.
+    for (const TextInstance& instance : ipl.instances)
+        if (instance.read)
+            if (auto problem = LodProblem(instance.lod, ipl.instances.size(), ipl.name))
+                found.push_back({std::string(place), FindingAt::Line, instance.line, *problem});
     // In line order, as a modder reads the file.
     std::stable_sort(found.begin(), found.end(),
                      [](const Finding& a, const Finding& b) { return a.number < b.number; });
     findings.insert(findings.end(), std::make_move_iterator(found.begin()),
                     std::make_move_iterator(found.end()));
     return ipl;
+}
+
+std::vector<InstanceLod> ReadStreamText(std::string_view place, std::string_view text,
+                                        std::vector<Finding>& findings) {
+    TextIpl ipl;
+    ReadInstances(place, text, ipl, findings);
+    std::vector<InstanceLod> lods;
+    lods.reserve(ipl.instances.size());
+    for (const TextInstance& instance : ipl.instances)
+        if (instance.read) lods.push_back({instance.line, instance.lod});
+    return lods;
 }
 
 }  // namespace velmora::check

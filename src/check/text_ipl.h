@@ -49,12 +49,26 @@ struct TextIpl {
     std::int64_t inst_opened_at = 0;
 };
 
+// An instance's LOD and where the instance is: its line in a text file, or
+// its record in a binary one, counted from 1.
+struct InstanceLod {
+    std::int64_t number = 0;
+    std::int32_t lod = 0;
+};
+
 // Reads every inst section of `text` (up to its first NUL byte). An instance
 // line that cannot be read as one, a number with text after it (a warning),
 // and a LOD that is neither -1 nor an index of the file's own instances, are
 // added to `findings` under `place`, in line order.
 TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_view text,
                     std::vector<Finding>& findings);
+
+// A stream IPL in text form ("lae2_stream3.txt", as img to-text writes it):
+// its inst sections read as ReadTextIpl reads them, what it says of each
+// line added to `findings`. Its LODs index another file's instances, so
+// they are given back, by line, for CheckStreamLods.
+std::vector<InstanceLod> ReadStreamText(std::string_view place, std::string_view text,
+                                        std::vector<Finding>& findings);
 
 // Where a number field stands, for what is said about it.
 struct FieldPlace {

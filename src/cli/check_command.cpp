@@ -139,7 +139,7 @@ int RunCheck(const std::vector<std::string>& inputs, bool show_links, const Stre
     bool found = loaded.any_unreadable;
     for (const check::Finding& finding : findings) {
         std::fprintf(streams.out, "%s\n", FindingLine(finding).c_str());
-        found = found || !finding.is_link;
+        found = found || check::IsProblem(finding);
     }
     std::fflush(streams.out);
     return found ? 1 : 0;

@@ -39,14 +39,16 @@ void AddImgCommands(CLI::App& app, const Streams& streams, int& status) {
         "img", "List, extract and convert the entries of an IMG archive, and put files into it");
     img->require_subcommand(1);
     img->footer(
-        "Names are matched ignoring case. A failing entry prints \"ARCHIVE/NAME: message\" and the\n"
-        "others go on. put and to-binary change the archive all or nothing: when any input fails,\n"
+        "Names are matched ignoring case; names that are not ASCII are read as Windows-1252. A\n"
+        "failing entry prints \"ARCHIVE/NAME: message\" and the others go on. put and to-binary\n"
+        "change the archive all or nothing: when any input fails, or the command is interrupted,\n"
         "the archive keeps every byte.");
 
     auto list = std::make_shared<ImgOptions>();
     AddSubcommand(*img, "list",
-                  "One line per entry: name, offset and size in bytes, and for a binary IPL its\n"
-                  "instances and cars (noii, nopc), separated by tabs",
+                  "One line per entry of the directory, in order: name, offset and size in bytes,\n"
+                  "for a binary IPL its instances and cars (noii, nopc), and where it applies\n"
+                  "duplicate, unsafe name or past the end; separated by tabs",
                   list, streams, status, RunImgList);
 
     auto extract = std::make_shared<ImgOptions>();
@@ -92,8 +94,9 @@ void AddImgCommands(CLI::App& app, const Streams& streams, int& status) {
 
     auto put = std::make_shared<ImgOptions>();
     AddSubcommand(*img, "put",
-                  "Put each file into the archive under its file name: it replaces the first entry\n"
-                  "of that name in its place, or is added at the end",
+                  "Put each file into the archive under its file name (plain ASCII): it replaces the\n"
+                  "first entry of that name in its place, or is added at the end; each is said on\n"
+                  "standard output",
                   put, streams, status, RunImgPut)
         ->add_option("FILE", put->names, "Files to put in")
         ->required();
@@ -101,7 +104,8 @@ void AddImgCommands(CLI::App& app, const Streams& streams, int& status) {
     auto to_binary = std::make_shared<ImgOptions>();
     AddSubcommand(*img, "to-binary",
                   "Convert each text IPL file as to-binary does and put the result into the\n"
-                  "archive under the text file's name",
+                  "archive under the text file's name with the extension .ipl (lae2_stream3.txt\n"
+                  "goes in as lae2_stream3.ipl); each is said on standard output",
                   to_binary, streams, status, RunImgToBinary)
         ->add_option("TEXT", to_binary->names, "Text IPL files")
         ->required();

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "convert/binary_to_listing.h"
@@ -60,6 +61,26 @@ bool StartsAsBinaryIpl(const InputFile& archive, const img::Entry& entry) {
     return HasBinaryMagic(AsBytes(archive.ReadAt(entry.offset(), kMagic.size())));
 }
 
+// An entry past the archive's end has no bytes to tell what it is; by its
+// name it is an IPL that to-text would have converted, so its loss is said.
+bool NamedAsIpl(const img::Entry& entry) {
+    constexpr std::string_view kExtension = ".ipl";
+    return entry.name.size() >= kExtension.size() &&
+           img::EqualIgnoringCase(std::string_view(entry.name).substr(entry.name.size() - kExtension.size()),
+                                  kExtension);
+}
+
+// The sixth column of img list.
+const char* ProblemWord(img::EntryProblem problem) {
+    switch (problem) {
+        case img::EntryProblem::None: return nullptr;
+        case img::EntryProblem::UnsafeName: return "unsafe name";
+        case img::EntryProblem::Duplicate: return "duplicate";
+        case img::EntryProblem::PastEnd: return "past the end";
+    }
+    return nullptr;
+}
+
 // The entries the command works on, in the order asked: the named ones
 // (ignoring case; a name not in the archive is reported), or every entry
 // that `wanted` keeps when none is named.
@@ -112,28 +133,32 @@ void WriteOutput(const ImgOptions& options, const std::string& name, const std::
 int RunImgList(const ImgOptions& options, const Streams& streams) {
     std::vector<ArchiveEntry> summary;
     try {
-        summary = ReadArchiveSummary(InputFile(FullPath(options.archive)));
+        const InputFile archive(FullPath(options.archive));
+        summary = ReadArchiveSummary(archive);
+        // The directory as it stands: entries that readers leave alone show
+        // their counts too where their bytes are there.
+        for (ArchiveEntry& e : summary)
+            if (e.entry.problem != img::EntryProblem::None && e.entry.problem != img::EntryProblem::PastEnd)
+                e.ipl_header = ReadEntryIplHeader(archive, e.entry);
     } catch (...) {
         Report(streams.err, options.archive, std::current_exception());
         return 1;
     }
-    int status = 0;
     std::string lines;
     for (const ArchiveEntry& e : summary) {
-        if (!Readable(options, e.entry, streams)) {
-            status = 1;
-            continue;
-        }
-        lines += e.entry.name + '\t' + std::to_string(e.entry.offset()) + '\t' + std::to_string(e.entry.size());
+        lines += img::PrintableName(e.entry.name) + '\t' + std::to_string(e.entry.offset()) + '\t' +
+                 std::to_string(e.entry.size());
         if (e.ipl_header)
             lines += '\t' + std::to_string(e.ipl_header->noii) + '\t' + std::to_string(e.ipl_header->nopc);
+        if (const char* word = ProblemWord(e.entry.problem))
+            lines += (e.ipl_header ? "\t" : "\t\t\t") + std::string(word);
         lines += '\n';
     }
     if (!WriteAll(streams.out, lines)) {
         Report(streams.err, options.archive, kStreamWriteErrorMessage);
         return 1;
     }
-    return status;
+    return 0;
 }
 
 int RunImgExtract(const ImgOptions& options, const Streams& streams) {
@@ -147,7 +172,7 @@ int RunImgExtract(const ImgOptions& options, const Streams& streams) {
             continue;
         }
         try {
-            WriteOutput(options, entry.name, ReadEntry(*open.file, entry), streams);
+            WriteOutput(options, img::Utf8Name(entry.name), ReadEntry(*open.file, entry), streams);
         } catch (...) {
             Report(streams.err, EntryPlace(options.archive, entry.name), std::current_exception());
             status = 1;
@@ -162,8 +187,10 @@ int RunImgToText(const ImgOptions& options, const Streams& streams) {
     int status = 0;
     std::vector<std::size_t> chosen;
     try {
-        chosen = Select(options, open, streams, status,
-                        [&](const img::Entry& entry) { return StartsAsBinaryIpl(*open.file, entry); });
+        chosen = Select(options, open, streams, status, [&](const img::Entry& entry) {
+            return StartsAsBinaryIpl(*open.file, entry) ||
+                   (entry.problem == img::EntryProblem::PastEnd && NamedAsIpl(entry));
+        });
     } catch (...) {
         Report(streams.err, options.archive, std::current_exception());
         return 1;
@@ -181,7 +208,7 @@ int RunImgToText(const ImgOptions& options, const Streams& streams) {
             Lines listing;
             if (BinaryToListing(AsBytes(bytes), header_lines, listing) == BinaryVerdict::Rejected)
                 throw Error(kNotBinaryIplMessage, ErrorKind::NotBinaryIpl);
-            WriteOutput(options, entry.name,
+            WriteOutput(options, img::Utf8Name(entry.name),
                         options.header ? JoinLines(header_lines) + JoinLines(listing) : JoinLines(listing),
                         streams);
         } catch (...) {

@@ -1,5 +1,8 @@
 // img put, img to-binary: every input goes into the archive, or none does
-// and the archive keeps every byte.
+// and the archive keeps every byte. What went in is said on standard output
+// once the new archive is in place:
+//   gta3.img/lae2_stream0.ipl: replaced (212 instances, 0 cars)
+//   gta3.img/x.dff: added (4096 bytes)
 
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +20,7 @@
 #include "io/archive_update.h"
 #include "io/file_io.h"
 #include "io/input_file.h"
+#include "ipl/binary_format.h"
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
 
@@ -41,6 +45,29 @@ std::string EntryBytes(const std::string& input, Conversion conversion) {
     return bytes;
 }
 
+// The entry a file goes in as: put keeps the file's name; to-binary's text
+// file comes back as the binary IPL it was taken from, so "lae2_stream0.txt"
+// (as img to-text may have named it) goes in as "lae2_stream0.ipl".
+std::string EntryName(const std::string& input, Conversion conversion) {
+    const fs::path path = PathFromUtf8(input);
+    if (conversion == Conversion::None) return Utf8FromPath(path.filename());
+    return Utf8FromPath(path.stem()) + ".ipl";
+}
+
+std::string CountOf(long long count, const char* singular, const char* plural) {
+    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
+// "(212 instances, 0 cars)" for a binary IPL, "(4096 bytes)" for anything else.
+std::string WhatWentIn(const std::string& bytes) {
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    if (bytes.size() >= kHeaderSize && HasBinaryMagic({data, bytes.size()})) {
+        const TIplHeader header = ReadHeader(data + kMagic.size());
+        return "(" + CountOf(header.noii, "instance", "instances") + ", " + CountOf(header.nopc, "car", "cars") + ")";
+    }
+    return "(" + CountOf(static_cast<long long>(bytes.size()), "byte", "bytes") + ")";
+}
+
 int PutInto(const ImgOptions& options, const Streams& streams, Conversion conversion) {
     std::optional<InputFile> archive;
     std::vector<img::Entry> entries;
@@ -57,7 +84,7 @@ int PutInto(const ImgOptions& options, const Streams& streams, Conversion conver
     std::vector<std::string> inputs;  // as given, beside each file
     for (const std::string& input : options.names) {
         try {
-            files.push_back({Utf8FromPath(PathFromUtf8(input).filename()), EntryBytes(input, conversion)});
+            files.push_back({EntryName(input, conversion), EntryBytes(input, conversion)});
             inputs.push_back(input);
         } catch (...) {
             Report(streams.err, input, std::current_exception());
@@ -84,12 +111,21 @@ int PutInto(const ImgOptions& options, const Streams& streams, Conversion conver
     }
     if (failed) return 1;
 
+    // Said before the archive changes, while the old directory is at hand.
+    std::string said;
+    for (const NewArchiveFile& file : files) {
+        const std::optional<std::size_t> found = img::FindEntry(entries, file.name);
+        said += EntryPlace(options.archive, found ? entries[*found].name : file.name) +
+                (found ? ": replaced " : ": added ") + WhatWentIn(file.bytes) + "\n";
+    }
     try {
         ReplaceArchive(*archive, entries, files);
     } catch (...) {
         Report(streams.err, options.archive, std::current_exception());
         return 1;
     }
+    std::fwrite(said.data(), 1, said.size(), streams.out);
+    std::fflush(streams.out);
     return 0;
 }
 

@@ -30,6 +30,43 @@ std::string LowerCase(std::string_view name) {
 
 bool IsControl(unsigned char c) noexcept { return c < 32 || c == 127; }
 
+// Windows-1252 from 0x80 to 0x9F; from 0xA0 up it is Latin-1, the code point
+// of the same number. 0 marks the five undefined bytes.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80..87
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,       // 88..8F
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90..97
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,  // 98..9F
+};
+
+bool IsUndefinedInWindows1252(unsigned char c) noexcept {
+    return c >= 0x80 && c < 0xA0 && kWindows1252High[c - 0x80] == 0;
+}
+
+void AppendUtf8(std::string& out, char32_t code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | code >> 6);
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | code >> 12);
+        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+void AppendWindows1252(std::string& out, unsigned char c) {
+    if (c >= 0x80 && c < 0xA0 && kWindows1252High[c - 0x80] != 0)
+        AppendUtf8(out, kWindows1252High[c - 0x80]);
+    else
+        AppendUtf8(out, c);
+}
+
+bool IsAscii(std::string_view name) noexcept {
+    return std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 const char* ProblemMessage(EntryProblem problem) noexcept {
@@ -88,7 +125,9 @@ std::vector<Entry> ReadDirectory(std::span<const std::uint8_t> directory,
 
 std::optional<std::size_t> FindEntry(const std::vector<Entry>& entries, std::string_view name) {
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (EqualIgnoringCase(entries[i].name, name)) return i;
+        if (EqualIgnoringCase(entries[i].name, name) ||
+            (!IsAscii(entries[i].name) && EqualIgnoringCase(Utf8Name(entries[i].name), name)))
+            return i;
     return std::nullopt;
 }
 
@@ -105,15 +144,23 @@ bool IsPlainFileName(std::string_view name) noexcept {
     });
 }
 
+std::string Utf8Name(std::string_view name) {
+    std::string utf8;
+    utf8.reserve(name.size());
+    for (const char c : name) AppendWindows1252(utf8, static_cast<unsigned char>(c));
+    return utf8;
+}
+
 std::string PrintableName(std::string_view name) {
     std::string shown;
     for (const char c : name) {
-        if (IsControl(static_cast<unsigned char>(c))) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (IsControl(byte) || IsUndefinedInWindows1252(byte)) {
             char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(c));
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
             shown += escaped;
         } else {
-            shown += c;
+            AppendWindows1252(shown, byte);
         }
     }
     return shown;

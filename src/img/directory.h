@@ -20,6 +20,7 @@
 //   entries "A.IPL", "a.ipl"                                   -> the second: EntryProblem::Duplicate
 //   entry "../x.ipl"                                           -> EntryProblem::UnsafeName
 //   FindEntry(entries, "LAE2_STREAM3.IPL")                     -> the first "lae2_stream3.ipl"
+//   entry "Stra" DF "e.ipl" (Windows-1252)                     -> shown and written as "Straße.ipl"
 
 #include <array>
 #include <cstddef>
@@ -85,7 +86,8 @@ std::uint64_t DirectorySize(std::span<const std::uint8_t> header, std::uint64_t 
 std::vector<Entry> ReadDirectory(std::span<const std::uint8_t> directory,
                                  std::uint64_t archive_size);
 
-// The index of the first entry called `name`, ignoring ASCII case.
+// The index of the first entry called `name`, ignoring ASCII case: by its
+// bytes, or by its UTF-8 form (Utf8Name) for an entry whose name is not ASCII.
 inline constexpr const char* kNoSuchEntryMessage = "No entry of that name in the archive";
 std::optional<std::size_t> FindEntry(const std::vector<Entry>& entries, std::string_view name);
 
@@ -96,9 +98,17 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept;
 //   "lae2_stream3.ipl" -> true      "..", "a/b", "c:x", "a\tb", "" -> false
 bool IsPlainFileName(std::string_view name) noexcept;
 
-// The name as a message shows it: control characters as \xHH, the rest as
-// is, so a name cannot move the cursor of the terminal that shows it.
-//   "a" ESC "[2J" -> the 9 characters a\x1B[2J
+// An entry's name as UTF-8, its bytes read as Windows-1252: the game's own
+// tools ran on Windows, and their names go out as files and messages in
+// UTF-8. ASCII stays as it is; the five bytes that Windows-1252 leaves
+// undefined become U+0081, U+008D, U+008F, U+0090, U+009D, as Windows reads them.
+//   "Stra" DF "e.ipl" -> "Stra" C3 9F "e.ipl" (Straße.ipl)      80 -> E2 82 AC (€)
+std::string Utf8Name(std::string_view name);
+
+// The name as a message or a listing shows it: as Utf8Name, with control
+// characters (and the undefined bytes) as \xHH, so a name cannot move the
+// cursor of the terminal that shows it.
+//   "a" ESC "[2J" -> the 9 characters a\x1B[2J       "caf" E9 ".ipl" -> "café.ipl"
 std::string PrintableName(std::string_view name);
 
 }  // namespace velmora::img

@@ -32,6 +32,8 @@ std::vector<const char*> NewEntryProblems(const std::vector<NewEntry>& new_entri
         const NewEntry& entry = new_entries[i];
         if (!IsPlainFileName(entry.name))
             problems[i] = kUnsafeNameMessage;
+        else if (!std::all_of(entry.name.begin(), entry.name.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+            problems[i] = kNotAsciiNameMessage;
         else if (entry.name.size() > kMaxNameLength)
             problems[i] = kNameTooLongMessage;
         else if (SectorsFor(entry.size_bytes) > kMaxEntrySectors)
@@ -54,8 +56,12 @@ ArchivePlan PlanArchive(const std::vector<Entry>& old_entries,
                            PlannedEntry::Source::NewFile, i};
         // Only the first of a name counts, as for the game.
         const std::optional<std::size_t> replaced = FindEntry(old_entries, entry.name);
-        if (replaced)
+        if (replaced) {
+            // The directory's spelling stays: a modder's "LAE2_STREAM3.IPL"
+            // does not rename the game's "lae2_stream3.ipl".
+            entry.name = old_entries[*replaced].name;
             plan.entries[*replaced] = std::move(entry);
+        }
         else
             plan.entries.push_back(std::move(entry));
     }

@@ -8,7 +8,8 @@
 //   old {"a.ipl" 1 sector, "b.ipl" 3 sectors}, new {"B.IPL" 5000 bytes, "c.ipl" 0 bytes}
 //     -> data_start 2048 (a 104-byte directory, rounded up to a sector)
 //        "a.ipl"  sector 1, 1 sector, from old entry 0
-//        "B.IPL"  sector 2, 3 sectors, from new file 0 (replaces "b.ipl" in its place)
+//        "b.ipl"  sector 2, 3 sectors, from new file 0 (replaces "b.ipl" in its place,
+//                 keeping the name as the directory had it)
 //        "c.ipl"  sector 5, 0 sectors, from new file 1 (added at the end)
 
 #include <cstddef>
@@ -25,6 +26,9 @@ inline constexpr std::size_t kMaxNameLength = kNameFieldSize - 1;  // and its NU
 inline constexpr std::uint64_t kMaxEntrySectors = 65535;
 
 inline constexpr const char* kNameTooLongMessage = "Name longer than 23 characters";
+// The game compares names byte for byte with the ones in its data files; a
+// name in UTF-8 ("Straße_stream0.ipl") would never match.
+inline constexpr const char* kNotAsciiNameMessage = "Entry names must be plain ASCII";
 inline constexpr const char* kEntryTooLargeMessage = "Entry larger than 65,535 sectors";
 inline constexpr const char* kSameNameTwiceMessage = "Another input goes in under the same name";
 inline constexpr const char* kArchiveTooLargeMessage =
@@ -37,8 +41,9 @@ struct NewEntry {
 };
 
 // Why each new file cannot go in (nullptr where it can), in their order:
-// kUnsafeNameMessage, kNameTooLongMessage, kEntryTooLargeMessage, or
-// kSameNameTwiceMessage for a later file of an earlier one's name (ignoring case).
+// kUnsafeNameMessage, kNotAsciiNameMessage (a byte outside printable ASCII),
+// kNameTooLongMessage, kEntryTooLargeMessage, or kSameNameTwiceMessage for a
+// later file of an earlier one's name (ignoring case).
 std::vector<const char*> NewEntryProblems(const std::vector<NewEntry>& new_entries);
 
 // Sectors that `bytes` fill, the last one padded.
@@ -65,7 +70,7 @@ struct ArchivePlan {
 };
 
 // Each new file replaces the first old entry of its name (ignoring case) in
-// its place, or is added at the end. The new files must have no problem
+// its place, under that entry's name as it was, or is added at the end. The new files must have no problem
 // (see NewEntryProblems). Throws Error kArchiveTooLargeMessage.
 ArchivePlan PlanArchive(const std::vector<Entry>& old_entries,
                         const std::vector<NewEntry>& new_entries);

@@ -10,6 +10,10 @@ namespace velmora::io_detail {
 [[noreturn]] void ThrowCannot(const char* verb, const std::string& path, int error_code);
 [[noreturn]] void ThrowReadError();
 [[noreturn]] void ThrowWriteError();
+// "Cannot write \"PATH\": REASON" with the system's reason for a failed
+// write, flush or close of an output (a full disk, a file-size limit); the
+// plain "Stream write error" where the system gave none (code 0).
+[[noreturn]] void ThrowCannotWrite(const std::string& path, int error_code);
 [[noreturn]] void ThrowOutOfMemory();
 
 }  // namespace velmora::io_detail

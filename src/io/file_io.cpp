@@ -128,6 +128,11 @@ void ThrowCannot(const char* verb, const std::string& path, int error_code) {
 
 void ThrowReadError() { throw Error(kStreamReadErrorMessage); }
 void ThrowWriteError() { throw Error(kStreamWriteErrorMessage); }
+
+void ThrowCannotWrite(const std::string& path, int error_code) {
+    if (error_code == 0) ThrowWriteError();
+    throw Error("Cannot write \"" + path + "\": " + SystemErrorText(error_code));
+}
 void ThrowOutOfMemory() { throw Error(kOutOfMemoryMessage); }
 
 }  // namespace io_detail

@@ -18,7 +18,8 @@ std::string ReadWholeFile(const std::string& path);
 // beside it, which is renamed over the old one once written whole. On any
 // failure the old file keeps its bytes and the new one is removed. Throws Error:
 //   "Cannot create file \"PATH\". REASON" the file cannot be created
-//   "Stream write error"                  the bytes cannot all be written
+//   "Cannot write \"PATH\": REASON"      the bytes cannot all be written
+//                                         (REASON the system's: "No space left on device")
 void WriteWholeFile(const std::string& path, std::string_view bytes);
 
 // The operating system's description of an error code, with trailing

@@ -24,13 +24,23 @@ bool IsDirectory(const std::string& path) {
     return std::filesystem::is_directory(path, ec);
 }
 
+std::string FolderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? "." : folder;
+}
+
+// A name beside `path` that no file has yet: "PATH.velmora-XXXXXXXX.tmp".
+std::string SiblingName(const std::string& path, std::random_device& random) {
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, ".velmora-%08x.tmp", random());
+    return path + suffix;
+}
+
 // A name beside `path` that no other file has yet, created for writing.
 int CreateSibling(const std::string& path, std::string& sibling) {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[32];
-        std::snprintf(suffix, sizeof suffix, ".velmora-%08x.tmp", random());
-        sibling = path + suffix;
+        sibling = SiblingName(path, random);
         const int handle = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (handle >= 0 || errno != EEXIST) return handle;
     }
@@ -38,10 +48,51 @@ int CreateSibling(const std::string& path, std::string& sibling) {
     return -1;
 }
 
+std::string ProcessFdPath(int handle) { return "/proc/self/fd/" + std::to_string(handle); }
+
+// A file without a name in the folder of `path`, or -1 where the system or
+// the file system has none (or it could not be linked later: no /proc).
+int CreateAnonymous(const std::string& path) {
+#ifdef O_TMPFILE
+    const int handle = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (handle < 0) return -1;
+    if (::access(ProcessFdPath(handle).c_str(), F_OK) == 0) return handle;
+    ::close(handle);
+#else
+    (void)path;
+#endif
+    return -1;
+}
+
+// Gives the anonymous file `handle` a new name beside `path`: through
+// /proc, which any user may do, or AT_EMPTY_PATH, which needs a privilege.
+int LinkAnonymous(int handle, const std::string& path, std::string& sibling,
+                  io_detail::TemporaryName& kept) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        sibling = SiblingName(path, random);
+        // Known before it exists, so an interruption right after removes it.
+        kept.Keep(sibling);
+        int linked = ::linkat(AT_FDCWD, ProcessFdPath(handle).c_str(), AT_FDCWD, sibling.c_str(),
+                              AT_SYMLINK_FOLLOW);
+#ifdef AT_EMPTY_PATH
+        if (linked != 0 && errno == ENOENT)
+            linked = ::linkat(handle, "", AT_FDCWD, sibling.c_str(), AT_EMPTY_PATH);
+#endif
+        if (linked == 0) return 0;
+        const int error = errno;
+        kept.Forget();
+        sibling.clear();
+        if (error != EEXIST) return error;
+    }
+    return EEXIST;
+}
+
 bool WriteAll(int handle, const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(handle, data, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;  // a regular file takes nothing only when full
         if (n <= 0) return false;
         data += n;
         size -= static_cast<std::size_t>(n);
@@ -67,8 +118,13 @@ ReplacingFile::ReplacingFile(const std::string& path) : path_(path), target_(pat
     if (replacing_ && ::access(target_.c_str(), W_OK) != 0)
         io_detail::ThrowCannot("create", path, errno);
 
+    handle_ = CreateAnonymous(target_);
+    anonymous_ = handle_ >= 0;
+    if (anonymous_) return;
+    // A named one then; its reason is the one to give when that fails too.
     handle_ = CreateSibling(target_, sibling_);
     if (handle_ < 0) io_detail::ThrowCannot("create", path, errno);
+    sibling_kept_.Keep(sibling_);
 }
 
 ReplacingFile::~ReplacingFile() {
@@ -77,7 +133,7 @@ ReplacingFile::~ReplacingFile() {
 }
 
 void ReplacingFile::Write(std::string_view bytes) {
-    if (!WriteAll(handle_, bytes.data(), bytes.size())) io_detail::ThrowWriteError();
+    if (!WriteAll(handle_, bytes.data(), bytes.size())) io_detail::ThrowCannotWrite(path_, errno);
     written_ += bytes.size();
 }
 
@@ -103,7 +159,7 @@ void ReplacingFile::CopyFrom(const InputFile& source, std::uint64_t offset, std:
         if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
             errno == EBADF)
             break;
-        io_detail::ThrowWriteError();
+        io_detail::ThrowCannotWrite(path_, errno);
     }
     offset = static_cast<std::uint64_t>(from);
     count = left;
@@ -114,7 +170,8 @@ void ReplacingFile::CopyFrom(const InputFile& source, std::uint64_t offset, std:
         const ssize_t n = ::pread(source.handle(), buffer.data(), want, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) io_detail::ThrowReadError();
-        if (!WriteAll(handle_, buffer.data(), static_cast<std::size_t>(n))) io_detail::ThrowWriteError();
+        if (!WriteAll(handle_, buffer.data(), static_cast<std::size_t>(n)))
+            io_detail::ThrowCannotWrite(path_, errno);
         offset += static_cast<std::uint64_t>(n);
         count -= static_cast<std::uint64_t>(n);
         written_ += static_cast<std::uint64_t>(n);
@@ -122,16 +179,24 @@ void ReplacingFile::CopyFrom(const InputFile& source, std::uint64_t offset, std:
 }
 
 void ReplacingFile::Commit() {
-    bool written = ::fsync(handle_) == 0;
-    if (written && replacing_) ::fchmod(handle_, old_mode_);
-    written = ::close(handle_) == 0 && written;
+    // On disk before it takes the old file's place, so a crash after the
+    // rename cannot leave an empty file under the old name.
+    if (::fsync(handle_) != 0) io_detail::ThrowCannotWrite(path_, errno);
+    if (replacing_) ::fchmod(handle_, old_mode_);
+    if (anonymous_) {
+        const int error = LinkAnonymous(handle_, target_, sibling_, sibling_kept_);
+        if (error != 0) io_detail::ThrowCannot("create", path_, error);
+    }
+    const bool closed = ::close(handle_) == 0;
+    const int close_error = errno;
     handle_ = -1;
-    if (!written) io_detail::ThrowWriteError();
+    if (!closed) io_detail::ThrowCannotWrite(path_, close_error);
 
     std::error_code ec;
     std::filesystem::rename(sibling_, target_, ec);
     if (ec) io_detail::ThrowCannot("create", path_, ec.value());
     sibling_.clear();
+    sibling_kept_.Forget();
 }
 
 }  // namespace velmora

@@ -6,6 +6,12 @@
 // (a full disk, a write error, a kill at any moment), the old file keeps its
 // bytes; an uncommitted new file is removed when the object goes.
 //
+// On Linux the new file has no name until it is complete (O_TMPFILE, on
+// ext4, XFS, btrfs, tmpfs ...): a kill -9 leaves nothing behind. Elsewhere
+// it is a hidden "NAME.velmora-XXXXXXXX.tmp" beside the old file, which the
+// handlers of RemoveTemporaryFilesOnInterrupt() remove on Ctrl+C, SIGTERM and
+// SIGHUP.
+//
 //   ReplacingFile out(path);      // "Cannot create file ..." when it cannot be made
 //   out.Write(block);             // as many times as needed
 //   out.CopyFrom(archive, 4096, 2048);
@@ -16,6 +22,7 @@
 #include <string_view>
 
 #include "io/input_file.h"
+#include "io/interrupt_cleanup.h"
 
 namespace velmora {
 
@@ -29,28 +36,31 @@ public:
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
 
-    // Throws Error "Stream write error" when the bytes cannot all be written.
+    // Throws Error "Cannot write \"PATH\": REASON" when the bytes cannot all
+    // be written (the system's reason: "No space left on device").
     void Write(std::string_view bytes);
 
     // Appends `count` bytes of `source` from `offset` without holding them
     // in memory (the system copies them where it can). Throws Error "Stream
-    // read error" when the source ends first or cannot be read, "Stream
-    // write error" when the copy cannot be written.
+    // read error" when the source ends first or cannot be read, "Cannot
+    // write ..." as Write() when the copy cannot be written.
     void CopyFrom(const InputFile& source, std::uint64_t offset, std::uint64_t count);
 
     // Bytes written so far.
     std::uint64_t size() const noexcept { return written_; }
 
     // Flushes the new file to disk, gives it the old file's permissions and
-    // renames it over the old one. Throws Error "Stream write error" or
+    // renames it over the old one. Throws Error "Cannot write ..." or
     // "Cannot create file ..."; the old file then keeps its bytes.
     void Commit();
 
 private:
     std::string path_;     // as the user named it, for messages
     std::string target_;   // where the bytes go: the file a link points at
-    std::string sibling_;  // the new file beside it
+    std::string sibling_;  // the new file beside it; empty while it has no name
+    io_detail::TemporaryName sibling_kept_;  // removed on an interruption
     int handle_ = -1;
+    bool anonymous_ = false;  // no name until Commit() links it
     std::uint64_t written_ = 0;
     bool replacing_ = false;
     unsigned old_mode_ = 0;

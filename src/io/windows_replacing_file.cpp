@@ -112,7 +112,7 @@ ReplacingFile::~ReplacingFile() {
 
 void ReplacingFile::Write(std::string_view bytes) {
     if (!io_detail::WriteAll(io_detail::SystemHandle(handle_), bytes.data(), bytes.size()))
-        io_detail::ThrowWriteError();
+        io_detail::ThrowCannotWrite(path_, static_cast<int>(GetLastError()));
     written_ += bytes.size();
 }
 
@@ -126,7 +126,7 @@ void ReplacingFile::CopyFrom(const InputFile& source, std::uint64_t offset, std:
         const std::int64_t n = io_detail::ReadFileAt(from, buffer.data(), want, offset);
         if (n <= 0) io_detail::ThrowReadError();  // failed, or the source ended early
         if (!io_detail::WriteAll(to, buffer.data(), static_cast<std::size_t>(n)))
-            io_detail::ThrowWriteError();
+            io_detail::ThrowCannotWrite(path_, static_cast<int>(GetLastError()));
         offset += static_cast<std::uint64_t>(n);
         count -= static_cast<std::uint64_t>(n);
         written_ += static_cast<std::uint64_t>(n);
@@ -136,9 +136,10 @@ void ReplacingFile::CopyFrom(const InputFile& source, std::uint64_t offset, std:
 void ReplacingFile::Commit() {
     const HANDLE file = io_detail::SystemHandle(handle_);
     if (!FlushFileBuffers(file)) {
+        const DWORD error = GetLastError();
         _close(handle_);
         handle_ = -1;
-        io_detail::ThrowWriteError();
+        io_detail::ThrowCannotWrite(path_, static_cast<int>(error));
     }
     if (old_mode_ != 0) {
         FILE_BASIC_INFO basic{};  // times left at 0: unchanged

@@ -33,7 +33,10 @@ GameLineReader::GameLineReader(std::string_view text) noexcept
 
 bool GameLineReader::Next(GameLine& line) noexcept {
     while (!rest_.empty()) {
-        const std::size_t end = rest_.find_first_of("\r\n");
+        // A plain scan: find_first_of asks memchr once per byte.
+        std::size_t end = 0;
+        while (end < rest_.size() && rest_[end] != '\r' && rest_[end] != '\n') ++end;
+        if (end == rest_.size()) end = std::string_view::npos;
         const std::string_view raw = rest_.substr(0, end);
         std::size_t next = end == std::string_view::npos ? rest_.size() : end + 1;
         if (end != std::string_view::npos && rest_[end] == '\r' && next < rest_.size() &&

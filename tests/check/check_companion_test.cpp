@@ -150,6 +150,46 @@ TEST_F(CheckCommand, WhatCannotBeReadIsReportedAndTheRestChecked) {
     EXPECT_EQ(Check("missing.ipl").status, 1);
 }
 
+TEST_F(CheckCommand, AStreamIplTakenOutAsTextIsCheckedAgainstItsTextIpl) {
+    Write("lae2.ipl", kLae2);
+    ImgBuilder img;
+    // One instance whose LOD 1 is no index of the stream's own instances.
+    img.Add("lae2_stream3.ipl", Ipl({1}).Bytes());
+    Write("gta3.img", img.Bytes());
+    // As a modder edits it: the listing img to-text writes, under either name.
+    const std::string to_text = "cd '" + dir_.string() + "' && '" VELMORA_CLI_PATH
+                                "' img to-text gta3.img lae2_stream3.ipl -d edit && cp edit/lae2_stream3.ipl "
+                                "edit/lae2_stream3.txt";
+    fs::create_directory(dir_ / "edit");
+    ASSERT_EQ(std::system(to_text.c_str()), 0);
+
+    Result r = Check("lae2.ipl edit/lae2_stream3.txt edit/lae2_stream3.ipl");
+    EXPECT_EQ(r.out, "") << "its LODs index lae2.ipl, not its own instances";
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+
+    r = Check("edit/lae2_stream3.txt --lods lae2.ipl");
+    EXPECT_EQ(r.out, "edit/lae2_stream3.txt: line 2: LOD 1 -> lae2.ipl line 4 (4001, lod_pier)\n");
+    EXPECT_EQ(r.status, 0);
+    r = Check("edit/lae2_stream3.txt");
+    EXPECT_EQ(r.out, "edit/lae2_stream3.txt: 1 instance has a LOD that cannot be checked: lae2.ipl is not "
+                     "among the inputs\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(CheckCommand, WarningsAloneCountAsNothing) {
+    // The game reads "4000.5" as 4000: said, but the map loads as meant.
+    Write("lae2.ipl", TextFile({"inst", "4000.5, pier, 0, 1.5, -2.25, 30, 0, 0, 0, 1, -1", "end"}));
+    Result r = Check("lae2.ipl");
+    EXPECT_EQ(r.out, "lae2.ipl: line 2: warning: ID: the game reads '4000.5' as 4000\n");
+    EXPECT_EQ(r.status, 0);
+    Write("lae2_stream0.ipl", Ipl({3}).Bytes());
+    r = Check("lae2.ipl lae2_stream0.ipl");
+    EXPECT_EQ(r.out, "lae2.ipl: line 2: warning: ID: the game reads '4000.5' as 4000\n"
+                     "lae2_stream0.ipl: record 1: LOD 3 is past the 1 instance of lae2.ipl\n");
+    EXPECT_EQ(r.status, 1);
+}
+
 TEST_F(CheckCommand, NoFileIsAUsageError) {
     const Result r = Check("");
     EXPECT_EQ(r.status, 2);

@@ -22,27 +22,33 @@ using testing::TextFile;
 TEST(StreamName, LinksXStreamNToX) {
     struct Row {
         const char* name;
-        const char* linked;  // "" for none
+        const char* linked;       // as a binary IPL; "" for none
+        const char* text_linked;  // as a text file, whatever its extension
     };
     // clang-format off
     const Row rows[] = {
-        {"lae2_stream3.ipl",        "lae2.ipl"},
-        {"LAE2_STREAM12.IPL",       "LAE2.ipl"},
-        {"countn2_stream0.ipl",     "countn2.ipl"},
-        {"a_b_stream_stream7.ipl",  "a_b_stream.ipl"},
-        {"lae2_stream.ipl",         ""},
-        {"lae2_stream3.ipl.bak",    ""},
-        {"lae2_stream3x.ipl",       ""},
-        {"lae2stream3.ipl",         ""},
-        {"_stream3.ipl",            ""},
-        {"lae2.ipl",                ""},
-        {".ipl",                    ""},
-        {"",                        ""},
+        {"lae2_stream3.ipl",        "lae2.ipl",       "lae2.ipl"},
+        {"LAE2_STREAM12.IPL",       "LAE2.ipl",       "LAE2.ipl"},
+        {"countn2_stream0.ipl",     "countn2.ipl",    "countn2.ipl"},
+        {"a_b_stream_stream7.ipl",  "a_b_stream.ipl", "a_b_stream.ipl"},
+        {"lae2_stream3.txt",        "",               "lae2.ipl"},
+        {"lae2_stream3",            "",               "lae2.ipl"},
+        {"lae2_stream3.",           "",               "lae2.ipl"},
+        {"lae2_stream3.ipl.bak",    "",               ""},
+        {"lae2_stream.ipl",         "",               ""},
+        {"lae2_stream3x.ipl",       "",               ""},
+        {"lae2stream3.ipl",         "",               ""},
+        {"_stream3.ipl",            "",               ""},
+        {"lae2.ipl",                "",               ""},
+        {"lae2.txt",                "",               ""},
+        {".ipl",                    "",               ""},
+        {"",                        "",               ""},
     };
     // clang-format on
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(LinkedTextIplName(row.name).value_or(""), row.linked);
+        EXPECT_EQ(StreamTextLinkedName(row.name).value_or(""), row.text_linked);
     }
 }
 
@@ -107,6 +113,60 @@ TEST(LodLinks, TheFirstOfTwoTextIplsOfOneNameIsTheOneUsed) {
                                 "A text IPL of this name comes earlier (one/lae2.ipl): stream IPLs are checked against that one"},
                                {"two/LAE2.IPL", FindingAt::Line, 2, "LOD 4 is past the 1 instance of LAE2.IPL"},
                            }));
+}
+
+TEST(LodLinks, AStreamIplInTextFormIndexesItsTextIpl) {
+    // As img to-text writes it, then edited: instances, cars, CR LF.
+    const std::string listing = TextFile({"inst", InstLine(1, "a", 1), InstLine(2, "b", -1), "1, c, 0",
+                                          InstLine(3, "d", 2), InstLine(4, "e", -2), "end", "cars",
+                                          "0, 0, 0, 0, 400, 1, 1, 0, 0, 0, 0, 0", "end"});
+    const std::vector<Finding> line_findings = {
+        {"edit/lae2_stream3.txt", FindingAt::Line, 4, "An instance line has 11 fields, this one has 3"},
+        {"edit/lae2_stream3.txt", FindingAt::Line, 5, "LOD 2 is past the 2 instances of lae2.ipl"},
+        {"edit/lae2_stream3.txt", FindingAt::Line, 6, "LOD -2 is below -1, the only value for no LOD"},
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> text_ipls;  // lae2.ipl's place, when it is among the inputs
+        bool show_links;
+        std::vector<Finding> findings;
+    } rows[] = {
+        {"checked against lae2.ipl, not itself", {"maps/lae2.ipl"}, false, line_findings},
+        {"with its links",
+         {"maps/lae2.ipl"},
+         true,
+         {
+             {"edit/lae2_stream3.txt", FindingAt::Line, 2, "LOD 1 -> lae2.ipl line 3 (4001, lod_pier)", true},
+             line_findings[0],
+             line_findings[1],
+             line_findings[2],
+         }},
+        {"lae2.ipl not among the inputs",
+         {},
+         false,
+         {
+             line_findings[0],
+             {"edit/lae2_stream3.txt", FindingAt::File, 0,
+              "3 instances have a LOD that cannot be checked: lae2.ipl is not among the inputs"},
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Inputs set;
+        set.Add("edit/lae2_stream3.txt", "lae2_stream3.txt", listing);
+        for (const std::string& place : row.text_ipls) set.Add(place, "lae2.ipl", kTwoInstances);
+        EXPECT_EQ(set.Check(row.show_links), row.findings);
+    }
+
+    // A stream listing is no text IPL of its own name: a binary stream IPL
+    // of the same X finds lae2.ipl, and the listing's instances count nowhere.
+    Inputs both;
+    both.Add("lae2_stream3.ipl", "lae2_stream3.ipl", TextFile({"inst", InstLine(1, "a", 0), "end"}))
+        .Add("gta3.img/lae2_stream3.ipl", "lae2_stream3.ipl", Ipl({1, 2}).Bytes())
+        .Add("lae2.ipl", "lae2.ipl", kTwoInstances);
+    EXPECT_EQ(both.Check(), (std::vector<Finding>{
+                                {"gta3.img/lae2_stream3.ipl", FindingAt::Record, 2, "LOD 2 is past the 2 instances of lae2.ipl"},
+                            }));
 }
 
 TEST(LodLinks, AnEntryHiddenByAnEarlierOneIsReportedNotChecked) {

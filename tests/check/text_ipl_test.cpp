@@ -149,6 +149,32 @@ TEST(TextIpl, KeepsTheNumbersTheGameReads) {
     EXPECT_EQ(findings.size(), 4u);
 }
 
+TEST(TextIpl, AByteOrderMarkIsReadAsIfAbsent) {
+    // An editor may save the file in UTF-8 with a mark before "inst".
+    const std::string text = TextFile({"inst", InstLine(1, "a", 1), InstLine(2, "b", 5), "end"});
+    const struct {
+        const char* name;
+        std::string prefix;
+    } rows[] = {{"without", ""}, {"with a byte-order mark", "\xEF\xBB\xBF"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<Finding> findings;
+        const TextIpl ipl = ReadTextIpl("a.ipl", "a.ipl", row.prefix + text, findings);
+        ASSERT_EQ(ipl.instances.size(), 2u);
+        EXPECT_EQ(ipl.instances[0].line, 2);
+        EXPECT_EQ(ipl.instances[0].id, "1");
+        EXPECT_EQ(findings, (std::vector<Finding>{
+                                {"a.ipl", FindingAt::Line, 3, "LOD 5 is past the 2 instances of a.ipl"},
+                            }));
+        std::vector<Finding> stream_findings;
+        const std::vector<InstanceLod> lods = ReadStreamText("a_stream0.txt", row.prefix + text, stream_findings);
+        ASSERT_EQ(lods.size(), 2u);
+        EXPECT_EQ(lods[1].number, 3);
+        EXPECT_EQ(lods[1].lod, 5);
+        EXPECT_EQ(stream_findings, std::vector<Finding>{});
+    }
+}
+
 TEST(TextIpl, AFileWithoutInstancesHasNone) {
     for (const std::string& text : {std::string(), TextFile({"cull", "1 2 3", "end"}),
                                     TextFile({"inst", "end"}), std::string("inst\0" "1, a\r\n", 11)}) {

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -72,28 +73,44 @@ protected:
     }
 };
 
-TEST_F(ImgCompanion, ListShowsEveryEntryAndReportsTheOnesToLeaveAlone) {
+TEST_F(ImgCompanion, ListShowsTheDirectoryAsItStandsWithEachEntrysProblem) {
     WriteFile(dir_ / "gta3.img", MixedArchive());
     const Result r = Run("img list gta3.img");
     EXPECT_EQ(r.out,
               "lae2_stream3.ipl\t2048\t2048\t2\t1\n"
               "model.dff\t4096\t4096\n"
-              "junk_stream0.ipl\t8192\t4096\t1\t0\n");
-    EXPECT_EQ(r.err, std::string(kMixedProblems) + kFarProblem);
-    EXPECT_EQ(r.status, 1);
+              "junk_stream0.ipl\t8192\t4096\t1\t0\n"
+              "LAE2_STREAM3.IPL\t12288\t2048\t0\t0\tduplicate\n"
+              "../evil.ipl\t14336\t2048\t0\t0\tunsafe name\n"
+              "far.ipl\t2048000\t2048\t\t\tpast the end\n");
+    EXPECT_EQ(r.err, "") << "the problems are in the sixth column";
+    EXPECT_EQ(r.status, 0) << "the directory itself was read";
 
-    // Signed counts, and a clean archive exits with 0.
+    // Signed counts; names as the game's tools wrote them (Windows-1252) in
+    // UTF-8, control bytes made visible, a name filling its field whole.
     ImgBuilder img;
     TIplHeader odd = MakeHeader(-1, -2147483647 - 1);
     std::string bytes;
     AppendHeader(bytes, odd);
     img.Add("odd.ipl", bytes);
     img.Add("short.ipl", "bnry");  // the rest of the sector reads as a header of zeros
-    WriteFile(dir_ / "clean.img", img.Bytes());
-    const Result clean = Run("img list clean.img");
-    EXPECT_EQ(clean.out, "odd.ipl\t2048\t2048\t-1\t-2147483648\nshort.ipl\t4096\t2048\t0\t0\n");
-    EXPECT_EQ(clean.err, "");
-    EXPECT_EQ(clean.status, 0);
+    img.Add("Stra\xDF" "e_\x80.ipl", "data");
+    img.Add("tab\there\x1B[2J.dff", "data");
+    img.Add("twenty_four_characters.a", "data");
+    img.Add("lost\x81.ipl", "data");
+    img.Add("ODD.IPL", "data");
+    WriteFile(dir_ / "names.img", img.Bytes());
+    const Result names = Run("img list names.img");
+    EXPECT_EQ(names.out,
+              "odd.ipl\t2048\t2048\t-1\t-2147483648\n"
+              "short.ipl\t4096\t2048\t0\t0\n"
+              "Stra\u00DFe_\u20AC.ipl\t6144\t2048\n"
+              "tab\\x09here\\x1B[2J.dff\t8192\t2048\t\t\tunsafe name\n"
+              "twenty_four_characters.a\t10240\t2048\n"
+              "lost\\x81.ipl\t12288\t2048\n"
+              "ODD.IPL\t14336\t2048\t\t\tduplicate\n");
+    EXPECT_EQ(names.err, "");
+    EXPECT_EQ(names.status, 0);
 }
 
 TEST_F(ImgCompanion, AnArchiveThatCannotBeReadFailsEveryCommandAtOnce) {
@@ -231,7 +248,9 @@ TEST_F(ImgCompanion, ToTextWritesWhatToTextWritesForTheSameBytes) {
     WriteFile(dir_ / "mixed.img", MixedArchive());
     r = Run("img to-text mixed.img -d txt2", "mkdir txt2 &&");
     EXPECT_EQ(r.err, "mixed.img/LAE2_STREAM3.IPL: Skipped: an earlier entry has the same name.\n"
-                     "mixed.img/../evil.ipl: Name is not a plain file name.\n");
+                     "mixed.img/../evil.ipl: Name is not a plain file name.\n"
+                     "mixed.img/far.ipl: Entry runs past the end of the archive.\n")
+        << "an IPL past the end has no bytes to say what it is, and is not passed over in silence";
     EXPECT_EQ(Entries("txt2"), 2u);
     EXPECT_FALSE(fs::exists(dir_ / "evil.ipl"));
 }
@@ -274,6 +293,7 @@ TEST_F(ImgCompanion, PutReplacesInPlaceOrAddsAtTheEndWithoutGaps) {
     const Result r = Run("img put gta3.img B.DFF new/new.ipl");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "gta3.img/b.dff: replaced (5000 bytes)\ngta3.img/new.ipl: added (3 bytes)\n");
     const std::string archive = ReadFile(dir_ / "gta3.img");
     const std::vector<ArchiveEntry> entries = EntriesOf(archive);
     ASSERT_EQ(entries.size(), 4u);
@@ -283,7 +303,7 @@ TEST_F(ImgCompanion, PutReplacesInPlaceOrAddsAtTheEndWithoutGaps) {
         std::string bytes;
     } expected[] = {
         {"a.ipl", 1, std::string(2048, 'a')},
-        {"B.DFF", 2, Padded(std::string(5000, 'B'))},
+        {"b.dff", 2, Padded(std::string(5000, 'B'))},  // the directory's spelling stays
         {"c.ipl", 5, std::string(2048, 'c')},
         {"new.ipl", 6, Padded("new")},
     };
@@ -365,17 +385,108 @@ TEST_F(ImgCompanion, ToBinaryPutsWhatToBinaryWrites) {
     const std::string text = std::string("inst\r\n") + testing::kSampleInstLine + "\r\nend\r\ncars\r\n" +
                              testing::kSampleCarLine + "\r\nend\r\n";
     fs::create_directory(dir_ / "edit");
-    WriteFile(dir_ / "edit/LAE2_stream3.ipl", text);
-    ASSERT_EQ(Run("to-binary edit/LAE2_stream3.ipl -o expected.bin").status, 0);
+    WriteFile(dir_ / "edit/LAE2_stream3.txt", text);
+    ASSERT_EQ(Run("to-binary edit/LAE2_stream3.txt -o expected.bin").status, 0);
 
-    const Result r = Run("img to-binary gta3.img edit/LAE2_stream3.ipl");
+    const Result r = Run("img to-binary gta3.img edit/LAE2_stream3.txt");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "gta3.img/lae2_stream3.ipl: replaced (1 instance, 1 car)\n");
     const std::vector<ArchiveEntry> entries = EntriesOf(ReadFile(dir_ / "gta3.img"));
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].name, "LAE2_stream3.ipl");
+    EXPECT_EQ(entries[0].name, "lae2_stream3.ipl");
     EXPECT_EQ(entries[0].bytes, Padded(ReadFile(dir_ / "expected.bin")));
     EXPECT_EQ(entries[1].bytes, Padded(std::string(3000, 'm')));
+}
+
+TEST_F(ImgCompanion, EachInputGoesInUnderTheNameTheGameLooksFor) {
+    ImgBuilder img;
+    img.Add("lae2_stream3.ipl", BinaryIpl(0, 0));
+    img.Add("Model.dff", std::string(3000, 'm'));
+    const std::string original = img.Bytes();
+    const std::string two_instances = std::string("inst\r\n") + testing::kSampleInstLine + "\r\n" +
+                                      testing::kSampleInstLine + "\r\nend\r\ncars\r\nend\r\n";
+    fs::create_directory(dir_ / "in");
+    for (const char* name : {"LAE2_STREAM3.txt", "lae2_stream0.txt", "lae2_stream1.ipl", "lae2_stream2", "a.b.c"})
+        WriteFile(dir_ / "in" / name, two_instances);
+    WriteFile(dir_ / "in/MODEL.DFF", std::string(4096, 'M'));
+    WriteFile(dir_ / "in/one.bin", "x");
+    WriteFile(dir_ / "in/lae2_stream4.ipl", BinaryIpl(3, 2));
+    WriteFile(dir_ / "in/Stra\u00DFe_stream0.ipl", BinaryIpl(0, 0));
+    WriteFile(dir_ / "in/Stra\u00DFe_stream0.txt", two_instances);
+
+    // clang-format off
+    const struct {
+        const char* name;
+        const char* args;
+        const char* entry;  // its name in the directory afterwards; "" when nothing changes
+        std::string out;
+        std::string err;
+    } rows[] = {
+        {"text replaces, keeping the entry's spelling", "to-binary gta3.img in/LAE2_STREAM3.txt", "lae2_stream3.ipl",
+         "gta3.img/lae2_stream3.ipl: replaced (2 instances, 0 cars)\n", ""},
+        {"text named as to-text names it", "to-binary gta3.img in/lae2_stream0.txt", "lae2_stream0.ipl",
+         "gta3.img/lae2_stream0.ipl: added (2 instances, 0 cars)\n", ""},
+        {"text under the binary's name", "to-binary gta3.img in/lae2_stream1.ipl", "lae2_stream1.ipl",
+         "gta3.img/lae2_stream1.ipl: added (2 instances, 0 cars)\n", ""},
+        {"text without an extension", "to-binary gta3.img in/lae2_stream2", "lae2_stream2.ipl",
+         "gta3.img/lae2_stream2.ipl: added (2 instances, 0 cars)\n", ""},
+        {"only the last extension goes", "to-binary gta3.img in/a.b.c", "a.b.ipl",
+         "gta3.img/a.b.ipl: added (2 instances, 0 cars)\n", ""},
+        {"a model, by its size", "put gta3.img in/MODEL.DFF", "Model.dff", "gta3.img/Model.dff: replaced (4096 bytes)\n", ""},
+        {"one byte", "put gta3.img in/one.bin", "one.bin", "gta3.img/one.bin: added (1 byte)\n", ""},
+        {"a binary IPL, by its header", "put gta3.img in/lae2_stream4.ipl", "lae2_stream4.ipl",
+         "gta3.img/lae2_stream4.ipl: added (3 instances, 2 cars)\n", ""},
+        {"a name that is not ASCII", "put gta3.img in/Stra\u00DFe_stream0.ipl", "", "",
+         "in/Stra\u00DFe_stream0.ipl: Entry names must be plain ASCII.\n"},
+        {"a text of such a name", "to-binary gta3.img in/Stra\u00DFe_stream0.txt", "", "",
+         "in/Stra\u00DFe_stream0.txt: Entry names must be plain ASCII.\n"},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile(dir_ / "gta3.img", original);
+        const Result r = Run(std::string("img ") + row.args);
+        EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(r.err, row.err);
+        EXPECT_EQ(r.status, row.err.empty() ? 0 : 1);
+        const std::vector<ArchiveEntry> entries = EntriesOf(ReadFile(dir_ / "gta3.img"));
+        if (std::string(row.entry).empty()) {
+            EXPECT_EQ(ReadFile(dir_ / "gta3.img"), original);
+            continue;
+        }
+        std::vector<std::string> names;
+        for (const ArchiveEntry& e : entries) names.push_back(e.name);
+        const bool replaced = std::string(row.out).find(": replaced") != std::string::npos;
+        EXPECT_EQ(names.size(), replaced ? 2u : 3u);
+        EXPECT_NE(std::find(names.begin(), names.end(), row.entry), names.end());
+    }
+}
+
+TEST_F(ImgCompanion, NamesThatAreNotAsciiAreReadAsWindows1252) {
+    ImgBuilder img;
+    img.Add("Stra\xDF" "e_stream0.ipl", BinaryIpl(1, 0));
+    img.Add("caf\xE9.dff", std::string(2048, 'c'));
+    img.Add("lae2_stream3.ipl", "");
+    img.Last().offset = 100;  // past the end
+    img.Last().size = 1;
+    WriteFile(dir_ / "gta3.img", img.Bytes());
+    const std::string strasse = "Stra\u00DFe_stream0.ipl";
+    const std::string cafe = "caf\u00E9.dff";
+
+    Result r = Run("img extract gta3.img -d out", "mkdir out &&");
+    EXPECT_EQ(r.err, "gta3.img/lae2_stream3.ipl: Entry runs past the end of the archive.\n");
+    EXPECT_EQ(ReadFile(dir_ / "out" / strasse), Padded(BinaryIpl(1, 0)));
+    EXPECT_EQ(ReadFile(dir_ / "out" / cafe), std::string(2048, 'c'));
+    EXPECT_EQ(Entries("out"), 2u);
+
+    // Asked for by the name a modder sees, ignoring ASCII case.
+    r = Run("img to-text gta3.img STRA\u00DFE_STREAM0.IPL -d txt", "mkdir txt &&");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(ReadFile(dir_ / "txt" / strasse), Run("to-text out/" + strasse).out);
+    r = Run("img to-text gta3.img " + cafe + " -o -");
+    EXPECT_EQ(r.err, "gta3.img/" + cafe + ": This isn't a correct binary ipl\n");
 }
 
 TEST_F(ImgCompanion, AModdersRoundTrip) {

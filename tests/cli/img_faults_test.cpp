@@ -58,7 +58,7 @@ TEST_F(ImgFaults, AnArchiveThatCannotBeWrittenWholeKeepsEveryByte) {
         SCOPED_TRACE(row.name);
         const Result r = Run(row.args, kFileSizeLimit);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "gta3.img: Stream write error.\n");
+        EXPECT_EQ(r.err, "gta3.img: Cannot write \"" + (dir_ / "gta3.img").string() + "\": File too large.\n");
         EXPECT_EQ(ReadFile(dir_ / "gta3.img"), Archive());
         EXPECT_EQ(Entries(dir_), 4u) << "the partial new archive is removed";
     }
@@ -74,7 +74,7 @@ TEST_F(ImgFaults, AnEntryThatCannotBeWrittenIsReportedAndTheOthersGoOn) {
 
     const Result r = Run("img extract gta3.img -d out", kFileSizeLimit);
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "gta3.img/big.ipl: Stream write error.\n");
+    EXPECT_EQ(r.err, "gta3.img/big.ipl: Cannot write \"" + (dir_ / "out/big.ipl").string() + "\": File too large.\n");
     EXPECT_EQ(ReadFile(dir_ / "out/big.ipl"), "earlier output");
     EXPECT_EQ(ReadFile(dir_ / "out/small.ipl"), std::string(2048, 's'));
     EXPECT_EQ(Entries(dir_ / "out"), 2u);
@@ -95,7 +95,9 @@ TEST_F(ImgFaults, AFullFileSystemKeepsTheArchive) {
     const int raw = std::system(script.c_str());
     if (WIFEXITED(raw) && WEXITSTATUS(raw) == 99) GTEST_SKIP() << "no tmpfs can be mounted here";
     EXPECT_EQ(ReadFile(dir_ / "status.txt"), "1\n");
-    EXPECT_EQ(ReadFile(dir_ / "stderr.txt"), "small/gta3.img: Stream write error.\n");
+    EXPECT_EQ(ReadFile(dir_ / "stderr.txt"),
+              "small/gta3.img: Cannot write \"" + (dir_ / "small/gta3.img").string() + "\": No space left on device.\n")
+        << "the system's reason";
     EXPECT_EQ(ReadFile(dir_ / "same.txt"), "same\n");
     EXPECT_EQ(ReadFile(dir_ / "listing.txt"), "gta3.img\n") << "the partial new archive is removed";
 }

@@ -132,7 +132,8 @@ TEST_F(FileIo, AFailedWriteLeavesTheOldFileAsItWas) {
         try {
             WriteWholeFile(path, std::string(65536, 'n'));
         } catch (const Error& e) {
-            _exit(std::string(e.what()) == "Stream write error" ? 0 : 2);
+            // The system's reason, not a bare "Stream write error".
+            _exit(std::string(e.what()) == "Cannot write \"" + path + "\": File too large" ? 0 : 2);
         }
         _exit(1);
     }

@@ -192,13 +192,33 @@ TEST(ImgDirectory, FindEntryIgnoresAsciiCaseAndTakesTheFirst) {
     EXPECT_EQ(FindEntry(entries, "lae2_stream3.ipl"), 0u);
     EXPECT_EQ(FindEntry(entries, "\xC9T\xC9.IPL"), 2u);
     EXPECT_EQ(FindEntry(entries, "\xE9t\xE9.ipl"), std::nullopt) << "only ASCII letters fold";
+    EXPECT_EQ(FindEntry(entries, "\u00C9T\u00C9.IPL"), 2u) << "as a modder types what list shows";
+    EXPECT_EQ(FindEntry(entries, "\u00E9t\u00E9.ipl"), std::nullopt);
     EXPECT_EQ(FindEntry(entries, "lae2_stream3"), std::nullopt);
     EXPECT_EQ(FindEntry(entries, ""), std::nullopt);
 }
 
-TEST(ImgDirectory, NamesInMessagesCannotSteerTheTerminal) {
-    EXPECT_EQ(PrintableName("a\x1b[2J\tb\x7f"), "a\\x1B[2J\\x09b\\x7F");
-    EXPECT_EQ(PrintableName("caf\xE9.ipl"), "caf\xE9.ipl");
+TEST(ImgDirectory, NamesAreReadAsWindows1252AndCannotSteerTheTerminal) {
+    // clang-format off
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string utf8;
+        std::string shown;
+    } rows[] = {
+        {"ASCII",              "lae2_stream3.ipl",  "lae2_stream3.ipl",            "lae2_stream3.ipl"},
+        {"Latin-1 range",      "caf\xE9\xFF\xA0",   "caf\u00E9\u00FF\u00A0",         "caf\u00E9\u00FF\u00A0"},
+        {"80 to 9F",           "\x80\x8A\x9F",       "\u20AC\u0160\u0178",            "\u20AC\u0160\u0178"},
+        {"undefined bytes",    "\x81\x8D\x8F\x90\x9D", "\u0081\u008D\u008F\u0090\u009D", "\\x81\\x8D\\x8F\\x90\\x9D"},
+        {"control bytes",      "a\x1b[2J\tb\x7f",    "a\x1b[2J\tb\x7f",               "a\\x1B[2J\\x09b\\x7F"},
+        {"UTF-8 bytes as they are", "\xC3\x9F",       "\u00C3\u0178",                  "\u00C3\u0178"},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Utf8Name(row.bytes), row.utf8);
+        EXPECT_EQ(PrintableName(row.bytes), row.shown);
+    }
 }
 
 }  // namespace

@@ -46,9 +46,9 @@ TEST(ImgLayout, NewFilesReplaceInPlaceOrGoAtTheEnd) {
     const ArchivePlan plan = PlanArchive(old, {{"B.IPL", 5000}, {"new.ipl", 0}, {"C.DFF", 1}});
     const std::vector<PlannedEntry> expected = {
         {"a.ipl", 1, 1, Source::OldEntry, 0},
-        {"B.IPL", 2, 3, Source::NewFile, 0},  // the first "b.ipl", under the new file's name
+        {"b.ipl", 2, 3, Source::NewFile, 0},  // the first "b.ipl", under its own spelling
         {"B.ipl", 5, 1, Source::OldEntry, 2},
-        {"C.DFF", 6, 1, Source::NewFile, 2},
+        {"c.dff", 6, 1, Source::NewFile, 2},  // the name before the junk after its NUL
         {"new.ipl", 7, 0, Source::NewFile, 1},
     };
     EXPECT_EQ(plan.entries, expected);
@@ -139,6 +139,12 @@ TEST(ImgLayout, FilesThatCannotGoIn) {
         {"one byte beyond 65,535 sectors", {{"big.ipl", 65535u * 2048 + 1}}, {"Entry larger than 65,535 sectors"}},
         {"a path", {{"../a.ipl", 1}}, {"Name is not a plain file name"}},
         {"control character", {{"a\rb", 1}}, {"Name is not a plain file name"}},
+        {"UTF-8", {{"Stra\xC3\x9F" "e_stream0.ipl", 1}}, {"Entry names must be plain ASCII"}},
+        {"Windows-1252", {{"Stra\xDF" "e_stream0.ipl", 1}}, {"Entry names must be plain ASCII"}},
+        {"every printable ASCII byte",
+         {{" !\"#$%&'()*+,-.01234", 1}, {"56789;<=>?@ABCDEFGHIJ", 1}, {"KLMNOPQRSTUVWXYZ[]^_`", 1},
+          {"abcdefghijklmnopqrstu", 1}, {"vwxyz{|}~", 1}},
+         {nullptr, nullptr, nullptr, nullptr, nullptr}},
         {"same name in other case",
          {{"a.ipl", 1}, {"b.ipl", 1}, {"A.IPL", 1}},
          {nullptr, nullptr, "Another input goes in under the same name"}},

@@ -158,7 +158,7 @@ TEST_F(FileFaults, AnOutputThatCannotBeWrittenWholeKeepsTheOldFile) {
         WriteFile(Path(row.output), kOldBytes);
         const Result r = Run(row.args, testing::FileSizeLimit(4096));
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, row.args[1] + ": Stream write error.\n");
+        EXPECT_EQ(r.err, row.args[1] + ": Cannot write \"" + Path(row.output) + "\": File too large.\n");
         EXPECT_EQ(ReadFile(Path(row.output)), kOldBytes);
         EXPECT_EQ(Entries(dir_ / "out"), 1u) << "the partial new file is removed";
         fs::remove(Path(row.output));
@@ -197,7 +197,8 @@ TEST_F(FileFaults, AFullDiskOrAReadOnlyFileSystemKeepsTheOldFile) {
     ASSERT_TRUE(outcome.exited);
     if (outcome.said == "no mount") GTEST_SKIP() << "cannot mount a small file system here";
     const std::string input = Path("a.ipl");
-    EXPECT_EQ(outcome.said, "full: status 1, " + input + ": Stream write error.\nold file: " + kOldBytes +
+    EXPECT_EQ(outcome.said, "full: status 1, " + input + ": Cannot write \"" + output +
+                                "\": No space left on device.\nold file: " + kOldBytes +
                                 ", entries: 2\n"
                                 "read-only: status 1, " + input + ": Cannot create file \"" + output +
                                 "\". Read-only file system.\nold file: " + kOldBytes + ", entries: 1\n");

@@ -1,17 +1,25 @@
 #pragma once
 
 // Runs work in a forked child under limits that the test itself must not
-// live under (address space, file size, a private mount), and brings back
-// what the work said through a pipe.
+// live under (address space, file size, a private mount, calls the system
+// refuses), and brings back what the work said through a pipe.
 
 #include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <exception>
@@ -124,15 +132,18 @@ inline std::function<void()> FileSizeLimit(std::size_t bytes) {
     };
 }
 
-// Runs a program in a child with `limits` applied first (an ignored SIGXFSZ
+// Starts a program in a child with `limits` applied first (an ignored SIGXFSZ
 // stays ignored across exec); its standard output and error go to the
-// given files.
-inline int RunProgram(const std::function<void()>& limits, const std::vector<std::string>& argv,
-                      const std::string& out_path, const std::string& err_path) {
+// given files. SIGINT, SIGTERM and SIGHUP have their default action, as
+// for a program a shell starts in the foreground. The child's id, -1 when
+// it cannot be started.
+inline pid_t StartProgram(const std::function<void()>& limits, const std::vector<std::string>& argv,
+                          const std::string& out_path, const std::string& err_path) {
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
         alarm(kHangGuardSeconds);
+        for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) signal(signal_number, SIG_DFL);
         try {
             limits();
         } catch (...) {
@@ -147,9 +158,46 @@ inline int RunProgram(const std::function<void()>& limits, const std::vector<std
         execv(args[0], args.data());
         _exit(127);
     }
+    return child;
+}
+
+// The exit code of a started program, or 128 + the signal that ended it.
+inline int WaitForProgram(pid_t child) {
     int status = 0;
     if (child < 0 || waitpid(child, &status, 0) != child) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// StartProgram, then WaitForProgram.
+inline int RunProgram(const std::function<void()>& limits, const std::vector<std::string>& argv,
+                      const std::string& out_path, const std::string& err_path) {
+    return WaitForProgram(StartProgram(limits, argv, out_path, err_path));
+}
+
+// The process may open no anonymous file (O_TMPFILE): the system answers
+// EOPNOTSUPP, as file systems without them do. For a child (StartProgram's
+// limits); it holds across exec. x86-64 only; elsewhere nothing is refused.
+inline std::function<void()> RefuseAnonymousFiles() {
+    return [] {
+#if defined(__x86_64__)
+        constexpr std::uint32_t kAnonymousFlag = 020000000;  // __O_TMPFILE, without O_DIRECTORY
+        sock_filter filter[] = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_openat, 0, 3),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),  // the flags' low word
+            BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, kAnonymousFlag, 0, 1),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        };
+        sock_fprog program{static_cast<unsigned short>(sizeof filter / sizeof filter[0]), filter};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program, 0, 0) != 0)
+            throw Error("seccomp failed");
+#endif
+    };
 }
 
 // A tmpfs of `size` bytes (e.g. "64k"), mounted at `at` in a mount namespace

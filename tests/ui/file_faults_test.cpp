@@ -132,8 +132,9 @@ TEST_F(FileFaultsTest, AnOutputThatCannotBeWrittenWholeKeepsItsOldBytes) {
         ExpectAllAnswered();
     }
     ASSERT_EQ(boxes_.size(), 2u);
-    EXPECT_EQ(boxes_[0].text, QStringLiteral("Stream write error."));
-    EXPECT_EQ(boxes_[1].text, QStringLiteral("Stream write error."));
+    // The system's reason for what failed, as the companion says it.
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("Cannot write \"%1\": File too large.").arg(Path("saved.txt")));
+    EXPECT_EQ(boxes_[1].text, QStringLiteral("Cannot write \"%1\": File too large.").arg(Path("converted.ipl")));
     EXPECT_EQ(ReadBytes(Path("saved.txt")), kOldBytes);
     EXPECT_EQ(ReadBytes(Path("converted.ipl")), kOldBytes);
     EXPECT_EQ(FilesIn(dir_.path()), before) << "the partial new files are removed";
@@ -193,10 +194,10 @@ TEST_F(FileFaultsTest, AFullDiskOrAReadOnlyFileSystemKeepsTheOldFile) {
     // Leave less room than either new file needs.
     WriteBytes(small + "/filler", std::string(56 * 1024, 'f'));
     Save(saved);
-    EXPECT_EQ(ErrorShown(), QStringLiteral("Stream write error."));
+    EXPECT_EQ(ErrorShown(), QStringLiteral("Cannot write \"%1\": No space left on device.").arg(saved));
     Answer({Choose(Path("big.txt")), Choose(converted)});
     Trigger("KonverterIPLtoBnryIPL1");
-    EXPECT_EQ(ErrorShown(), QStringLiteral("Stream write error."));
+    EXPECT_EQ(ErrorShown(), QStringLiteral("Cannot write \"%1\": No space left on device.").arg(converted));
     EXPECT_EQ(FilesIn(small), (QStringList{"converted.ipl", "filler", "saved.txt"}));
 
     ASSERT_EQ(mount(nullptr, unmount.path.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
