@@ -290,8 +290,8 @@ void ConvertBlocks(const std::vector<TextBlock>& blocks, const TSectionMarks& ma
     auto take = [&](std::size_t, RecordBlock& out) {
         if (out.size > 0) sink.Write(std::string_view(out.bytes.get(), out.size));
     };
-    // One block taken, one made by each thread, one more ready.
-    std::vector<RecordBlock> slots(std::min<std::size_t>(count, threads + 2));
+    // One block being written, one being made by each thread.
+    std::vector<RecordBlock> slots(std::min<std::size_t>(count, threads + 1));
     for (RecordBlock& slot : slots) slot.Reset(room);
     BlocksInOrder(count, threads, std::span<RecordBlock>(slots), make, take);
 }
