@@ -2,14 +2,17 @@
 # Builds the benchmarks in Release and runs them: each conversion and number
 # rule beside a plain snprintf/strtof converter, then the ratios (medians of
 # the repetitions) and each conversion's peak memory; then the table of the
-# conversions as whole processes (velmora-cli on a file against the yardstick
-# program, wall clock, medians of 7 interleaved runs, and peak memory).
+# conversions as whole processes (velmora-cli on both inputs against the stdio
+# and charconv yardstick programs, wall clock, medians of 7 interleaved runs,
+# and peak memory).
 # Arguments go to the benchmark program, e.g. --benchmark_filter=ParseReal or
 # --benchmark_repetitions=3; --velmora_skip_memory leaves out the memory part,
 # --velmora_skip_whole_process the whole-process table,
 # --velmora_whole_process_only runs only that table, --velmora_process_runs=N
 # sets its runs, --velmora_write_inputs=DIR only writes both inputs there
-# (bench.ipl/.txt, map.ipl/.txt) for timing or profiling by hand. Then the desktop program's Open of the same file against the conversion;
+# (bench.ipl/.txt, map.ipl/.txt) for timing or profiling by hand. Then the
+# desktop program's Open of the same file against the conversion, and its map
+# window on that file;
 # then img put and img list, whole process, on archives made for the run; last,
 # the LOD check over a game-sized set of archive and text IPLs.
 set -euo pipefail
@@ -19,11 +22,13 @@ bash tools/install-deps.sh --bench
 build="${VELMORA_BENCH_BUILD_DIR:-build/bench}"
 
 cmake --preset bench -B "$build"
-cmake --build "$build" --target velmora_bench velmora_open_bench velmora_img_bench velmora_check_bench
+cmake --build "$build" --target velmora_bench velmora_open_bench velmora_map_bench velmora_img_bench velmora_check_bench
 "$build/bench/velmora_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 # The desktop program's Open, without a display if there is none.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
 "$build/bench/velmora_open_bench" 2> >(grep -v propagateSizeHints >&2)
+# The map window on the same file: first paint, frames, hit test, memory.
+"$build/bench/velmora_map_bench" 2> >(grep -v propagateSizeHints >&2)
 # img put into a generated 1 GiB archive against cp, and img list of 16,000 entries.
 "$build/bench/velmora_img_bench"
 # velmora-cli check: 160 stream IPLs in a 16,000-entry archive against 40 text IPLs.

@@ -31,6 +31,14 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {"Englisch1",              "Englisch",                     "English"},
     {"Hilfe1",                 "Hilfe",                        "Help"},
     {"About1",                 "About",                        "About"},
+    // The map: its item in Extra, and its own window's items.
+    {"Karte1",                 "Karte ...",                    "Map ..."},
+    {"KarteDatei1",            "Datei",                        "File"},
+    {"KarteAlsPNG1",           "Karte als PNG speichern ...",  "Save map as PNG ..."},
+    {"KarteSchliessen1",       "Schließen",                    "Close"},
+    {"KarteBereich1",          "Bereich",                      "Area"},
+    {"KarteAnsicht1",          "Ansicht",                      "View"},
+    {"KarteEinpassen1",        "Einpassen",                    "Fit"},
 };
 // clang-format on
 

@@ -152,7 +152,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { delete Map; }
 
 void TForm1::SetConvertingWindow(TForm2* form2) { Form2 = form2; }
 
@@ -187,6 +187,8 @@ void TForm1::BuildMenu() {
     Extra1 = AddMenu(MainMenu1, "Extra1");
     ZeigeConverting1 = AddItem(Extra1, "ZeigeConverting1");
     KonverterIPLtoBnryIPL1 = AddItem(Extra1, "KonverterIPLtoBnryIPL1");
+    Karte1 = AddItem(Extra1, "Karte1");
+    Karte1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     Sprache1 = AddMenu(Extra1, "Sprache1");
     // Not a radio group: only the two language commands move the marks.
     Deutsch1 = AddItem(Sprache1, "Deutsch1");
@@ -211,6 +213,7 @@ void TForm1::BuildMenu() {
             [this] { KonverterIPLtoBnryIPL1Click(KonverterIPLtoBnryIPL1); });
     connect(Deutsch1, &QAction::triggered, this, [this] { Deutsch1Click(Deutsch1); });
     connect(Englisch1, &QAction::triggered, this, [this] { Englisch1Click(Englisch1); });
+    connect(Karte1, &QAction::triggered, this, [this] { Karte1Click(Karte1); });
 }
 
 void TForm1::Run(const std::function<void()>& command) { RunCommand(command, RunMessageBox); }
@@ -222,7 +225,8 @@ void TForm1::ffnen1Click(QObject* /*Sender*/) {
         SetInitialFolderToProgram(*od);
         const std::optional<QString> path = ChooseFile(*od, RunFileDialog);
         if (!path) return;
-        ShowListingOf(ReadWholeFile(LocalPath(*path)));
+        const std::string bytes = ReadWholeFile(LocalPath(*path));
+        ShowListingOf(bytes, FileSource(*path, bytes));
     });
 }
 
@@ -236,7 +240,10 @@ void TForm1::AusIMGArchivffnen1Click(QObject* /*Sender*/) {
 }
 
 void TForm1::OpenFile(const QString& path) {
-    Run([&] { ShowListingOf(ReadWholeFile(LocalPath(path))); });
+    Run([&] {
+        const std::string bytes = ReadWholeFile(LocalPath(path));
+        ShowListingOf(bytes, FileSource(path, bytes));
+    });
 }
 
 void TForm1::OpenArchive(const QString& path) {
@@ -262,13 +269,14 @@ void TForm1::ListEntryOfArchive(const QString& path) {
     ArchiveEntryChooser chooser(file.fileName(), listed, this);
     if (!RunEntryChooser(chooser) || !chooser.Chosen()) return;
     const img::Entry& entry = summary[*chooser.Chosen()].entry;
-    ShowListingOf(ReadEntry(archive, entry));
+    const std::string bytes = ReadEntry(archive, entry);
+    const QString name = QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+    ShowListingOf(bytes, EntrySource(path, name, entry.offset(), bytes));
     // Save offers the entry's name, as the companion names its listing.
-    OfferFileName(*sd, QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())),
-                  file.absolutePath());
+    OfferFileName(*sd, name, file.absolutePath());
 }
 
-void TForm1::ShowListingOf(const std::string& bytes) {
+void TForm1::ShowListingOf(const std::string& bytes, const MapSource& source) {
     // Filled apart from the lists and then shown, so a rejected file leaves
     // the lists as they were, down to their selection and scroll place, and
     // one that fails partway shows the lines made before.
@@ -277,6 +285,8 @@ void TForm1::ShowListingOf(const std::string& bytes) {
     const auto show = [&] {
         HeaderLines->Replace(std::move(header));
         ListingLines->Replace(std::move(listing));
+        map_source_ = source;
+        ShowOnMap(AsBytes(bytes));
     };
     BinaryVerdict verdict;
     try {
@@ -332,7 +342,28 @@ void TForm1::Deutsch1Click(QObject* /*Sender*/) {
     });
 }
 
+void TForm1::Karte1Click(QObject* /*Sender*/) {
+    Run([this] {
+        if (Map) {
+            Map->raise();
+            Map->activateWindow();
+            return;
+        }
+        Map = new TMapForm(ListBox2, language_);
+        Map->setAttribute(Qt::WA_DeleteOnClose);
+        PlaceBeside(*Map, *this);
+        Map->show();
+        if (map_source_.with_bytes) map_source_.with_bytes([this](MapBytes bytes) { ShowOnMap(bytes); });
+    });
+}
+
+void TForm1::ShowOnMap(MapBytes bytes) {
+    if (Map) Map->ShowFile(bytes, ListingLines->lines().size(), map_source_);
+}
+
 void TForm1::ShowCaptions(MenuLanguage language) {
+    language_ = language;
+    if (Map) Map->ShowCaptions(language);
     // An access key depends on the captions beside it, so each level of the
     // menu gets its captions and then its keys anew.
     const QList<QAction*> levels[] = {menuBar()->actions(), Datei1->actions(), Extra1->actions(),

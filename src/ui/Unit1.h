@@ -8,6 +8,7 @@
 
 #include "ArchiveEntryChooser.h"
 #include "FileDialogs.h"
+#include "MapForm.h"
 #include "MenuCaptions.h"
 #include "MessageBoxes.h"
 
@@ -50,6 +51,10 @@ public:
     void KonverterIPLtoBnryIPL1Click(QObject* Sender);
     void Englisch1Click(QObject* Sender);
     void Deutsch1Click(QObject* Sender);
+    void Karte1Click(QObject* Sender);
+
+    // The map window while it is open.
+    TMapForm* MapWindow() const { return Map; }
 
     // Lists the binary IPL file at `path` as Open does once its dialog has
     // named the file, under the error box like every command: for a file
@@ -74,7 +79,7 @@ private:
     // Both lists show the listing of these bytes. Throws Error (kind
     // NotBinaryIpl) for bytes without the magic, the lists untouched; a
     // failure partway leaves the lines made before it.
-    void ShowListingOf(const std::string& bytes);
+    void ShowListingOf(const std::string& bytes, const MapSource& source);
     // OpenArchive's work, inside a command.
     void ListEntryOfArchive(const QString& path);
 
@@ -103,6 +108,13 @@ private:
     QFileDialog* odArchive = nullptr;
 
     QPointer<TForm2> Form2;
+
+    // The map: what it reads the open file from, and the window while open.
+    QAction* Karte1 = nullptr;
+    MapSource map_source_;
+    MenuLanguage language_ = MenuLanguage::English;
+    QPointer<TMapForm> Map;
+    void ShowOnMap(MapBytes bytes);
 };
 
 // Start-up: the main window, then the hidden converting window, then the
