@@ -17,6 +17,7 @@
 #include "ipl/line_walker.h"
 #include "ipl/record_line.h"
 #include "ipl/record_line_fast.h"
+#include "ipl/record_table.h"
 #include "ipl/text_rules.h"
 #include "ipl/x87_control.h"
 
@@ -61,16 +62,25 @@ void CheckSections(const TSectionMarks& marks) {
 }
 
 template <typename Record>
-Record ConvertLine(std::string_view line, RecordLineReader& steps) {
+Record ConvertLine(std::string_view line, std::int64_t number, RecordLineReader& steps,
+                   const ExtraFieldsNote& note) {
     Record record;
     bool fast;
+    bool more_fields = false;
     if constexpr (std::is_same_v<Record, TInstRecord>)
-        fast = ReadInstLineFast(line, record);
+        fast = ReadInstLineFast(line, record, more_fields);
     else
-        fast = ReadCarLineFast(line, record);
+        fast = ReadCarLineFast(line, record, more_fields);
     // Any line the one-pass reader leaves is read step by step, which also
     // words its failure.
-    if (!fast && !steps.Read(line, record)) throw Error(steps.FailureMessage());
+    constexpr std::size_t read = FieldsOf<Record>().size();
+    if (!fast) {
+        if (!steps.Read(line, record)) throw Error(steps.FailureMessage(), number);
+        more_fields = static_cast<std::size_t>(steps.FieldCount()) > read;
+    }
+    // Counted again only for the rare line that has more.
+    if (more_fields && note)
+        note({number, static_cast<std::size_t>(SplitFields(line).size()), read});
     return record;
 }
 
@@ -78,15 +88,17 @@ Record ConvertLine(std::string_view line, RecordLineReader& steps) {
 // instance section stands wholly before the car section once the markers
 // are in order. `out.Put(record)` takes each.
 template <typename Source, typename Out>
-void ConvertRecords(Source& source, const TSectionMarks& marks, Out& out) {
+void ConvertRecords(Source& source, const TSectionMarks& marks, Out& out,
+                    const ExtraFieldsNote& note) {
     RecordLineReader steps;
     source.Restart();
     std::string_view line;
     for (std::int32_t i = 0; i < *marks.CarsEnd && source.Next(line); ++i) {
+        const std::int64_t number = std::int64_t{i} + 1;
         if (i > *marks.InstLine && i < *marks.InstEnd)
-            out.Put(ConvertLine<TInstRecord>(line, steps));
+            out.Put(ConvertLine<TInstRecord>(line, number, steps, note));
         else if (i > *marks.CarsLine)
-            out.Put(ConvertLine<TCarRecord>(line, steps));
+            out.Put(ConvertLine<TCarRecord>(line, number, steps, note));
     }
 }
 
@@ -212,9 +224,13 @@ struct RecordBlock {
     std::unique_ptr<char[]> bytes;
     std::size_t capacity = 0;
     std::size_t size = 0;
+    // Lines with more fields than are read, told when the block is taken, so
+    // the listener hears of them in line order and on the caller's thread.
+    std::vector<ExtraFields> notes;
 
     void Reset(std::size_t most) {
         size = 0;
+        notes.clear();
         if (capacity >= most) return;
         bytes.reset();  // the old buffer goes first
         bytes.reset(new char[most]);
@@ -245,7 +261,7 @@ std::size_t RecordRoomFor(const TextBlock& block, std::int64_t lines) noexcept {
 }
 
 void ConvertBlocks(const std::vector<TextBlock>& blocks, const TSectionMarks& marks,
-                   ByteSink& sink, unsigned threads) {
+                   ByteSink& sink, const ExtraFieldsNote& note, unsigned threads) {
     std::string header;
     AppendHeader(header, HeaderFor(marks));
     // Only the lines before the last "end" are read.
@@ -276,18 +292,23 @@ void ConvertBlocks(const std::vector<TextBlock>& blocks, const TSectionMarks& ma
         std::char_traits<char>::copy(out.Room(lead), header.data(), lead);
         out.Commit(out.bytes.get() + lead);
         RecordLineReader steps;
+        ExtraFieldsNote gather;
+        if (note) gather = [&out](const ExtraFields& extra) { out.notes.push_back(extra); };
         LineWalker walker(std::string_view(block.begin, static_cast<std::size_t>(block.end - block.begin)));
         std::string_view line;
         for (std::int64_t n = 0; n < lines && walker.Next(line); ++n) {
             const std::int64_t at = block.first + n;
             line = line.substr(0, kMaxLineLength);
             if (at > *marks.InstLine && at < *marks.InstEnd)
-                out.Commit(WriteInstRecord(out.Room(kInstRecordSize), ConvertLine<TInstRecord>(line, steps)));
+                out.Commit(WriteInstRecord(out.Room(kInstRecordSize),
+                                           ConvertLine<TInstRecord>(line, at + 1, steps, gather)));
             else if (at > *marks.CarsLine)
-                out.Commit(WriteCarRecord(out.Room(kCarRecordSize), ConvertLine<TCarRecord>(line, steps)));
+                out.Commit(WriteCarRecord(out.Room(kCarRecordSize),
+                                          ConvertLine<TCarRecord>(line, at + 1, steps, gather)));
         }
     };
     auto take = [&](std::size_t, RecordBlock& out) {
+        for (const ExtraFields& extra : out.notes) note(extra);
         if (out.size > 0) sink.Write(std::string_view(out.bytes.get(), out.size));
     };
     // One block being written, one being made by each thread.
@@ -306,7 +327,7 @@ TSectionMarks FindSections(const Lines& lines) {
     return marks;
 }
 
-std::string ListingToBinary(const Lines& lines) {
+std::string ListingToBinary(const Lines& lines, const ExtraFieldsNote& note) {
     // Line numbers are 32-bit, as the counts in the header are. A text of
     // more lines could not be converted into a file whose counts fit.
     if (lines.size() > kMaxLines) throw Error(kOutOfMemoryMessage);
@@ -336,7 +357,7 @@ std::string ListingToBinary(const Lines& lines) {
         AppendHeader(image, header);
         ListSource source(lines);
         ToString out{image};
-        ConvertRecords(source, marks, out);
+        ConvertRecords(source, marks, out, note);
         return image;
     } catch (const std::bad_alloc&) {
         throw Error(kOutOfMemoryMessage);
@@ -345,18 +366,15 @@ std::string ListingToBinary(const Lines& lines) {
     }
 }
 
-void ListingTextToBinary(std::string_view text, ByteSink& sink) {
-    ListingTextToBinary(text, sink, TextBlocks{});
-}
-
-void ListingTextToBinary(std::string_view text, ByteSink& sink, const TextBlocks& blocks) {
+void ListingTextToBinary(std::string_view text, ByteSink& sink, const ExtraFieldsNote& note,
+                         const TextBlocks& blocks) {
     try {
         const unsigned threads = ConversionThreads(blocks.threads);
         std::vector<TextBlock> parts = FindLines(text, std::max<std::size_t>(blocks.block_bytes, 1),
                                                  threads);
         const TSectionMarks marks = MarksOf(parts);
         CheckSections(marks);
-        ConvertBlocks(parts, marks, sink, threads);
+        ConvertBlocks(parts, marks, sink, note, threads);
     } catch (const std::bad_alloc&) {
         throw Error(kOutOfMemoryMessage);
     }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "convert/byte_sink.h"
+#include "convert/line_notes.h"
 #include "ipl/lines.h"
 
 namespace velmora {
@@ -43,14 +44,10 @@ TSectionMarks FindSections(const Lines& lines);
 //   "'TEXT' is not a valid integer value"
 //   "Floating point overflow"                  a real rounds beyond the largest single
 //   "Out of memory while expanding memory stream"
-std::string ListingToBinary(const Lines& lines);
-
-// The same conversion straight from a text file's bytes (up to the first
-// NUL, cut into lines by the line rules without copying them), handed to
-// `out` in blocks of a few MiB as the records are made: the header first,
-// then the records. Fails as ListingToBinary does; blocks already handed out
-// are then no file, and the caller drops them.
-void ListingTextToBinary(std::string_view text, ByteSink& out);
+// A line's failure carries the line's number (Error::line(), from 1). A
+// record line with more fields than are read converts as it always has,
+// and `note` hears of it.
+std::string ListingToBinary(const Lines& lines, const ExtraFieldsNote& note = {});
 
 // How the conversion from a text shares its work: blocks of about
 // `block_bytes` of text (whole lines), read on `threads` threads (0: one per
@@ -60,6 +57,13 @@ struct TextBlocks {
     std::size_t block_bytes = std::size_t{4} << 20;
     unsigned threads = 0;
 };
-void ListingTextToBinary(std::string_view text, ByteSink& out, const TextBlocks& blocks);
+
+// The same conversion straight from a text file's bytes (up to the first
+// NUL, cut into lines by the line rules without copying them), handed to
+// `out` in blocks of a few MiB as the records are made: the header first,
+// then the records. Fails as ListingToBinary does; blocks already handed out
+// are then no file, and the caller drops them.
+void ListingTextToBinary(std::string_view text, ByteSink& out, const ExtraFieldsNote& note = {},
+                         const TextBlocks& blocks = {});
 
 }  // namespace velmora

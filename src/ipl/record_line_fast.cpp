@@ -78,7 +78,7 @@ bool NextField(FieldWalker& walker, std::string_view& bytes) noexcept {
 }
 
 template <typename Record>
-bool ReadLineFast(std::string_view line, Record& record) noexcept {
+bool ReadLineFast(std::string_view line, Record& record, bool& more_fields) noexcept {
     constexpr auto& table = FieldsOf<Record>();
     FieldWalker walker(line);
     Record r;
@@ -112,17 +112,29 @@ bool ReadLineFast(std::string_view line, Record& record) noexcept {
         }
     }
     record = r;
+    RawField beyond;
+    more_fields = walker.Next(beyond);
     return true;
 }
 
 }  // namespace
 
 bool ReadInstLineFast(std::string_view line, TInstRecord& record) noexcept {
-    return ReadLineFast(line, record);
+    bool more_fields;
+    return ReadLineFast(line, record, more_fields);
 }
 
 bool ReadCarLineFast(std::string_view line, TCarRecord& record) noexcept {
-    return ReadLineFast(line, record);
+    bool more_fields;
+    return ReadLineFast(line, record, more_fields);
+}
+
+bool ReadInstLineFast(std::string_view line, TInstRecord& record, bool& more_fields) noexcept {
+    return ReadLineFast(line, record, more_fields);
+}
+
+bool ReadCarLineFast(std::string_view line, TCarRecord& record, bool& more_fields) noexcept {
+    return ReadLineFast(line, record, more_fields);
 }
 
 }  // namespace velmora

@@ -26,6 +26,7 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {"Extra1",                 "Extra",                        "Extra"},
     {"ZeigeConverting1",       "Zeige Converting ...",         "Show Converting ..."},
     {"KonverterIPLtoBnryIPL1", "Konverter: IPL to Binary-IPL", "Converter: IPL to Binary-IPL"},
+    {"ModellnamenausSpielordner1", "Modellnamen aus Spielordner ...", "Model names from game folder ..."},
     {"Sprache1",               "Sprache",                      "Language"},
     {"Deutsch1",               "Deutsch",                      "German"},
     {"Englisch1",              "Englisch",                     "English"},
