@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "file_errors.h"
+#include "ipl/error.h"
 
 namespace velmora {
 
@@ -129,6 +130,11 @@ ReplacingFile::ReplacingFile(const std::string& path) : path_(path), target_(pat
     struct stat old_info {};
     replacing_ = ::stat(target_.c_str(), &old_info) == 0;
     old_mode_ = old_info.st_mode & 07777;
+    // A pipe, a terminal or a device (`-o /dev/stdout`, an archive read from
+    // a pipe) cannot be replaced by a file; the rename would put one in the
+    // place of the link or device itself.
+    if (replacing_ && !S_ISREG(old_info.st_mode))
+        throw Error("Cannot create file \"" + path + "\". " + kNotRegularFileReason);
     // The rename would replace a file we may not write to.
     if (replacing_ && ::access(target_.c_str(), W_OK) != 0)
         io_detail::ThrowCannot("create", path, errno);

@@ -28,6 +28,10 @@
 
 namespace velmora {
 
+// Why a pipe, a terminal or a device is not replaced: "Cannot create file
+// \"PATH\". Not a regular file."
+inline constexpr const char* kNotRegularFileReason = "Not a regular file.";
+
 #ifndef _WIN32
 // The calls that decide whether the new file is durable before it takes the
 // old one's place, each replaceable so a test can record their order or make
@@ -47,7 +51,8 @@ class ReplacingFile {
 public:
     // A link is followed: the file it points at is replaced and the link
     // stays a link. Throws Error "Cannot create file \"PATH\". REASON" when
-    // PATH is a folder, lies in a missing folder, or may not be written.
+    // PATH is a folder, lies in a missing folder, may not be written, or is
+    // not a regular file (a pipe, a device: kNotRegularFileReason).
     explicit ReplacingFile(const std::string& path);
 #ifndef _WIN32
     // The same, making its writes, flush, close and rename through `calls`.
