@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "support/same_bytes.h"
 #include "support/temp_folder.h"
 
 namespace velmora::testing {
@@ -170,27 +171,6 @@ inline std::optional<std::string> ModelExpected(const ModelCase& c) {
     out.resize(ModelDirectorySectors(entries.size()) * kModelSector, '\0');
     for (const Out& e : entries) out += e.data;
     return out;
-}
-
-// "" when two byte strings are the same; else their sizes and the first
-// byte where they differ. Never a line diff: outputs of megabytes would
-// make one of gigabytes.
-inline std::string FirstDifference(const std::string& actual, const std::string& expected) {
-    if (actual == expected) return "";
-    const auto at = static_cast<std::size_t>(
-        std::mismatch(actual.begin(), actual.begin() + static_cast<std::ptrdiff_t>(std::min(actual.size(), expected.size())),
-                      expected.begin())
-            .first -
-        actual.begin());
-    auto byte = [](const std::string& s, std::size_t i) {
-        if (i >= s.size()) return std::string("the end");
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(s[i]));
-        return std::string(hex);
-    };
-    return std::to_string(actual.size()) + " bytes where " + std::to_string(expected.size()) +
-           " were expected; first difference at byte " + std::to_string(at) + " (sector " +
-           std::to_string(at / kModelSector) + "): " + byte(actual, at) + " instead of " + byte(expected, at);
 }
 
 // "" when the outcome is what the model says; else what went wrong.
