@@ -121,13 +121,15 @@ TEST_F(PipeInput, FilesPutInAnArchiveMayComeThroughAPipe) {
 }
 
 TEST_F(PipeInput, AnArchiveFromAPipeIsNotReplaced) {
-    // There is no file to put the new archive in place of: the link
-    // /dev/stdin must stay a link, and nothing may say it went in.
-    const Result r = Run("img put /dev/stdin a.ipl", "cat gta3.img |");
+    // There is no file to put the new archive in place of: the pipe must
+    // stay a pipe, and nothing may say it went in. A named pipe in the
+    // scratch folder, so a fault here replaces nothing outside it (on
+    // /dev/stdin it would replace the system's link).
+    const Result r = Run("img put pipe.img a.ipl", "mkfifo pipe.img && { cat gta3.img > pipe.img & } &&");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "/dev/stdin: Cannot create file \"/dev/stdin\". Not a regular file.\n");
-    EXPECT_TRUE(fs::is_symlink("/dev/stdin"));
+    EXPECT_EQ(r.err, "pipe.img: Cannot create file \"" + (dir_ / "pipe.img").string() + "\". Not a regular file.\n");
+    EXPECT_TRUE(fs::is_fifo(dir_ / "pipe.img"));
 }
 
 }  // namespace
