@@ -8,9 +8,11 @@
 # --benchmark_repetitions=3; --velmora_skip_memory leaves out the memory part,
 # --velmora_skip_whole_process the whole-process table,
 # --velmora_whole_process_only runs only that table, --velmora_process_runs=N
-# sets its runs. Then the desktop program's Open of the same file against the conversion;
+# sets its runs. Then the desktop program's Open of the same file against the conversion,
+# and its map window on that file;
 # then img put and img list, whole process, on archives made for the run; last,
-# the LOD check over a game-sized set of archive and text IPLs.
+# the LOD check over a game-sized set of archive and text IPLs, and the
+# game-folder check (check --game) over a game-sized folder beside it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,12 +20,18 @@ bash tools/install-deps.sh --bench
 build="${VELMORA_BENCH_BUILD_DIR:-build/bench}"
 
 cmake --preset bench -B "$build"
-cmake --build "$build" --target velmora_bench velmora_open_bench velmora_img_bench velmora_check_bench
+cmake --build "$build" --target velmora_bench velmora_open_bench velmora_map_bench velmora_img_bench \
+  velmora_check_bench velmora_game_check_bench
 "$build/bench/velmora_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 # The desktop program's Open, without a display if there is none.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
 "$build/bench/velmora_open_bench" 2> >(grep -v propagateSizeHints >&2)
+# The map window on the same file: first paint, frames, hit test, memory.
+"$build/bench/velmora_map_bench" 2> >(grep -v propagateSizeHints >&2)
 # img put into a generated 1 GiB archive against cp, and img list of 16,000 entries.
 "$build/bench/velmora_img_bench"
 # velmora-cli check: 160 stream IPLs in a 16,000-entry archive against 40 text IPLs.
 "$build/bench/velmora_check_bench"
+# velmora-cli check --game: a game-sized folder with a 1 GiB archive, beside
+# the LOD check of the same text IPLs and archive.
+"$build/bench/velmora_game_check_bench"

@@ -13,12 +13,13 @@ packages=(
 # What the test command needs beyond the build: GoogleTest, a German locale
 # for the decimal-separator tests, clang and its runtimes for the fuzz
 # targets, MinGW-w64 and Wine for the Windows suites, and an X server with a
-# window manager (and a way to press its keys) for the real-window test.
+# window manager (and a way to press its keys, and Xlib to read back what a
+# window shows) for the real-window test.
 test_packages=(
   googletest libgtest-dev locales
   clang libclang-rt-dev
   g++-mingw-w64-x86-64-posix wine wine64
-  xvfb openbox xdotool x11-utils
+  xvfb openbox xdotool x11-utils libx11-dev
 )
 bench_packages=(libbenchmark-dev)
 

@@ -12,6 +12,9 @@
 
 #include "check/archive_entries.h"
 #include "check/lod_links.h"
+#include "finding_line.h"
+#include "game/limits.h"
+#include "game_check.h"
 #include "img/directory.h"
 #include "io/archive_file.h"
 #include "io/failure_message.h"
@@ -114,20 +117,6 @@ void Load(const std::string& input, const Streams& streams, Loaded& loaded) {
     }
 }
 
-std::string FindingLine(const check::Finding& finding) {
-    switch (finding.at) {
-        case check::FindingAt::Record:
-            return finding.place + ": record " + std::to_string(finding.number) + ": " +
-                   finding.message;
-        case check::FindingAt::Line:
-            return finding.place + ": line " + std::to_string(finding.number) + ": " +
-                   finding.message;
-        case check::FindingAt::File:
-            break;
-    }
-    return finding.place + ": " + finding.message;
-}
-
 }  // namespace
 
 int RunCheck(const std::vector<std::string>& inputs, bool show_links, const Streams& streams) {
@@ -151,19 +140,29 @@ int RunCheck(const std::vector<std::string>& inputs, bool show_links, const Stre
 
 void AddCheckCommand(CLI::App& app, const Streams& streams, int& status) {
     CLI::App* check = app.add_subcommand(
-        "check", "Find LOD links that point nowhere between stream IPLs and their text IPLs");
+        "check", "Find LOD links that point nowhere between stream IPLs and their text IPLs;\n"
+                 "with --game, whether the game will load the map");
     auto inputs = std::make_shared<std::vector<std::string>>();
     auto show_links = std::make_shared<bool>(false);
-    check->add_option("FILE", *inputs, "A text IPL, a binary IPL or an IMG archive")
-        ->required()
-        ->type_name("");
+    auto game = std::make_shared<GameCheckGiven>();
+    // Needed unless --game names a folder to check.
+    check->add_option("FILE", *inputs, "A text IPL, a binary IPL or an IMG archive")->type_name("");
     check->footer("Each problem is one line on standard output: PLACE: record N: message,\n"
                   "PLACE: line N: message, or PLACE: message. Exit status 1 when anything\n"
-                  "is reported or cannot be read.");
+                  "is reported or cannot be read; with --game, when anything but a line whose\n"
+                  "message starts with \"warning: \" is reported or anything cannot be read.\n"
+                  "Limits for --limit, with the unmodified game's values:\n" +
+                  game::DescribeLimits());
     check->add_flag("--lods", *show_links,
                     "Also show what each stream instance's LOD points at");
-    check->callback([inputs, show_links, streams, &status] {
-        status = RunCheck(*inputs, *show_links, streams);
+    AddGameCheckOptions(*check, game);
+    check->callback([inputs, show_links, game, streams, &status] {
+        if (game->folder.empty()) {
+            if (inputs->empty()) throw CLI::RequiredError("FILE");
+            status = RunCheck(*inputs, *show_links, streams);
+            return;
+        }
+        status = RunGameCheck(ReadGameCheckOptions(*game, *inputs, *show_links), streams);
     });
 }
 

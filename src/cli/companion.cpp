@@ -5,6 +5,8 @@
 
 #include <CLI/CLI.hpp>
 
+#include "options.h"
+
 namespace velmora::cli {
 
 namespace {
@@ -27,6 +29,7 @@ int RunCompanion(const std::vector<std::string>& args, const Streams& streams) {
     CLI::App app("Velmora's command-line companion: binary IPL files, text IPL files and the\n"
                  "IMG archives that hold stream IPLs.",
                  "velmora-cli");
+    UsePathsNotWindowsOptions(app);
     app.set_version_flag("--version", "velmora-cli " VELMORA_VERSION);
     app.require_subcommand(1);
     app.footer("Exit status: 0 all done, 1 anything failed, 2 usage error.\n"

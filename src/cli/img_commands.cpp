@@ -85,6 +85,9 @@ void AddImgCommands(CLI::App& app, const Streams& streams, int& status) {
         });
     to_text_command->add_option("NAME", to_text->names, "Entries to convert");
     to_text_command->add_flag("--header", to_text->header, "Put the 19 header lines first");
+    to_text_command->add_option("--game", to_text->game_folder,
+                                 "Name each instance's model as the IDE files of this game folder do")
+        ->type_name("DIR");
     given->first = to_text_command->add_option("-o", *to_file, "The output file (one NAME; - is standard output)")
                        ->type_name("OUTPUT");
     given->second =

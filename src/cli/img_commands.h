@@ -19,6 +19,7 @@ struct ImgOptions {
     bool header = false;
     Destination destination = Destination::Folder;
     std::string output;  // the folder, or the file (StandardOutput: "-")
+    std::string game_folder;  // to-text --game: model names from this folder's IDE files
 };
 
 // One line per entry in directory order: name, offset and size in bytes,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "convert/binary_to_listing.h"
+#include "game_names.h"
 #include "img/directory.h"
 #include "img_commands.h"
 #include "img_report.h"
@@ -182,6 +183,12 @@ int RunImgExtract(const ImgOptions& options, const Streams& streams) {
 }
 
 int RunImgToText(const ImgOptions& options, const Streams& streams) {
+    std::optional<std::vector<std::string>> model_names;
+    if (!options.game_folder.empty() &&
+        !(model_names = ReadModelNamesOrReport(options.game_folder, streams.err)))
+        return 1;
+    ListingOptions with_names;
+    if (model_names) with_names.model_names = *model_names;
     OpenArchive open;
     if (!Open(options, streams, open)) return 1;
     int status = 0;
@@ -206,7 +213,7 @@ int RunImgToText(const ImgOptions& options, const Streams& streams) {
             const std::string bytes = ReadEntry(*open.file, entry);
             Lines header_lines;
             Lines listing;
-            if (BinaryToListing(AsBytes(bytes), header_lines, listing) == BinaryVerdict::Rejected)
+            if (BinaryToListing(AsBytes(bytes), header_lines, listing, with_names) == BinaryVerdict::Rejected)
                 throw Error(kNotBinaryIplMessage, ErrorKind::NotBinaryIpl);
             WriteOutput(options, img::Utf8Name(entry.name),
                         options.header ? JoinLines(header_lines) + JoinLines(listing) : JoinLines(listing),

@@ -1,10 +1,10 @@
 #include "options.h"
 
+#include "io/same_file.h"
 #include "io/utf8_path.h"
 
 #include <filesystem>
 #include <memory>
-#include <set>
 #include <utility>
 
 #include <CLI/CLI.hpp>
@@ -31,16 +31,39 @@ fs::path Canonical(const fs::path& path) {
 
 void CheckFolder(const Options& options) {
     const fs::path folder = Canonical(PathFromUtf8(options.output));
-    std::set<std::string> names;
+    std::vector<std::string> names;
     for (const std::string& input : options.inputs) {
         const fs::path input_path = Canonical(PathFromUtf8(input));
         if (input_path.parent_path() == folder)
             Fail("the output folder " + options.output + " is the folder of the input " + input +
                  "; choose another folder");
+        // As the folder's file system compares names: on Windows
+        // "s_stream0.ipl" and "S_STREAM0.IPL" are one file.
         const std::string name = Utf8FromPath(input_path.filename());
-        if (!names.insert(name).second)
-            Fail("two inputs are named " + name + "; their outputs would share one file");
+        for (const std::string& earlier : names)
+            if (IsSameFileName(earlier, name))
+                Fail("two inputs are named " + name + "; their outputs would share one file");
+        names.push_back(name);
     }
+}
+
+// The file each input's output goes to.
+std::vector<std::string> OutputFiles(const Options& options) {
+    std::vector<std::string> outputs;
+    if (options.destination == Destination::File) outputs.push_back(options.output);
+    if (options.destination == Destination::Folder)
+        for (const std::string& input : options.inputs)
+            outputs.push_back(Utf8FromPath(PathFromUtf8(options.output) / PathFromUtf8(input).filename()));
+    return outputs;
+}
+
+// Replacing an input would lose the very file being converted. Asked of the
+// system, so a name in another case, a link or ".." is seen too.
+void CheckOutputsAreNoInputs(const Options& options) {
+    for (const std::string& output : OutputFiles(options))
+        for (const std::string& input : options.inputs)
+            // The names as the conversion opens them.
+            if (IsSameFile(FullPath(output), FullPath(input))) Fail(kOutputIsInputMessage);
 }
 
 // What CLI11 read, before the checks turn it into Options.
@@ -72,6 +95,7 @@ void Check(Given& given, CLI::App& command, bool stdout_is_terminal) {
     if (options.inputs.size() > 1 && options.destination == Destination::StandardOutput && !to_file)
         Fail("several inputs need -d DIR, or -o - for standard output");
     if (options.destination == Destination::Folder) CheckFolder(options);
+    CheckOutputsAreNoInputs(options);
 }
 
 void AddConversion(CLI::App& app, Command which, bool stdout_is_terminal,
@@ -83,7 +107,16 @@ void AddConversion(CLI::App& app, Command which, bool stdout_is_terminal,
                 : "Convert each text IPL file into a binary IPL file");
     auto given = std::make_shared<Given>();
     given->options.command = which;
-    if (to_text) command->add_flag("--header", given->options.header, "Put the 19 header lines first");
+    if (to_text) {
+        command->add_flag("--header", given->options.header, "Put the 19 header lines first");
+        command->add_flag("--exact", given->options.exact,
+                          "Write each real with the fewest decimals that read back to the same value "
+                          "(at least 5, 2 for a car angle), so the text converts back to the same bytes");
+    } else {
+        command->add_flag("--as-game", given->options.as_game,
+                          "Read each text IPL as the game does: sections in any case and order, "
+                          "sections other than inst and cars skipped, comments and blank lines skipped");
+    }
     command->add_option("INPUT", given->options.inputs,
                         to_text ? "Binary IPL files" : "Text IPL files")
         ->required();
@@ -96,6 +129,10 @@ void AddConversion(CLI::App& app, Command which, bool stdout_is_terminal,
     file->type_name("OUTPUT");
     folder->type_name("DIR");
     file->excludes(folder);
+    if (to_text)
+        command->add_option("--game", given->options.game_folder,
+                            "Name each instance's model as the IDE files of this game folder do")
+            ->type_name("DIR");
     command->footer(
         to_text ? "One input without -o or -d goes to standard output. An input that fails prints\n"
                   "\"INPUT: message\" on standard error and writes nothing; the others still convert."
@@ -109,6 +146,8 @@ void AddConversion(CLI::App& app, Command which, bool stdout_is_terminal,
 
 }  // namespace
 
+void UsePathsNotWindowsOptions(CLI::App& app) { app.allow_windows_style_options(false); }
+
 void AddConversionOptions(CLI::App& app, bool stdout_is_terminal,
                           std::function<void(const Options&)> run) {
     AddConversion(app, Command::ToText, stdout_is_terminal, run);
@@ -117,6 +156,7 @@ void AddConversionOptions(CLI::App& app, bool stdout_is_terminal,
 
 Options ParseOptions(const std::vector<std::string>& args, bool stdout_is_terminal) {
     CLI::App app("", "velmora-cli");
+    UsePathsNotWindowsOptions(app);
     app.require_subcommand(1);
     Options parsed;
     AddConversionOptions(app, stdout_is_terminal, [&parsed](const Options& options) { parsed = options; });

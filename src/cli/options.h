@@ -2,8 +2,8 @@
 
 // The options of to-text and to-binary, read by CLI11. The checks that
 // CLI11 cannot express (-o with several inputs, -d being an input's own
-// folder, two inputs of one name, binary bytes to a terminal) are usage
-// errors too.
+// folder, two inputs of one name, an output that is an input itself, binary
+// bytes to a terminal) are usage errors too.
 
 #include <functional>
 #include <string>
@@ -24,10 +24,18 @@ enum class Destination { StandardOutput, File, Folder };
 struct Options {
     Command command = Command::Help;
     bool header = false;
+    bool exact = false;    // to-text: reals that read back to the same single
+    bool as_game = false;  // to-binary: text IPLs read as the game reads them
     std::vector<std::string> inputs;
     Destination destination = Destination::StandardOutput;
     std::string output;  // the file or the folder
+    std::string game_folder;  // to-text --game: model names from this folder's IDE files
 };
+
+// CLI11 reads "/name" as an option on Windows unless told not to; there it
+// is a path ("/Mods/map/a_stream0.ipl"). Called on the app before any
+// subcommand is added, which each subcommand then inherits.
+void UsePathsNotWindowsOptions(CLI::App& app);
 
 // Adds the subcommands to-text and to-binary to `app`. When one of them is
 // chosen and its options pass every check, `run` gets them; a failed check

@@ -11,6 +11,7 @@
 #include "ipl/error.h"
 #include "ipl/listing_lines.h"
 #include "ipl/record_table.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 
@@ -84,33 +85,64 @@ TIplHeader ReadWholeHeader(std::span<const std::uint8_t> bytes) {
     return ReadHeader(bytes.data() + kMagic.size());
 }
 
+// A name longer than a line may be is no name the listing could read back.
+constexpr std::size_t kMaxModelName = kMaxLineLength;
+
+bool IsPlain(const ListingOptions& options) noexcept {
+    return !options.exact_reals && options.model_names.empty();
+}
+
+// An instance line's field 1.
+std::string_view ModelName(const ListingOptions& options, std::uint32_t id) noexcept {
+    if (id < options.model_names.size()) {
+        const std::string& name = options.model_names[id];
+        if (!name.empty() && name.size() <= kMaxModelName) return name;
+    }
+    return "dummy";
+}
+
+// Room for a record's line and its CR LF; a model name needs more.
+template <bool plain>
+constexpr std::size_t kRecordRoom = kMaxRecordLineLength + (plain ? 0 : kMaxModelName) + 2;
+
+// A record's line at `at`: the listing as it has always been when `plain`
+// (the common case, kept free of every option's cost), else with them.
+template <bool plain, typename R>
+char* WriteRecordLine(char* at, const R& r, const ListingOptions& options) noexcept {
+    if constexpr (std::is_same_v<R, TInstRecord>) {
+        if constexpr (plain) return WriteInstLine(at, r);
+        else return WriteInstLine(at, r, ModelName(options, r.ModelId), options.exact_reals);
+    } else {
+        if constexpr (plain) return WriteCarLine(at, r);
+        else return WriteCarLine(at, r, options.exact_reals);
+    }
+}
+
+template <bool plain>
 struct ToLines {
     Lines& listing;
+    const ListingOptions& options;
     void Line(std::string_view text) { listing.push_back(text); }
-    void Record(const TInstRecord& r) {
-        char line[kMaxRecordLineLength];
-        listing.push_back(std::string_view(line, static_cast<std::size_t>(WriteInstLine(line, r) - line)));
-    }
-    void Record(const TCarRecord& r) {
-        char line[kMaxRecordLineLength];
-        listing.push_back(std::string_view(line, static_cast<std::size_t>(WriteCarLine(line, r) - line)));
+    template <typename R>
+    void Record(const R& r) {
+        char line[kRecordRoom<plain>];
+        listing.push_back(std::string_view(
+            line, static_cast<std::size_t>(WriteRecordLine<plain>(line, r, options) - line)));
     }
 };
 
 // Lines into the block, each followed by CR LF.
+template <bool plain>
 struct ToText {
     BlockWriter& block;
+    const ListingOptions& options;
     void Line(std::string_view text) {
         block.Write(text);
         block.Write("\r\n");
     }
     template <typename R>
     void Record(const R& r) {
-        char* at = block.Room(kMaxRecordLineLength + 2);
-        if constexpr (std::is_same_v<R, TInstRecord>)
-            at = WriteInstLine(at, r);
-        else
-            at = WriteCarLine(at, r);
+        char* at = WriteRecordLine<plain>(block.Room(kRecordRoom<plain>), r, options);
         *at++ = '\r';
         *at++ = '\n';
         block.Commit(at);
@@ -127,7 +159,7 @@ struct Nowhere {
 }  // namespace
 
 BinaryVerdict BinaryToListing(std::span<const std::uint8_t> bytes, Lines& header_lines,
-                              Lines& listing, const ListingOptions& /*options*/) {
+                              Lines& listing, const ListingOptions& options) {
     if (!HasBinaryMagic(bytes)) return BinaryVerdict::Rejected;
     const TIplHeader header = ReadWholeHeader(bytes);
     header_lines.clear();
@@ -147,13 +179,18 @@ BinaryVerdict BinaryToListing(std::span<const std::uint8_t> bytes, Lines& header
         RecordsPresent(body - inst_present * kInstRecordSize, kCarRecordSize, header.nopc);
     listing.reserve(inst_present + cars_present + 4, inst_present * kTypicalInstLineLength +
                                                          cars_present * kTypicalCarLineLength + 16);
-    ToLines out{listing};
-    WalkListing(bytes, header, out);
+    if (IsPlain(options)) {
+        ToLines<true> out{listing, options};
+        WalkListing(bytes, header, out);
+    } else {
+        ToLines<false> out{listing, options};
+        WalkListing(bytes, header, out);
+    }
     return BinaryVerdict::Accepted;
 }
 
 BinaryVerdict BinaryToListingText(std::span<const std::uint8_t> bytes, bool with_header,
-                                  ByteSink& sink, const ListingOptions& /*options*/) {
+                                  ByteSink& sink, const ListingOptions& options) {
     if (!HasBinaryMagic(bytes)) return BinaryVerdict::Rejected;
     const TIplHeader header = ReadWholeHeader(bytes);
     // A first walk only finds the fault, if any, so nothing goes out of a
@@ -172,8 +209,13 @@ BinaryVerdict BinaryToListingText(std::span<const std::uint8_t> bytes, bool with
             block.Commit(at);
         }
     }
-    ToText out{block};
-    WalkListing(bytes, header, out);
+    if (IsPlain(options)) {
+        ToText<true> out{block, options};
+        WalkListing(bytes, header, out);
+    } else {
+        ToText<false> out{block, options};
+        WalkListing(bytes, header, out);
+    }
     block.Flush();
     return BinaryVerdict::Accepted;
 }

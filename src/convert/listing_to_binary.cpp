@@ -13,6 +13,7 @@
 #include "ipl/line_walker.h"
 #include "ipl/record_line.h"
 #include "ipl/record_line_fast.h"
+#include "ipl/record_table.h"
 #include "ipl/text_rules.h"
 
 namespace velmora {
@@ -72,16 +73,25 @@ void CheckSections(const TSectionMarks& marks) {
 }
 
 template <typename Record>
-Record ConvertLine(std::string_view line, RecordLineReader& steps) {
+Record ConvertLine(std::string_view line, std::int64_t number, RecordLineReader& steps,
+                   const ExtraFieldsNote& note) {
     Record record;
     bool fast;
+    bool more_fields = false;
     if constexpr (std::is_same_v<Record, TInstRecord>)
-        fast = ReadInstLineFast(line, record);
+        fast = ReadInstLineFast(line, record, more_fields);
     else
-        fast = ReadCarLineFast(line, record);
+        fast = ReadCarLineFast(line, record, more_fields);
     // Any line the one-pass reader leaves is read step by step, which also
     // words its failure.
-    if (!fast && !steps.Read(line, record)) throw Error(steps.FailureMessage());
+    constexpr std::size_t read = FieldsOf<Record>().size();
+    if (!fast) {
+        if (!steps.Read(line, record)) throw Error(steps.FailureMessage(), number);
+        more_fields = static_cast<std::size_t>(steps.FieldCount()) > read;
+    }
+    // Counted again only for the rare line that has more.
+    if (more_fields && note)
+        note({number, static_cast<std::size_t>(SplitFields(line).size()), read});
     return record;
 }
 
@@ -89,15 +99,17 @@ Record ConvertLine(std::string_view line, RecordLineReader& steps) {
 // instance section stands wholly before the car section once the markers
 // are in order. `out.Put(record)` takes each.
 template <typename Source, typename Out>
-void ConvertRecords(Source& source, const TSectionMarks& marks, Out& out) {
+void ConvertRecords(Source& source, const TSectionMarks& marks, Out& out,
+                    const ExtraFieldsNote& note) {
     RecordLineReader steps;
     source.Restart();
     std::string_view line;
     for (std::int32_t i = 0; i < *marks.CarsEnd && source.Next(line); ++i) {
+        const std::int64_t number = std::int64_t{i} + 1;
         if (i > *marks.InstLine && i < *marks.InstEnd)
-            out.Put(ConvertLine<TInstRecord>(line, steps));
+            out.Put(ConvertLine<TInstRecord>(line, number, steps, note));
         else if (i > *marks.CarsLine)
-            out.Put(ConvertLine<TCarRecord>(line, steps));
+            out.Put(ConvertLine<TCarRecord>(line, number, steps, note));
     }
 }
 
@@ -131,7 +143,7 @@ TSectionMarks FindSections(const Lines& lines) {
     return marks;
 }
 
-std::string ListingToBinary(const Lines& lines) {
+std::string ListingToBinary(const Lines& lines, const ExtraFieldsNote& note) {
     // Line numbers are 32-bit, as the counts in the header are. A text of
     // more lines could not be converted into a file whose counts fit.
     if (lines.size() > kMaxLines) throw Error(kOutOfMemoryMessage);
@@ -161,7 +173,7 @@ std::string ListingToBinary(const Lines& lines) {
         AppendHeader(image, header);
         ListSource source(lines);
         ToString out{image};
-        ConvertRecords(source, marks, out);
+        ConvertRecords(source, marks, out, note);
         return image;
     } catch (const std::bad_alloc&) {
         throw Error(kOutOfMemoryMessage);
@@ -170,7 +182,7 @@ std::string ListingToBinary(const Lines& lines) {
     }
 }
 
-void ListingTextToBinary(std::string_view text, ByteSink& sink) {
+void ListingTextToBinary(std::string_view text, ByteSink& sink, const ExtraFieldsNote& note) {
     TextSource source(UpToFirstNul(text));
     TSectionMarks marks;
     std::size_t count = 0;
@@ -188,7 +200,7 @@ void ListingTextToBinary(std::string_view text, ByteSink& sink) {
         AppendHeader(header, HeaderFor(marks));
         block.Write(header);
         ToBlocks out{block};
-        ConvertRecords(source, marks, out);
+        ConvertRecords(source, marks, out, note);
         block.Flush();
     } catch (const std::bad_alloc&) {
         throw Error(kOutOfMemoryMessage);

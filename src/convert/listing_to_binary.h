@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "convert/byte_sink.h"
+#include "convert/line_notes.h"
 #include "ipl/lines.h"
 
 namespace velmora {
@@ -42,13 +43,16 @@ TSectionMarks FindSections(const Lines& lines);
 //   "'TEXT' is not a valid integer value"
 //   "Floating point overflow"                  a real rounds beyond the largest single
 //   "Out of memory while expanding memory stream"
-std::string ListingToBinary(const Lines& lines);
+// A line's failure carries the line's number (Error::line(), from 1). A
+// record line with more fields than are read converts as it always has,
+// and `note` hears of it.
+std::string ListingToBinary(const Lines& lines, const ExtraFieldsNote& note = {});
 
 // The same conversion straight from a text file's bytes (up to the first
 // NUL, cut into lines by the line rules without copying them), handed to
 // `out` in blocks of a few MiB as the records are made: the header first,
 // then the records. Fails as ListingToBinary does; blocks already handed out
 // are then no file, and the caller drops them.
-void ListingTextToBinary(std::string_view text, ByteSink& out);
+void ListingTextToBinary(std::string_view text, ByteSink& out, const ExtraFieldsNote& note = {});
 
 }  // namespace velmora

@@ -13,7 +13,7 @@ FailureMessage DescribeFailure(std::exception_ptr failure) {
         std::rethrow_exception(failure);
     } catch (const Error& e) {
         if (e.kind() != ErrorKind::Failure) return {BoxKind::Notice, e.what()};
-        return {BoxKind::Error, WithFullStop(e.what())};
+        return {BoxKind::Error, WithFullStop(e.what()), e.line()};
     } catch (const std::bad_alloc&) {
         return {BoxKind::Error, WithFullStop(kOutOfMemoryMessage)};
     } catch (const std::length_error&) {

@@ -9,6 +9,7 @@
 //   Error(kNotBinaryIplMessage, NotBinaryIpl)   -> notice "This isn't a correct binary ipl"
 //   std::bad_alloc                              -> error  "Out of memory while expanding memory stream."
 
+#include <cstdint>
 #include <exception>
 #include <string>
 
@@ -19,6 +20,7 @@ enum class BoxKind { Notice, Error };
 struct FailureMessage {
     BoxKind box = BoxKind::Error;
     std::string text;  // as shown: errors carry the full-stop rule, notices stand as they are
+    std::int64_t line = 0;  // the text's failing line, from 1; 0 when none
 };
 
 // `failure` must hold an exception (std::current_exception() in a handler).

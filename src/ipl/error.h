@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -22,11 +23,19 @@ class Error : public std::runtime_error {
 public:
     explicit Error(const std::string& message, ErrorKind kind = ErrorKind::Failure)
         : std::runtime_error(message), kind_(kind) {}
+    // A failure of one line of a text: the companion names the line, the
+    // desktop program's boxes show the message alone.
+    Error(const std::string& message, std::int64_t line)
+        : std::runtime_error(message), kind_(ErrorKind::Failure), line_(line) {}
 
     ErrorKind kind() const noexcept { return kind_; }
+    // The failing line, counted from 1 among all lines of the text; 0 when
+    // the failure is no line's.
+    std::int64_t line() const noexcept { return line_; }
 
 private:
     ErrorKind kind_;
+    std::int64_t line_ = 0;
 };
 
 }  // namespace velmora

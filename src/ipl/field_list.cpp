@@ -34,6 +34,16 @@ void FieldList::Split(std::string_view line) {
     }
 }
 
+void FieldList::Assign(std::span<const std::string_view> fields) {
+    text_.clear();
+    bounds_.clear();
+    for (const std::string_view field : fields) {
+        const std::size_t begin = text_.size();
+        text_.append(field);
+        bounds_.push_back({begin, text_.size()});
+    }
+}
+
 void FieldList::CheckIndex(int index) const {
     if (index < 0 || index >= size()) throw Error(ListIndexMessage(index));
 }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ipl/binary_format.h"
 #include "ipl/number_format.h"
@@ -27,6 +28,13 @@ inline constexpr std::size_t kMaxRecordLineLength = 12 * (kMaxListingRealLength 
 // its end. The caller makes sure no real field holds a signalling NaN.
 char* WriteInstLine(char* at, const TInstRecord& record) noexcept;
 char* WriteCarLine(char* at, const TCarRecord& record) noexcept;
+
+// The same lines with a model name in an instance line's field 1 instead of
+// "dummy" (room for kMaxRecordLineLength bytes and the name), and, when
+// `exact_reals`, reals that read back to the same single (ipl/exact_real.h).
+char* WriteInstLine(char* at, const TInstRecord& record, std::string_view model_name,
+                    bool exact_reals) noexcept;
+char* WriteCarLine(char* at, const TCarRecord& record, bool exact_reals) noexcept;
 
 void AppendInstLine(std::string& out, const TInstRecord& record);
 void AppendCarLine(std::string& out, const TCarRecord& record);

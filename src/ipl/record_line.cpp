@@ -16,9 +16,8 @@ bool RecordLineReader::Fail(Fault fault, int field) noexcept {
 }
 
 template <typename Record>
-bool RecordLineReader::ReadRecord(std::string_view line, Record& record) {
+bool RecordLineReader::ReadRecord(Record& record) {
     constexpr auto& table = FieldsOf<Record>();
-    fields_.Split(line);
     const int count = fields_.size();
 
     // Every real field must be there; each has its "." made ",".
@@ -50,11 +49,23 @@ bool RecordLineReader::ReadRecord(std::string_view line, Record& record) {
 }
 
 bool RecordLineReader::Read(std::string_view line, TInstRecord& record) {
-    return ReadRecord(line, record);
+    fields_.Split(line);
+    return ReadRecord(record);
 }
 
 bool RecordLineReader::Read(std::string_view line, TCarRecord& record) {
-    return ReadRecord(line, record);
+    fields_.Split(line);
+    return ReadRecord(record);
+}
+
+bool RecordLineReader::ReadFields(std::span<const std::string_view> fields, TInstRecord& record) {
+    fields_.Assign(fields);
+    return ReadRecord(record);
+}
+
+bool RecordLineReader::ReadFields(std::span<const std::string_view> fields, TCarRecord& record) {
+    fields_.Assign(fields);
+    return ReadRecord(record);
 }
 
 std::string RecordLineReader::FailureMessage() const {

@@ -16,6 +16,7 @@
 // in field order, then the integers in field order, each missing one failing
 // where it is reached.
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,14 @@ public:
     bool Read(std::string_view line, TInstRecord& record);
     bool Read(std::string_view line, TCarRecord& record);
 
+    // The same steps over fields that were split by other rules (a text IPL
+    // read as the game reads it): field N of the table is fields[N].
+    bool ReadFields(std::span<const std::string_view> fields, TInstRecord& record);
+    bool ReadFields(std::span<const std::string_view> fields, TCarRecord& record);
+
+    // How many fields the last line had, all of them (also those not read).
+    int FieldCount() const noexcept { return fields_.size(); }
+
     // The last failing line's message:
     //   "List index out of bounds (N)"
     //   "'TEXT' is not a valid floating point value"   (TEXT after "." -> ",")
@@ -41,8 +50,9 @@ public:
 private:
     enum class Fault { None, MissingField, NotAReal, NotAnInteger, Overflow };
 
+    // The steps over the fields in `fields_`.
     template <typename Record>
-    bool ReadRecord(std::string_view line, Record& record);
+    bool ReadRecord(Record& record);
     bool Fail(Fault fault, int field) noexcept;
 
     FieldList fields_;

@@ -36,7 +36,7 @@ bool ReadRealStepByStep(std::string_view field, long double& value) noexcept {
 }
 
 template <typename Record>
-bool ReadLineFast(std::string_view line, Record& record) noexcept {
+bool ReadLineFast(std::string_view line, Record& record, bool& more_fields) noexcept {
     constexpr auto& table = FieldsOf<Record>();
     FieldWalker walker(line);
     RawField field;
@@ -61,17 +61,28 @@ bool ReadLineFast(std::string_view line, Record& record) noexcept {
         }
     }
     record = r;
+    more_fields = walker.Next(field);
     return true;
 }
 
 }  // namespace
 
 bool ReadInstLineFast(std::string_view line, TInstRecord& record) noexcept {
-    return ReadLineFast(line, record);
+    bool more_fields;
+    return ReadLineFast(line, record, more_fields);
 }
 
 bool ReadCarLineFast(std::string_view line, TCarRecord& record) noexcept {
-    return ReadLineFast(line, record);
+    bool more_fields;
+    return ReadLineFast(line, record, more_fields);
+}
+
+bool ReadInstLineFast(std::string_view line, TInstRecord& record, bool& more_fields) noexcept {
+    return ReadLineFast(line, record, more_fields);
+}
+
+bool ReadCarLineFast(std::string_view line, TCarRecord& record, bool& more_fields) noexcept {
+    return ReadLineFast(line, record, more_fields);
 }
 
 }  // namespace velmora

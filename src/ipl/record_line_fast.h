@@ -24,4 +24,9 @@ namespace velmora {
 bool ReadInstLineFast(std::string_view line, TInstRecord& record) noexcept;
 bool ReadCarLineFast(std::string_view line, TCarRecord& record) noexcept;
 
+// The same, and `more_fields` says whether the line has fields beyond those
+// read (set only when the line is taken).
+bool ReadInstLineFast(std::string_view line, TInstRecord& record, bool& more_fields) noexcept;
+bool ReadCarLineFast(std::string_view line, TCarRecord& record, bool& more_fields) noexcept;
+
 }  // namespace velmora

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,8 @@ public:
 
     // Replaces the fields by those of `line`.
     void Split(std::string_view line);
+    // Replaces the fields by `fields`, as they are (split by other rules).
+    void Assign(std::span<const std::string_view> fields);
 
     int size() const noexcept { return static_cast<int>(bounds_.size()); }
 

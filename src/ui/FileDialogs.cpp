@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 
 namespace velmora {
 
@@ -56,19 +57,21 @@ QFileDialog* MakeSaveDialog(QWidget* parent) {
     return dialog;
 }
 
+QFileDialog* MakeGameFolderDialog(QWidget* parent) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(QStringLiteral("odGameFolder"));
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    return dialog;
+}
+
 void SetInitialFolderToProgram(QFileDialog& dialog) {
     // The executable's path names a file, not a folder: the dialog starts in
     // the folder that holds it, so a bare name typed first lands beside the
     // program instead of inside the executable.
     dialog.setDirectory(QFileInfo(QCoreApplication::applicationFilePath()).absolutePath());
     // The last accepted name is a full path and wins over the folder.
-    OfferChosenName(dialog);
-}
-
-void OfferFileName(QFileDialog& dialog, const QString& name, const QString& folder) {
-    const QString chosen = ChosenName(dialog);
-    const QString in = chosen.isEmpty() ? folder : QFileInfo(chosen).absolutePath();
-    dialog.setProperty(kChosenName, QDir(in).filePath(name));
     OfferChosenName(dialog);
 }
 
@@ -88,6 +91,22 @@ std::optional<QString> ChooseFile(QFileDialog& dialog, const FileDialogRunner& r
     dialog.setProperty(kChosenName, chosen.first());
     dialog.selectFile(chosen.first());
     return chosen.first();
+}
+
+std::optional<QString> ChooseFileOffering(QFileDialog& dialog, const QString& name,
+                                          const QString& folder, const FileDialogRunner& run) {
+    const QString before = ChosenName(dialog);
+    const QString in = before.isEmpty() ? folder : QFileInfo(before).absolutePath();
+    dialog.selectFile(QDir(in).filePath(name));
+    const std::optional<QString> chosen = ChooseFile(dialog, run);
+    if (!chosen && before.isEmpty()) {
+        // Nothing was offered before: the name box is emptied again, so the
+        // next use of the dialog (the Converter's save) offers nothing.
+        dialog.selectFile(QString());
+        if (auto* name_box = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name_box->clear();
+    }
+    return chosen;
 }
 
 std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }

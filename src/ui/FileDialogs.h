@@ -27,17 +27,23 @@ QFileDialog* MakeArchiveDialog(QWidget* parent);
 // replacing a file.
 QFileDialog* MakeSaveDialog(QWidget* parent);
 
+// Model names from game folder's dialog: folders only.
+QFileDialog* MakeGameFolderDialog(QWidget* parent);
+
 // Where `od` starts: the folder of the program's own executable, or the
 // folder of the name last accepted in it.
 void SetInitialFolderToProgram(QFileDialog& dialog);
 
-// The dialog offers `name` next time, in the folder of the name it offered
-// before, or in `folder` when it has offered none.
-void OfferFileName(QFileDialog& dialog, const QString& name, const QString& folder);
-
 // Shows the dialog through `run`; the accepted name stays in the dialog for
 // the next time. Empty when the user cancelled.
 std::optional<QString> ChooseFile(QFileDialog& dialog, const FileDialogRunner& run);
+
+// The same, offering `name` this time only, in the folder of the name the
+// dialog offered before, or in `folder` when it has offered none. Accepted,
+// the chosen name stays as ChooseFile keeps it; cancelled, the dialog
+// offers next time what it offered before (nothing, when nothing).
+std::optional<QString> ChooseFileOffering(QFileDialog& dialog, const QString& name,
+                                          const QString& folder, const FileDialogRunner& run);
 
 // A file name as the file system takes it.
 std::string LocalPath(const QString& path);

@@ -26,11 +26,20 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {"Extra1",                 "Extra",                        "Extra"},
     {"ZeigeConverting1",       "Zeige Converting ...",         "Show Converting ..."},
     {"KonverterIPLtoBnryIPL1", "Konverter: IPL to Binary-IPL", "Converter: IPL to Binary-IPL"},
+    {"ModellnamenausSpielordner1", "Modellnamen aus Spielordner ...", "Model names from game folder ..."},
     {"Sprache1",               "Sprache",                      "Language"},
     {"Deutsch1",               "Deutsch",                      "German"},
     {"Englisch1",              "Englisch",                     "English"},
     {"Hilfe1",                 "Hilfe",                        "Help"},
     {"About1",                 "About",                        "About"},
+    // The map: its item in Extra, and its own window's items.
+    {"Karte1",                 "Karte ...",                    "Map ..."},
+    {"KarteDatei1",            "Datei",                        "File"},
+    {"KarteAlsPNG1",           "Karte als PNG speichern ...",  "Save map as PNG ..."},
+    {"KarteSchliessen1",       "Schließen",                    "Close"},
+    {"KarteBereich1",          "Bereich",                      "Area"},
+    {"KarteAnsicht1",          "Ansicht",                      "View"},
+    {"KarteEinpassen1",        "Einpassen",                    "Fit"},
 };
 // clang-format on
 

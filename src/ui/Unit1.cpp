@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -32,6 +33,8 @@
 #include "img/directory.h"
 #include "io/archive_file.h"
 #include "io/file_io.h"
+#include "io/game_folder.h"
+#include "io/same_file.h"
 #include "io/input_file.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
@@ -144,6 +147,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     od = MakeOpenDialog(this);
     sd = MakeSaveDialog(this);
     odArchive = MakeArchiveDialog(this);
+    odGameFolder = MakeGameFolderDialog(this);
 
     // A dropped file opens as Open opens it.
     setAcceptDrops(true);
@@ -152,7 +156,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FormCreate(this);
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() { delete Map; }
 
 void TForm1::SetConvertingWindow(TForm2* form2) { Form2 = form2; }
 
@@ -187,6 +191,9 @@ void TForm1::BuildMenu() {
     Extra1 = AddMenu(MainMenu1, "Extra1");
     ZeigeConverting1 = AddItem(Extra1, "ZeigeConverting1");
     KonverterIPLtoBnryIPL1 = AddItem(Extra1, "KonverterIPLtoBnryIPL1");
+    Karte1 = AddItem(Extra1, "Karte1");
+    Karte1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    ModellnamenausSpielordner1 = AddItem(Extra1, "ModellnamenausSpielordner1");
     Sprache1 = AddMenu(Extra1, "Sprache1");
     // Not a radio group: only the two language commands move the marks.
     Deutsch1 = AddItem(Sprache1, "Deutsch1");
@@ -209,8 +216,11 @@ void TForm1::BuildMenu() {
             [this] { ZeigeConverting1Click(ZeigeConverting1); });
     connect(KonverterIPLtoBnryIPL1, &QAction::triggered, this,
             [this] { KonverterIPLtoBnryIPL1Click(KonverterIPLtoBnryIPL1); });
+    connect(ModellnamenausSpielordner1, &QAction::triggered, this,
+            [this] { ModellnamenausSpielordner1Click(ModellnamenausSpielordner1); });
     connect(Deutsch1, &QAction::triggered, this, [this] { Deutsch1Click(Deutsch1); });
     connect(Englisch1, &QAction::triggered, this, [this] { Englisch1Click(Englisch1); });
+    connect(Karte1, &QAction::triggered, this, [this] { Karte1Click(Karte1); });
 }
 
 void TForm1::Run(const std::function<void()>& command) { RunCommand(command, RunMessageBox); }
@@ -222,7 +232,8 @@ void TForm1::ffnen1Click(QObject* /*Sender*/) {
         SetInitialFolderToProgram(*od);
         const std::optional<QString> path = ChooseFile(*od, RunFileDialog);
         if (!path) return;
-        ShowListingOf(ReadWholeFile(LocalPath(*path)));
+        const std::string bytes = ReadWholeFile(LocalPath(*path));
+        ShowListingOf(bytes, LocalPath(*path), FileSource(*path, bytes));
     });
 }
 
@@ -236,7 +247,10 @@ void TForm1::AusIMGArchivffnen1Click(QObject* /*Sender*/) {
 }
 
 void TForm1::OpenFile(const QString& path) {
-    Run([&] { ShowListingOf(ReadWholeFile(LocalPath(path))); });
+    Run([&] {
+        const std::string bytes = ReadWholeFile(LocalPath(path));
+        ShowListingOf(bytes, LocalPath(path), FileSource(path, bytes));
+    });
 }
 
 void TForm1::OpenArchive(const QString& path) {
@@ -262,13 +276,16 @@ void TForm1::ListEntryOfArchive(const QString& path) {
     ArchiveEntryChooser chooser(file.fileName(), listed, this);
     if (!RunEntryChooser(chooser) || !chooser.Chosen()) return;
     const img::Entry& entry = summary[*chooser.Chosen()].entry;
-    ShowListingOf(ReadEntry(archive, entry));
-    // Save offers the entry's name, as the companion names its listing.
-    OfferFileName(*sd, QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size())),
-                  file.absolutePath());
+    const std::string bytes = ReadEntry(archive, entry);
+    const QString name = QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+    ShowListingOf(bytes, LocalPath(path), EntrySource(path, name, entry.offset(), bytes));
+    // Save offers the entry's name, as the companion names its listing; the
+    // Converter's save has nothing to do with it.
+    save_name_ = name;
+    save_folder_ = file.absolutePath();
 }
 
-void TForm1::ShowListingOf(const std::string& bytes) {
+void TForm1::ShowListingOf(std::string bytes, const std::string& listed_from, const MapSource& map_source) {
     // Filled apart from the lists and then shown, so a rejected file leaves
     // the lists as they were, down to their selection and scroll place, and
     // one that fails partway shows the lines made before.
@@ -277,10 +294,18 @@ void TForm1::ShowListingOf(const std::string& bytes) {
     const auto show = [&] {
         HeaderLines->Replace(std::move(header));
         ListingLines->Replace(std::move(listing));
+        listed_from_ = listed_from;
+        save_name_.clear();
+        save_folder_.clear();
+        map_source_ = map_source;
+        ShowOnMap(AsBytes(bytes));
+        ListedBytes = std::move(bytes);
     };
+    ListingOptions options;
+    options.model_names = ModelNames;
     BinaryVerdict verdict;
     try {
-        verdict = BinaryToListing(AsBytes(bytes), header, listing);
+        verdict = BinaryToListing(AsBytes(bytes), header, listing, options);
     } catch (...) {
         show();
         throw;
@@ -305,11 +330,51 @@ void TForm1::dropEvent(QDropEvent* event) {
 
 void TForm1::Speichern1Click(QObject* /*Sender*/) {
     Run([this] {
-        const std::optional<QString> path = ChooseFile(*sd, RunFileDialog);
+        const std::optional<QString> path =
+            save_name_.isEmpty() ? ChooseFile(*sd, RunFileDialog)
+                                 : ChooseFileOffering(*sd, save_name_, save_folder_, RunFileDialog);
         if (!path) return;
+        save_name_.clear();
+        // The listing over the file it was read from would lose that file.
+        if (!listed_from_.empty() && IsSameFile(LocalPath(*path), listed_from_))
+            throw Error(kOutputIsInputMessage);
         // Every line of the listing, whatever is selected; never the header lines.
         WriteWholeFile(LocalPath(*path), JoinLines(ListingLines->lines()));
     });
+}
+
+void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
+    Run([this] {
+        const std::optional<QString> folder = ChooseFile(*odGameFolder, RunFileDialog);
+        if (!folder) return;
+        // Read whole before anything changes: a folder that fails leaves the
+        // names, the listing and the status bar as they were.
+        ModelNames = ReadGameModelNames(LocalPath(*folder));
+        GameFolder = QDir::toNativeSeparators(QDir::cleanPath(QDir(*folder).absolutePath()));
+        ShowGameFolder(language_);
+        if (ListedBytes.empty()) return;
+        // The same listing with names: Save still offers what it offered.
+        const QString save_name = save_name_;
+        const QString save_folder = save_folder_;
+        ShowListingOf(ListedBytes, std::string(listed_from_), MapSource(map_source_));
+        save_name_ = save_name;
+        save_folder_ = save_folder;
+    });
+}
+
+void TForm1::ShowGameFolder(MenuLanguage language) {
+    if (GameFolder.isEmpty()) return;
+    if (!GameFolderPanel) {
+        GameFolderPanel = new QLabel(StatusBar1);
+        GameFolderPanel->setObjectName(QStringLiteral("GameFolderPanel"));
+        // Cut to the bar rather than widening it; the whole path is the tip.
+        GameFolderPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        StatusBar1->addWidget(GameFolderPanel, 1);
+    }
+    const QString text = language == MenuLanguage::German ? QStringLiteral(" Modellnamen aus %1")
+                                                          : QStringLiteral(" Model names from %1");
+    GameFolderPanel->setText(text.arg(GameFolder));
+    GameFolderPanel->setToolTip(GameFolder);
 }
 
 void TForm1::Beenden1Click(QObject* /*Sender*/) {
@@ -332,7 +397,29 @@ void TForm1::Deutsch1Click(QObject* /*Sender*/) {
     });
 }
 
+void TForm1::Karte1Click(QObject* /*Sender*/) {
+    Run([this] {
+        if (Map) {
+            Map->raise();
+            Map->activateWindow();
+            return;
+        }
+        Map = new TMapForm(ListBox2, language_);
+        Map->setAttribute(Qt::WA_DeleteOnClose);
+        PlaceBeside(*Map, *this);
+        Map->show();
+        if (map_source_.with_bytes) map_source_.with_bytes([this](MapBytes bytes) { ShowOnMap(bytes); });
+    });
+}
+
+void TForm1::ShowOnMap(MapBytes bytes) {
+    if (Map) Map->ShowFile(bytes, ListingLines->lines().size(), map_source_);
+}
+
 void TForm1::ShowCaptions(MenuLanguage language) {
+    language_ = language;
+    ShowGameFolder(language);
+    if (Map) Map->ShowCaptions(language);
     // An access key depends on the captions beside it, so each level of the
     // menu gets its captions and then its keys anew.
     const QList<QAction*> levels[] = {menuBar()->actions(), Datei1->actions(), Extra1->actions(),

@@ -3,11 +3,15 @@
 // The main window: the menu with every command, the listing of the last
 // opened binary IPL file, and start-up.
 
+#include <string>
+#include <vector>
+
 #include <QMainWindow>
 #include <QPointer>
 
 #include "ArchiveEntryChooser.h"
 #include "FileDialogs.h"
+#include "MapForm.h"
 #include "MenuCaptions.h"
 #include "MessageBoxes.h"
 
@@ -16,6 +20,7 @@ class QApplication;
 class QDragEnterEvent;
 class QDropEvent;
 class QFileDialog;
+class QLabel;
 class QListView;
 class QMenu;
 class QStatusBar;
@@ -48,8 +53,13 @@ public:
     void Beenden1Click(QObject* Sender);
     void ZeigeConverting1Click(QObject* Sender);
     void KonverterIPLtoBnryIPL1Click(QObject* Sender);
+    void ModellnamenausSpielordner1Click(QObject* Sender);
     void Englisch1Click(QObject* Sender);
     void Deutsch1Click(QObject* Sender);
+    void Karte1Click(QObject* Sender);
+
+    // The map window while it is open.
+    TMapForm* MapWindow() const { return Map; }
 
     // Lists the binary IPL file at `path` as Open does once its dialog has
     // named the file, under the error box like every command: for a file
@@ -71,10 +81,15 @@ private:
     // The menu's captions in `language`, each with its access key.
     void ShowCaptions(MenuLanguage language);
     void Run(const std::function<void()>& command);
-    // Both lists show the listing of these bytes. Throws Error (kind
-    // NotBinaryIpl) for bytes without the magic, the lists untouched; a
-    // failure partway leaves the lines made before it.
-    void ShowListingOf(const std::string& bytes);
+    // Both lists show the listing of these bytes, with the model names of
+    // the game folder chosen, and the map shows them from `map_source`.
+    // Throws Error (kind NotBinaryIpl) for bytes without the magic, the
+    // lists untouched; a failure partway leaves the lines made before it.
+    // `listed_from` is the file the bytes came from (an archive for an
+    // entry): Save never replaces it.
+    void ShowListingOf(std::string bytes, const std::string& listed_from, const MapSource& map_source);
+    // The status bar's panel that names the game folder, in `language`.
+    void ShowGameFolder(MenuLanguage language);
     // OpenArchive's work, inside a command.
     void ListEntryOfArchive(const QString& path);
 
@@ -92,6 +107,7 @@ private:
     QMenu* Extra1 = nullptr;
     QAction* ZeigeConverting1 = nullptr;
     QAction* KonverterIPLtoBnryIPL1 = nullptr;
+    QAction* ModellnamenausSpielordner1 = nullptr;
     QMenu* Sprache1 = nullptr;
     QAction* Deutsch1 = nullptr;
     QAction* Englisch1 = nullptr;
@@ -101,8 +117,30 @@ private:
     QFileDialog* od = nullptr;
     QFileDialog* sd = nullptr;
     QFileDialog* odArchive = nullptr;
+    QFileDialog* odGameFolder = nullptr;
+
+    // Model names from the game folder chosen, by ID; kept for this run only.
+    std::vector<std::string> ModelNames;
+    QString GameFolder;
+    QLabel* GameFolderPanel = nullptr;  // made when a folder is first chosen
+    // The bytes the lists show, listed again when model names come.
+    std::string ListedBytes;
 
     QPointer<TForm2> Form2;
+
+    // The file the listing was read from, which Save refuses to replace.
+    std::string listed_from_;
+    // After an archive entry: the name Save offers for its listing, and the
+    // archive's folder. Empty once another listing is shown.
+    QString save_name_;
+    QString save_folder_;
+
+    // The map: what it reads the open file from, and the window while open.
+    QAction* Karte1 = nullptr;
+    MapSource map_source_;
+    MenuLanguage language_ = MenuLanguage::English;
+    QPointer<TMapForm> Map;
+    void ShowOnMap(MapBytes bytes);
 };
 
 // Start-up: the main window, then the hidden converting window, then the

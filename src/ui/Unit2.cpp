@@ -14,6 +14,7 @@
 #include "WindowPlace.h"
 #include "convert/listing_to_binary.h"
 #include "io/file_io.h"
+#include "io/same_file.h"
 #include "ipl/error.h"
 
 namespace velmora {
@@ -130,6 +131,8 @@ void TForm1::KonverterIPLtoBnryIPL1Click(QObject* /*Sender*/) {
 
         const std::optional<QString> target = ChooseFile(*sd, RunFileDialog);
         if (!target) return;
+        // The binary file over the text it was made from would lose the text.
+        if (IsSameFile(LocalPath(*target), LocalPath(*source))) throw Error(kOutputIsInputMessage);
         WriteWholeFile(LocalPath(*target), bytes);
     });
 }

@@ -200,8 +200,123 @@ TEST_F(Companion, ListingConvertsBackWhateverTheLocale) {
     WriteFile(dir_ / "bad.txt", "inst\r\n1, dummy, 0, 1.5\r\nend\r\ncars\r\nend\r\n");
     const Result r = Run("to-binary none.txt bad.txt -d out", "mkdir out &&");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "none.txt: Error on compiling\nbad.txt: List index out of bounds (4)\n");
+    EXPECT_EQ(r.err, "none.txt: Error on compiling\n"
+                     "none.txt: this is a text IPL with other sections; --as-game reads it as the game does\n"
+                     "bad.txt: line 2: List index out of bounds (4)\n");
     EXPECT_TRUE(fs::is_empty(dir_ / "out"));
+}
+
+// An output that is one of the inputs would lose the very file being
+// converted: refused as a usage error however the file is named, before
+// anything is written.
+TEST_F(Companion, AnOutputThatIsAnInputIsRefused) {
+    const std::string binary = AsString(WellFormed({SampleInst()}, {SampleCar()}).Bytes());
+    WriteFile(dir_ / "a.ipl", binary);
+    WriteFile(dir_ / "a.txt", kSampleListing);
+    fs::create_directory(dir_ / "sub");
+    fs::create_directory(dir_ / "out");
+    fs::create_symlink(dir_ / "a.ipl", dir_ / "link.ipl");
+    fs::create_hard_link(dir_ / "a.txt", dir_ / "hard.txt");
+    fs::create_directory_symlink(dir_, dir_ / "here");
+    fs::create_directory(dir_ / "out2");
+    fs::create_hard_link(dir_ / "a.txt", dir_ / "out2/a.txt");
+    const std::string same = "The output would replace the input itself";
+    const struct {
+        const char* name;
+        std::string args;
+        std::string message;
+    } rows[] = {
+        {"to-text -o the input", "to-text a.ipl -o a.ipl", same},
+        {"to-binary -o the input", "to-binary a.txt -o a.txt", same},
+        {"through ./ and ..", "to-text a.ipl -o ./sub/../a.ipl", same},
+        {"an absolute name", "to-binary a.txt -o '" + (dir_ / "a.txt").string() + "'", same},
+        {"a link to the input", "to-text a.ipl -o link.ipl", same},
+        {"the input given as a link", "to-text link.ipl -o a.ipl", same},
+        {"a hard link", "to-binary a.txt -o hard.txt", same},
+        {"-d: an output is a hard link to its input", "to-binary a.txt -d out2", same},
+        {"-d: a later input", "to-text a.ipl out2/a.txt -d here/out2", "the output folder here/out2 is the folder of the input out2/a.txt; choose another folder"},
+        {"-d through a linked folder", "to-text a.ipl -d here", "the output folder here is the folder of the input a.ipl; choose another folder"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result r = Run(row.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "velmora-cli: " + row.message);
+        EXPECT_EQ(ReadFile(dir_ / "a.ipl"), binary);
+        EXPECT_EQ(ReadFile(dir_ / "a.txt"), kSampleListing);
+        EXPECT_TRUE(fs::is_symlink(dir_ / "link.ipl"));
+    }
+}
+
+// Every failure of a line names the line, counted from 1 among all lines;
+// a line with more fields than are read converts and is warned of.
+TEST_F(Companion, LinesAreNamedInFailuresAndWarnings) {
+    WriteFile(dir_ / "bad.txt", "# made by hand\r\ninst\r\n" + std::string(testing::kSampleInstLine) +
+                                    "\r\n\r\n3000, dummy, 0, 2x, 0, 0, 0, 0, 0, 1, -1\r\nend\r\ncars\r\nend\r\n");
+    WriteFile(dir_ / "comma.txt", "inst\r\n3000, dummy, 0, 1234,5, -20.25, 13, 0, 0, 0, 1, -1\r\nend\r\ncars\r\n" +
+                                      std::string(testing::kSampleCarLine) + ", 7\r\nend\r\n");
+    Result r = Run("to-binary bad.txt comma.txt -d out", "mkdir out &&");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "bad.txt: line 4: List index out of bounds (3)\n"
+              "comma.txt: line 2: warning: 12 fields; only the first 11 are read (a decimal comma?)\n"
+              "comma.txt: line 5: warning: 13 fields; only the first 12 are read (a decimal comma?)\n");
+    EXPECT_FALSE(fs::exists(dir_ / "out/bad.txt"));
+    EXPECT_TRUE(fs::exists(dir_ / "out/comma.txt"));
+
+    // Warnings alone do not change the exit status.
+    r = Run("to-binary comma.txt -o comma.ipl");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+              "comma.txt: line 2: warning: 12 fields; only the first 11 are read (a decimal comma?)");
+}
+
+// The game's own text IPLs: without --as-game the conversion is as it was,
+// with a hint where --as-game would read the text; with it, they convert.
+TEST_F(Companion, TextIplsAsTheGameWritesThem) {
+    const std::string inst = "1290, lamppost3, 0, 1815.5625, -1915.195313, 12.5390625, 0, 0, -0.7071067691, 0.7071067691, -1";
+    const std::string map = "\xEF\xBB\xBF# IPL generated from Max file LAn.max\r\nINST\r\n" + inst +
+                            "\r\nend\r\ncull\r\n1820, -1912, 10, 1, 0, 0, 0, 1, 0, 30, 20, 0, 0, 0\r\nend\r\n"
+                            "pick\r\n1818.8, -1913.1, 12.6, 1242\r\nend\r\n";
+    const std::string mixed = "inst\r\n" + inst + "\r\nend\r\nenex\r\nend\r\ncars\r\nend\r\n";
+    WriteFile(dir_ / "LAn.ipl", map);
+    WriteFile(dir_ / "mixed.ipl", mixed);
+    WriteFile(dir_ / "broken.ipl", "inst\r\n1, a, 0\r\nend\r\n");
+    WriteFile(dir_ / "listing.ipl", "inst\r\n" + inst + "\r\nend\r\ncars\r\nend\r\n");
+    const std::string hint = ": this is a text IPL with other sections; --as-game reads it as the game does\n";
+
+    Result r = Run("to-binary LAn.ipl mixed.ipl broken.ipl -d out", "mkdir out &&");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "LAn.ipl: Error on compiling\nLAn.ipl" + hint +
+                         "mixed.ipl: line 3: List index out of bounds (3)\nmixed.ipl" + hint +
+                         "broken.ipl: Error on compiling\n");
+    EXPECT_TRUE(fs::is_empty(dir_ / "out"));
+
+    r = Run("to-binary --as-game LAn.ipl mixed.ipl -d out");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    ASSERT_EQ(Run("to-binary listing.ipl -o listing.bin").status, 0);
+    EXPECT_EQ(ReadFile(dir_ / "out/LAn.ipl"), ReadFile(dir_ / "listing.bin"));
+    EXPECT_EQ(ReadFile(dir_ / "out/mixed.ipl"), ReadFile(dir_ / "listing.bin"));
+
+    r = Run("to-binary --as-game broken.ipl -o b.ipl");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "broken.ipl: line 2: List index out of bounds (3)\n");
+    EXPECT_FALSE(fs::exists(dir_ / "b.ipl"));
+}
+
+// --exact: an untouched file converts to text and back to the same bytes;
+// without it the listing is as ever.
+TEST_F(Companion, ExactListingConvertsBackToTheSameBytes) {
+    const std::string original = AsString(WellFormed({SampleInst()}, {SampleCar()}).Bytes());
+    WriteFile(dir_ / "a.ipl", original);
+    Result r = Run("to-text --exact a.ipl -o a.txt");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(ReadFile(dir_ / "a.txt").find(", 0.70710677, 0.70710677, -1\r\n"), std::string::npos);
+    ASSERT_EQ(Run("to-binary a.txt -o back.ipl").status, 0);
+    EXPECT_EQ(ReadFile(dir_ / "back.ipl"), original);
+    EXPECT_EQ(Run("to-text a.ipl").out, kSampleListing);
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ TEST(CompanionOptions, AcceptedCommandLines) {
         {"input named -", {"to-text", "-"}, Command::ToText, false, Destination::StandardOutput, "", 1},
         {"to-binary -o", {"to-binary", "a.txt", "-o", "a.ipl"}, Command::ToBinary, false, Destination::File, "a.ipl", 1},
         {"to-binary -d", {"to-binary", "x/a.txt", "-d", "out"}, Command::ToBinary, false, Destination::Folder, "out", 1},
+        // A name that starts with "/" is a path, also where Windows options would take it.
+        {"a path from the root", {"to-text", "/Mods/map/a_stream0.ipl"}, Command::ToText, false, Destination::StandardOutput, "", 1},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -72,6 +74,8 @@ TEST(CompanionOptions, RejectedCommandLines) {
          "the output folder maps/. is the folder of the input maps/a.ipl; choose another folder"},
         {"two inputs of one name",  {"to-text", "x/a.ipl", "y/a.ipl", "-d", "out"}, true,
          "two inputs are named a.ipl; their outputs would share one file"},
+        {"--exact on to-binary",    {"to-binary", "a.txt", "--exact", "-o", "x"}, false, "The following argument was not expected: --exact"},
+        {"--as-game on to-text",    {"to-text", "a.ipl", "--as-game"},         true,  "The following argument was not expected: --as-game"},
         // clang-format on
     };
     for (const auto& row : rows) {
@@ -86,6 +90,13 @@ TEST(CompanionOptions, RejectedCommandLines) {
     // Binary bytes may go to a pipe.
     EXPECT_EQ(ParseOptions({"to-binary", "a.txt", "-o", "-"}, false).destination,
               Destination::StandardOutput);
+}
+
+TEST(CompanionOptions, ExactAndAsGame) {
+    EXPECT_FALSE(ParseOptions({"to-text", "a.ipl"}, true).exact);
+    EXPECT_TRUE(ParseOptions({"to-text", "--exact", "a.ipl"}, true).exact);
+    EXPECT_FALSE(ParseOptions({"to-binary", "a.txt", "-o", "b"}, true).as_game);
+    EXPECT_TRUE(ParseOptions({"to-binary", "a.txt", "--as-game", "-o", "b"}, true).as_game);
 }
 
 }  // namespace

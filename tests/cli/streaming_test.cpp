@@ -131,7 +131,12 @@ TEST_F(Streaming, AFailureAfterTheFirstBlockLeavesNoOutput) {
     const std::string bad_binary = BigBinary(true);
     std::string bad_text = ListingText(BigBinary(false), false);
     // The last car line's last field: after many blocks of records.
-    bad_text.replace(bad_text.rfind("-1\r\nend"), 2, "1:5");
+    const std::size_t bad_at = bad_text.rfind("-1\r\nend");
+    bad_text.replace(bad_at, 2, "1:5");
+    // Named by its line, counted from 1.
+    const std::string bad_line =
+        "bad.txt: line " + std::to_string(std::count(bad_text.begin(), bad_text.begin() + static_cast<std::ptrdiff_t>(bad_at), '\n') + 1) +
+        ": '1:5' is not a valid integer value.\n";
     WriteFile(dir_ / "bad.ipl", bad_binary);
     WriteFile(dir_ / "bad.txt", bad_text);
     const std::string kOld = "the old output";
@@ -139,7 +144,7 @@ TEST_F(Streaming, AFailureAfterTheFirstBlockLeavesNoOutput) {
     const struct {
         const char* name;
         std::vector<std::string> args;
-        const char* err;
+        std::string err;
         const char* output;  // kept as it was, or "" for none
     } rows[] = {
         // clang-format off
@@ -152,15 +157,15 @@ TEST_F(Streaming, AFailureAfterTheFirstBlockLeavesNoOutput) {
         {"to-binary to -o -",          {"to-binary", "bad.txt", "-o", "-"},
          "bad.txt: '1:5' is not a valid integer value.\n",         ""},
         {"to-binary into a file",      {"to-binary", "bad.txt", "-o", "out"},
-         "bad.txt: '1:5' is not a valid integer value.\n",         "out"},
+         bad_line,                                                  "out"},
         {"to-binary into a folder",    {"to-binary", "bad.txt", "-d", "folder"},
-         "bad.txt: '1:5' is not a valid integer value.\n",         ""},
+         bad_line,                                                  ""},
         // The input's own failure is the one reported, also where the
         // output could not have been made.
         {"to-text into a missing folder",   {"to-text", "bad.ipl", "-o", "nowhere/out"},
          "bad.ipl: Invalid floating point operation.\n",          ""},
         {"to-binary into a missing folder", {"to-binary", "bad.txt", "-o", "nowhere/out"},
-         "bad.txt: '1:5' is not a valid integer value.\n",         ""},
+         bad_line,                                                  ""},
         // clang-format on
     };
     fs::create_directory(dir_ / "folder");

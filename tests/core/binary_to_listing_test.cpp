@@ -7,6 +7,7 @@
 
 #include "convert/binary_to_listing.h"
 #include "convert/byte_sink.h"
+#include "ipl/binary_format.h"
 #include "ipl/error.h"
 #include "support/ipl_file.h"
 
@@ -276,6 +277,70 @@ TEST(BinaryToListing, CountsFarBeyondTheFileEndAtTheFile) {
     file.header = MakeHeader(0, 2147483647);
     file.cars = {SampleCar()};
     EXPECT_EQ(Convert(file.Bytes()).error, "Unexpected end of file in car record 2 of 2147483647");
+}
+
+// ---------------------------------------------------------------- options
+
+// Both ways of listing, with the options: the lines, and the text that
+// Save writes of them.
+LineVector ListedWith(const std::vector<std::uint8_t>& bytes, const ListingOptions& options) {
+    Lines header;
+    Lines listing;
+    EXPECT_EQ(BinaryToListing(bytes, header, listing, options), BinaryVerdict::Accepted);
+    Collect out;
+    EXPECT_EQ(BinaryToListingText(bytes, false, out, options), BinaryVerdict::Accepted);
+    std::string joined;
+    for (const auto& line : listing.to_vector()) joined += line + "\r\n";
+    EXPECT_EQ(out.text, joined);
+    return listing.to_vector();
+}
+
+TEST(BinaryToListing, ModelNamesFromTheTable) {
+    const std::vector<std::string> names = {"zero", "", "bench", std::string(5000, 'n')};
+    const struct {
+        const char* name;
+        std::uint32_t id;
+        const char* field1;
+    } rows[] = {
+        {"a name", 2, "bench"},
+        {"the first ID", 0, "zero"},
+        {"an empty name", 1, "dummy"},
+        {"past the table's end", 4, "dummy"},
+        {"far past it", 0xFFFFFFFFu, "dummy"},
+        {"a name longer than a line", 3, "dummy"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        TInstRecord inst = SampleInst();
+        inst.ModelId = row.id;
+        ListingOptions options;
+        options.model_names = names;
+        const LineVector listing = ListedWith(WellFormed({inst}, {SampleCar()}).Bytes(), options);
+        ASSERT_EQ(listing.size(), 6u);
+        std::string expected = testing::kSampleInstLine;
+        expected.replace(0, expected.find(", 0,"), std::to_string(row.id) + ", " + row.field1);
+        EXPECT_EQ(listing[1], expected);
+        // Car lines have no model name.
+        EXPECT_EQ(listing[4], testing::kSampleCarLine);
+    }
+}
+
+TEST(BinaryToListing, ExactRealsReadBackAndKeepTheListingsTextWhereItDoes) {
+    TInstRecord inst = SampleInst();  // 0.70710677 needs more than 5 decimals
+    TCarRecord car = SampleCar();
+    car.PosZ = 0x00000001u;  // the least subnormal: exponent form
+    car.Angle = Bits(0.123456f);
+    ListingOptions exact;
+    exact.exact_reals = true;
+    const auto bytes = WellFormed({inst}, {car}).Bytes();
+    EXPECT_EQ(ListedWith(bytes, exact),
+              (LineVector{"inst",
+                          "3000, dummy, 0, 1234.50000, -20.25000, 13.00000, 0.00000, 0.00000, 0.70710677, 0.70710677, -1",
+                          "end", "cars",
+                          "100.00000, -200.50000, 1E-0045, -12.3456, 400, -1, -1, 0, 0, 0, -1, -1", "end"}));
+    // Without the option, the listing as ever.
+    EXPECT_EQ(ListedWith(bytes, {}), Convert(bytes).listing);
+    EXPECT_EQ(Convert(bytes).listing[1], testing::kSampleInstLine);
 }
 
 }  // namespace

@@ -415,6 +415,84 @@ TEST(ListingToBinary, FailuresAreConversionFailuresAndGiveNoBytes) {
     EXPECT_EQ(bytes, "untouched");
 }
 
+// A line's failure names the line, counted from 1 among all lines of the
+// text, blank ones and those outside the sections included; a failure of
+// the whole text names none.
+TEST(ListingToBinary, FailuresNameTheirLine) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::int64_t line;
+        const char* message;
+    } rows[] = {
+        // clang-format off
+        {"first instance",         "inst\r\n" + InstWith(3, "2x") + "\r\nend\r\ncars\r\nend\r\n", 2, "'2x' is not a valid floating point value"},
+        {"after lines before inst", "# map\r\n\r\ninst\r\n" + std::string(kInstLine) + "\r\n" + InstWith(0, "q") + "\r\nend\r\ncars\r\nend\r\n", 5, "'q' is not a valid integer value"},
+        {"lone CR and LF breaks",  "inst\r" + std::string(kInstLine) + "\n" + InstWith(3, "1e39") + "\rend\ncars\nend\n", 3, "Floating point overflow"},
+        {"a car line",             "inst\nend\ncars\n" + std::string(kCarLine) + "\n1, 2\nend\n", 5, "List index out of bounds (2)"},
+        {"no sections",            "inst\r\n" + std::string(kInstLine) + "\r\n", 0, "Error on compiling"},
+        // clang-format on
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const bool from_lines : {true, false}) {
+            try {
+                if (from_lines)
+                    (void)ListingToBinary(SplitLines(row.text));
+                else
+                    (void)FromText(row.text);
+                ADD_FAILURE() << "converted";
+            } catch (const Error& e) {
+                EXPECT_EQ(e.what(), std::string(row.message));
+                EXPECT_EQ(e.line(), row.line);
+            }
+        }
+    }
+}
+
+// A line with more fields than the record reads converts as it always has,
+// and the conversion tells of it, by both ways of converting; the fields
+// are counted by the listing's rules.
+TEST(ListingToBinary, LinesWithMoreFieldsAreNoticed) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<ExtraFields> notes;
+    } rows[] = {
+        {"exact counts", "inst\n" + std::string(kInstLine) + "\nend\ncars\n" + kCarLine + "\nend\n", {}},
+        {"a decimal comma", "inst\n1, dummy, 0, 1,5, 2, 3, 0, 0, 0, 1, -1\nend\ncars\nend\n", {{2, 12, 11}}},
+        {"a comma at the end", "inst\n" + std::string(kInstLine) + ",\nend\ncars\nend\n", {{2, 12, 11}}},
+        {"a car with two more", "inst\nend\ncars\n" + std::string(kCarLine) + ", 1, 2\nend\n", {{4, 14, 12}}},
+        {"on the step-by-step path", "inst\n1, \"a\"\"b\", 0, 1, 2, 3, 0, 0, 0, 1, -1, x\nend\ncars\nend\n", {{2, 12, 11}}},
+        {"several lines", "inst\n" + std::string(kInstLine) + ", 7\n" + kInstLine + "\n" + kInstLine + " 8 9\nend\ncars\n" + kCarLine + " x\nend\n",
+         {{2, 12, 11}, {4, 13, 11}, {7, 13, 12}}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::string& text = row.text;
+        const std::vector<ExtraFields>& expected = row.notes;
+        for (const bool from_lines : {true, false}) {
+            std::vector<ExtraFields> heard;
+            const ExtraFieldsNote note = [&](const ExtraFields& e) { heard.push_back(e); };
+            std::string bytes;
+            if (from_lines) {
+                bytes = ListingToBinary(SplitLines(text), note);
+            } else {
+                Collect out;
+                ListingTextToBinary(text, out, note);
+                bytes = out.bytes;
+            }
+            ASSERT_EQ(heard.size(), expected.size());
+            for (std::size_t i = 0; i < heard.size(); ++i) {
+                EXPECT_EQ(heard[i].line, expected[i].line);
+                EXPECT_EQ(heard[i].fields, expected[i].fields);
+                EXPECT_EQ(heard[i].read, expected[i].read);
+            }
+            EXPECT_EQ(bytes, ListingToBinary(SplitLines(text)));
+        }
+    }
+}
+
 // ---------------------------------------------------------------- values
 
 // The single that an instance line's PosX field `text` gives.

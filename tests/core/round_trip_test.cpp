@@ -271,5 +271,34 @@ INSTANTIATE_TEST_SUITE_P(
                                   "'-Inf' is not a valid floating point value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// With exact reals, an untouched file comes back byte for byte: every real
+// field of every record, a spread of single-precision patterns over the
+// whole finite range (the exhaustive tests prove it for every pattern).
+TEST(RoundTrip, ExactRealsBringEveryFiniteSingleBack) {
+    std::vector<TInstRecord> insts;
+    std::vector<TCarRecord> cars;
+    std::uint32_t next = 0x12345u;
+    const auto finite = [&next] {
+        do next = next * 0x9E3779B1u + 0x7F4A7C15u;
+        while (((next >> 23) & 0xFF) == 0xFF);
+        return next;
+    };
+    for (std::uint32_t i = 0; i < 20000; ++i) {
+        insts.push_back({finite(), finite(), finite(), finite(), finite(), finite(), finite(),
+                         1000 + i, i % 18, i % 3 == 0 ? 0xFFFFFFFFu : i});
+        cars.push_back({finite(), finite(), finite(), finite(), 400 + i % 200, 0xFFFFFFFFu, i % 127,
+                        i % 2, 0, 1, 0xFFFFFFFFu, 0});
+    }
+    const std::vector<std::uint8_t> bytes = BytesOf(WellFormed(insts, cars));
+    Lines header_lines;
+    Lines listing;
+    ListingOptions exact;
+    exact.exact_reals = true;
+    ASSERT_EQ(BinaryToListing(std::span<const std::uint8_t>(bytes), header_lines, listing, exact),
+              BinaryVerdict::Accepted);
+    const std::string back = ListingToBinary(SplitLines(JoinLines(listing)));
+    EXPECT_EQ(back, std::string(bytes.begin(), bytes.end()));
+}
+
 }  // namespace
 }  // namespace velmora

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -45,6 +46,9 @@ Result Run(std::uint64_t count, Check check) {
     std::atomic<std::uint64_t> next{0};
     std::mutex mutex;
     Result result;
+    // The full runs take long on a busy machine: say how far they are, so
+    // that a run stopped early still tells what it covered.
+    constexpr std::uint64_t kProgressStep = std::uint64_t{1} << 28;
     auto worker = [&] {
         State state;
         std::string description;
@@ -52,6 +56,13 @@ Result Run(std::uint64_t count, Check check) {
         for (;;) {
             const std::uint64_t begin = next.fetch_add(kBlock);
             if (begin >= count) break;
+            if (kExhaustive && begin % kProgressStep == 0 && begin > 0) {
+                const std::lock_guard<std::mutex> lock(mutex);
+                std::printf("  at %llu of %llu, %llu mismatched so far\n",
+                            static_cast<unsigned long long>(begin), static_cast<unsigned long long>(count),
+                            static_cast<unsigned long long>(result.mismatched));
+                std::fflush(stdout);
+            }
             const std::uint64_t end = std::min(count, begin + kBlock);
             for (std::uint64_t i = begin; i < end; ++i) {
                 if (check(i, state, description)) continue;

@@ -122,7 +122,9 @@ TEST(BoundedWork, TheCompanionEndsWithTheOutcomeUnderAnAddressSpaceCap) {
         {{"to-text", dir + "/huge.ipl", "-o", dir + "/huge.txt"},
          dir + "/huge.ipl: Unexpected end of file in instance record 1 of 2147483647.\n"},
         {{"to-binary", dir + "/blank.txt", "-o", dir + "/blank.ipl"},
-         dir + "/blank.txt: List index out of bounds (3)\n"},
+         // The game skips blank lines, so --as-game would read it.
+         dir + "/blank.txt: line 2: List index out of bounds (3)\n" + dir +
+             "/blank.txt: this is a text IPL with other sections; --as-game reads it as the game does\n"},
     };
     const auto cap = [] {
         const rlimit limit{96 * kMiB, 96 * kMiB};

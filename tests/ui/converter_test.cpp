@@ -1,5 +1,6 @@
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QTest>
 
@@ -251,6 +252,29 @@ TEST_F(ConverterTest, BytesAboveAsciiAreShownOneCharacterEach) {
     ExpectOneBox(QStringLiteral("Error on compiling"), QMessageBox::NoIcon);
     EXPECT_EQ(MemoRows(), (QStringList{"inst", QStringLiteral("äöü")}));
     EXPECT_EQ(form2_->MemoLines()[1], "\xE4\xF6\xFC");
+}
+
+// The binary file saved over the text it is made from would lose the text:
+// refused however the file is named, and the text keeps its bytes.
+TEST_F(ConverterTest, RefusesToSaveOverTheTextItConverts) {
+    QDir(dir_.path()).mkdir(QStringLiteral("sub"));
+    const std::string text = SavedText(kSmallListing);
+    const struct {
+        const char* name;
+        QString target;
+    } rows[] = {
+        {"the same name", QStringLiteral("source.ipl")},
+        {"through ..", QStringLiteral("sub/../source.ipl")},
+        {"through a link", QStringLiteral("link.ipl")},
+    };
+    WriteBytes(Path("source.ipl"), text);
+    ASSERT_TRUE(QFile::link(Path("source.ipl"), Path("link.ipl")));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Convert(text, {Choose(Path(row.target))});
+        ExpectOneBox(QStringLiteral("The output would replace the input itself."), QMessageBox::Critical);
+        EXPECT_EQ(ReadBytes(Path("source.ipl")), text);
+    }
 }
 
 }  // namespace

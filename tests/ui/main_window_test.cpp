@@ -39,6 +39,8 @@ const Caption kCaptions[] = {
     {"Extra1",                 "Extra",                        "Extra",                        u'E', u'E'},
     {"ZeigeConverting1",       "Zeige Converting ...",         "Show Converting ...",          u'Z', u'S'},
     {"KonverterIPLtoBnryIPL1", "Konverter: IPL to Binary-IPL", "Converter: IPL to Binary-IPL", u'K', u'C'},
+    {"Karte1",                 "Karte ...",                    "Map ...",                      u'A', u'M'},
+    {"ModellnamenausSpielordner1", "Modellnamen aus Spielordner ...", "Model names from game folder ...", u'M', u'O'},
     {"Sprache1",               "Sprache",                      "Language",                     u'S', u'L'},
     {"Deutsch1",               "Deutsch",                      "German",                       u'D', u'G'},
     {"Englisch1",              "Englisch",                     "English",                      u'E', u'E'},
@@ -103,9 +105,11 @@ TEST_F(LanguageTest, AccessKeysOpenMenusAndChooseItems) {
         {"English File Save",          "Englisch1", Qt::Key_F, u's', "Speichern1"},
         {"English File Open archive",  "Englisch1", Qt::Key_F, u'p', "AusIMGArchivffnen1"},
         {"English Extra Converter",    "Englisch1", Qt::Key_E, u'c', "KonverterIPLtoBnryIPL1"},
+        {"English Extra Model names",  "Englisch1", Qt::Key_E, u'o', "ModellnamenausSpielordner1"},
         {"German Datei Oeffnen",       "Deutsch1",  Qt::Key_D, u'ö', "ffnen1"},
         {"German Datei Speichern",     "Deutsch1",  Qt::Key_D, u's', "Speichern1"},
         {"German Extra Konverter",     "Deutsch1",  Qt::Key_E, u'k', "KonverterIPLtoBnryIPL1"},
+        {"German Extra Modellnamen",   "Deutsch1",  Qt::Key_E, u'm', "ModellnamenausSpielordner1"},
     };
     // clang-format on
     form1_->activateWindow();
@@ -140,15 +144,19 @@ TEST_F(MainWindow, MenuHoldsEveryItemInItsPlace) {
     EXPECT_EQ(names(Find<QMenu>("Datei1")),
               (QStringList{"ffnen1", "AusIMGArchivffnen1", "Speichern1", "Beenden1"}));
     EXPECT_EQ(names(Find<QMenu>("Extra1")),
-              (QStringList{"ZeigeConverting1", "KonverterIPLtoBnryIPL1", "Sprache1"}));
+              (QStringList{"ZeigeConverting1", "KonverterIPLtoBnryIPL1", "Karte1", "ModellnamenausSpielordner1",
+                           "Sprache1"}));
     EXPECT_EQ(names(Find<QMenu>("Sprache1")), (QStringList{"Deutsch1", "Englisch1"}));
     EXPECT_EQ(names(Find<QMenu>("Hilfe1")), QStringList{"About1"});
     QList<QAction*> items = form1_->menuBar()->actions();
     for (const char* menu : {"Datei1", "Extra1", "Sprache1", "Hilfe1"}) items += Find<QMenu>(menu)->actions();
-    ASSERT_EQ(items.size(), 13);
+    ASSERT_EQ(items.size(), 15);
     for (QAction* action : items) {
         SCOPED_TRACE(action->objectName().toStdString());
-        EXPECT_TRUE(action->shortcut().isEmpty());
+        // Only the map has a shortcut of its own.
+        EXPECT_EQ(action->shortcut(), action->objectName() == QStringLiteral("Karte1")
+                                          ? QKeySequence(Qt::CTRL | Qt::Key_M)
+                                          : QKeySequence());
         const QString name = action->menu() ? action->menu()->objectName() : action->objectName();
         EXPECT_EQ(action->isEnabled(), name != QStringLiteral("About1"));
     }

@@ -126,6 +126,72 @@ TEST_F(OpenArchiveTest, TheChosenEntryIsListedAsOpenListsAFileAndSaveOffersItsNa
     EXPECT_EQ(ReadBytes(Path("lae2_stream3.ipl")), SavedText(kSmallListing));
 }
 
+// The entry's name belongs to Save of its listing: the Converter's save,
+// which shares the dialog, offers nothing after it, before or after a
+// cancelled Save; and Save does not offer it once another file is listed.
+TEST_F(OpenArchiveTest, OnlySaveOfTheEntrysListingOffersItsName) {
+    WriteBytes(Path("gta3.img"), MixedArchive());
+    WriteBytes(Path("source.ipl"), SavedText(kSmallListing));
+    WriteBytes(Path("small.ipl"), SmallFile());
+    const auto offered = [](QStringList& into) {
+        return [&into](QFileDialog& dialog) {
+            into = dialog.selectedFiles();
+            return false;
+        };
+    };
+    const auto name_box = [](QFileDialog& dialog) {
+        return dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+    };
+    choose_ = Typing(QStringLiteral("LAE2"), {Qt::Key_Return});
+    OpenFromArchive(Path("gta3.img"));
+
+    QString converter_name_box = QStringLiteral("unset");
+    Answer({Choose(Path("source.ipl")), [&](QFileDialog& dialog) {
+                converter_name_box = name_box(dialog);
+                return false;
+            }});
+    Trigger("KonverterIPLtoBnryIPL1");
+    EXPECT_EQ(converter_name_box, QString());
+
+    QStringList by_save;
+    Answer({offered(by_save)});
+    Trigger("Speichern1");
+    EXPECT_EQ(by_save, QStringList{Path("lae2_stream3.ipl")});
+
+    converter_name_box = QStringLiteral("unset");
+    Answer({Choose(Path("source.ipl")), [&](QFileDialog& dialog) {
+                converter_name_box = name_box(dialog);
+                return false;
+            }});
+    Trigger("KonverterIPLtoBnryIPL1");
+    EXPECT_EQ(converter_name_box, QString());
+
+    // Another listing: its Save has no entry's name to offer.
+    Answer({Choose(Path("small.ipl"))});
+    Trigger("ffnen1");
+    Answer({[&](QFileDialog& dialog) {
+        converter_name_box = name_box(dialog);
+        return false;
+    }});
+    Trigger("Speichern1");
+    EXPECT_EQ(converter_name_box, QString());
+    ExpectAllAnswered();
+    EXPECT_TRUE(boxes_.empty());
+}
+
+// Saving the entry's listing over its own archive would lose the archive.
+TEST_F(OpenArchiveTest, SaveRefusesTheArchiveTheListingCameFrom) {
+    WriteBytes(Path("gta3.img"), MixedArchive());
+    choose_ = Typing(QStringLiteral("LAE2"), {Qt::Key_Return});
+    OpenFromArchive(Path("gta3.img"));
+    Answer({Choose(Path("gta3.img"))});
+    Trigger("Speichern1");
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("The output would replace the input itself."));
+    EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(ReadBytes(Path("gta3.img")), MixedArchive());
+}
+
 TEST_F(OpenArchiveTest, TypingFiltersByNameAndEnterOrADoubleClickChooses) {
     WriteBytes(Path("gta3.img"), MixedArchive());
     struct Row {

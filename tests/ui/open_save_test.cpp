@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
@@ -330,6 +331,38 @@ TEST_F(SaveTest, CancellingWritesNothing) {
     Trigger("Speichern1");
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"small.ipl"});
     EXPECT_TRUE(boxes_.empty());
+}
+
+// The listing saved over the binary file it came from would lose that file:
+// refused however the file is named, and it keeps its bytes.
+TEST_F(OpenTest, SaveRefusesTheFileTheListingCameFrom) {
+    QDir(dir_.path()).mkdir(QStringLiteral("sub"));
+    const struct {
+        const char* name;
+        QString target;
+    } rows[] = {
+        {"the same name", QStringLiteral("small.ipl")},
+        {"through ..", QStringLiteral("sub/../small.ipl")},
+        {"through a link", QStringLiteral("link.ipl")},
+    };
+    OpenSmallFile();
+    ASSERT_TRUE(QFile::link(Path("small.ipl"), Path("link.ipl")));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Answer({Choose(Path(row.target))});
+        Trigger("Speichern1");
+        ExpectAllAnswered();
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].text, QStringLiteral("The output would replace the input itself."));
+        EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
+        boxes_.clear();
+        EXPECT_EQ(ReadBytes(Path("small.ipl")), SmallFile());
+    }
+    // Any other file is written as ever, without a question.
+    Answer({Choose(Path("other.ipl"))});
+    Trigger("Speichern1");
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(ReadBytes(Path("other.ipl")), SavedText(kSmallListing));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The real program on a real X server with a window manager, driven with
 // the keyboard as a user drives it: where the windows stand, the access
-// keys, a bare file name typed in the open dialog, Save, Show Converting, and
-// closing the main window through the window manager. The test starts its
+// keys, a bare file name typed in the open dialog, Save, Show Converting, the
+// map picked with the mouse, and closing windows through the window manager. The test starts its
 // own Xvfb and openbox on a free display and skips only where no X server
 // can start.
 
@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cstdio>
@@ -25,11 +26,16 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "ipl/binary_format.h"
+
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 extern char** environ;
 
@@ -215,6 +221,68 @@ void Accept(const Child& program, const std::string& dialog) {
     EXPECT_TRUE(WindowOf(program, dialog).empty()) << dialog << " stayed open";
 }
 
+// What a window shows, read from the X server: 0xRRGGBB a pixel.
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned long> pixels;
+    unsigned long At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
+Picture Capture(const std::string& window) {
+    Picture picture;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return picture;
+    const Window id = std::stoul(window);
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, id, &attributes)) {
+        if (XImage* image = XGetImage(display, id, 0, 0, static_cast<unsigned>(attributes.width),
+                                      static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap)) {
+            picture.width = attributes.width;
+            picture.height = attributes.height;
+            for (int y = 0; y < picture.height; ++y)
+                for (int x = 0; x < picture.width; ++x) picture.pixels.push_back(XGetPixel(image, x, y) & 0xFFFFFF);
+            XDestroyImage(image);
+        }
+    }
+    XCloseDisplay(display);
+    return picture;
+}
+
+// The first row where two pictures of one window differ; -1 when none does.
+int FirstChangedRow(const Picture& a, const Picture& b) {
+    if (a.width != b.width || a.height != b.height) return -1;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if (a.At(x, y) != b.At(x, y)) return y;
+    return -1;
+}
+
+// The middle of the leftmost and of the rightmost pixels of this colour.
+std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> Extremes(const Picture& picture,
+                                                                             unsigned long colour) {
+    int min_x = picture.width, max_x = -1;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            if (picture.At(x, y) == colour) min_x = std::min(min_x, x), max_x = std::max(max_x, x);
+    if (max_x < 0) return std::nullopt;
+    long left_x = 0, left_y = 0, left_n = 0, right_x = 0, right_y = 0, right_n = 0;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.At(x, y) != colour) continue;
+            if (x <= min_x + 4) left_x += x, left_y += y, ++left_n;
+            if (x >= max_x - 4) right_x += x, right_y += y, ++right_n;
+        }
+    return std::make_pair(std::make_pair(static_cast<int>(left_x / left_n), static_cast<int>(left_y / left_n)),
+                          std::make_pair(static_cast<int>(right_x / right_n), static_cast<int>(right_y / right_n)));
+}
+
+void ClickIn(const std::string& window, int x, int y) {
+    std::system(("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
+                 " click 1")
+                    .c_str());
+    std::this_thread::sleep_for(300ms);
+}
+
 // A small binary IPL file: two instances and a parked car.
 std::string GoodFile() {
     const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
@@ -334,6 +402,64 @@ TEST_F(RealWindowTest, AUserOpensSavesShowsConvertingAndCloses) {
     EXPECT_EQ(beside.top, 236 + 22);
 
     // Closed through the window manager, as its close button does.
+    Activate(main);
+    Keys("alt+F4");
+    const std::optional<int> status = program_->Wait(10s);
+    ASSERT_TRUE(status.has_value()) << "the program did not end when its main window closed";
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+}
+
+// The map: opened with its access key after Open, a point clicked selects
+// its line in the listing, then closed through the window manager while
+// the program goes on.
+TEST_F(RealWindowTest, AUserOpensTheMapAndPicksAPoint) {
+    StartProgram();
+    const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
+    ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
+    AwaitCorner(main, 271, 236);
+    Activate(main);
+    ChooseFromMenu(*program_, "f", "o");
+    ASSERT_FALSE(AwaitWindow(*program_, "Open").empty()) << "Alt+F, O showed no open dialog";
+    Type("good.ipl");
+    Accept(*program_, "Open");
+
+    Activate(main);
+    ChooseFromMenu(*program_, "e", "m");
+    const std::string map = AwaitWindow(*program_, "Map - good.ipl");
+    ASSERT_FALSE(map.empty()) << "Alt+E, M showed no map";
+
+    // The first instance at (1.5, 2.25) in the instances' colour and the car
+    // at (100, -200.5) in the cars' (the second instance, in area 13, is
+    // hidden); fitted, they stand at opposite corners.
+    std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> instance, car;
+    ASSERT_TRUE(Until([&] {
+        const Picture shown = Capture(map);
+        instance = Extremes(shown, 0x1f5fbf);
+        car = Extremes(shown, 0xe07000);
+        return instance && car;
+    }, 5s)) << "the map shows no instance or no car";
+    ASSERT_GT(car->first.first - instance->first.first, 100) << "the two stand apart";
+
+    // Each click selects its line: the car's line (row 5, after "inst", two
+    // instances, "end" and "cars") four rows below the instance's (row 1).
+    const Picture before = Capture(main);
+    ClickIn(map, car->first.first, car->first.second);
+    Picture after_car;
+    ASSERT_TRUE(Until([&] { return FirstChangedRow(before, after_car = Capture(main)) >= 0; }, 3s))
+        << "a click on the map selected nothing in the listing";
+    const int car_row = FirstChangedRow(before, after_car);
+    ClickIn(map, instance->first.first, instance->first.second);
+    Picture after_instance;
+    ASSERT_TRUE(Until([&] { return FirstChangedRow(after_car, after_instance = Capture(main)) >= 0; }, 3s));
+    const int instance_row = FirstChangedRow(after_car, after_instance);
+    EXPECT_NEAR(car_row - instance_row, 4 * 13, 1) << "rows at " << instance_row << " and " << car_row;
+
+    // Closed through the window manager: the map goes, the program stays.
+    Activate(map);
+    Keys("alt+F4");
+    EXPECT_TRUE(Until([&] { return WindowOf(*program_, "Map - good.ipl").empty(); }, 5s)) << "the map stayed open";
+    EXPECT_TRUE(program_->Running());
     Activate(main);
     Keys("alt+F4");
     const std::optional<int> status = program_->Wait(10s);

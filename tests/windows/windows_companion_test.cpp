@@ -6,10 +6,12 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "io/file_io.h"
+#include "io/windows_text.h"
 #include "run_companion.h"
 #include "scratch_folder.h"
 
@@ -17,6 +19,7 @@ namespace velmora {
 namespace {
 
 using testing::FileBytesOf;
+using testing::FileExists;
 using testing::HeldOpen;
 using testing::kSampleListing;
 using testing::PutFile;
@@ -54,6 +57,65 @@ TEST_F(WindowsCompanion, AnOutputHeldOpenByAnotherProgramKeepsItsBytes) {
     EXPECT_EQ(r.err, "a_stream0.ipl: Cannot create file \"" + (folder_ / "held.txt") + "\". " +
                          SystemErrorText(ERROR_SHARING_VIOLATION) + ".\r\n");
     EXPECT_EQ(FileBytesOf(folder_ / "held.txt"), "old bytes");
+}
+
+// A name that begins with "/" is a path on Windows too (from the current
+// drive's root), never one of CLI11's Windows-style options, for every
+// command. Wine may resolve such a name on another drive than the folder's,
+// so a failure to open it is fine; a usage error is not.
+TEST_F(WindowsCompanion, ANameFromTheDrivesRootIsAPath) {
+    // "C:\\dir\\a_stream0.ipl" -> "/dir/a_stream0.ipl"
+    std::string rooted = (folder_ / "a_stream0.ipl").substr(2);
+    for (char& c : rooted)
+        if (c == '\\') c = '/';
+    ASSERT_EQ(rooted.front(), '/');
+    const std::vector<std::vector<std::string>> rows = {
+        {"to-text", rooted, "-o", "-"},
+        {"to-binary", rooted, "-o", "out.ipl"},
+        {"check", rooted},
+        {"img", "list", rooted},
+    };
+    for (const auto& args : rows) {
+        SCOPED_TRACE(args[0]);
+        const auto r = RunCompanion(folder_, args);
+        EXPECT_NE(r.status, 2u) << r.err;
+        if (r.status == 0) continue;
+        EXPECT_EQ(r.err.rfind(rooted + ": ", 0), 0u) << r.err;
+    }
+    const auto r = RunCompanion(folder_, {"to-text", rooted, "-o", "-"});
+    if (r.status == 0) {
+        EXPECT_EQ(r.out, kSampleListing);
+    }
+}
+
+// Names that differ only in case are one file here: an output that is the
+// input itself, or two inputs whose outputs would share one file, are
+// refused before anything is written.
+TEST_F(WindowsCompanion, NamesDifferingInCaseAreOneFile) {
+    CreateDirectoryW(WideFromUtf8(folder_ / "x1").c_str(), nullptr);
+    CreateDirectoryW(WideFromUtf8(folder_ / "x2").c_str(), nullptr);
+    PutFile(folder_ / "x1\\s_stream0.ipl", SampleIplBytes());
+    PutFile(folder_ / "x2\\S_STREAM0.ipl", SampleIplBytes());
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string message;
+    } rows[] = {
+        {"-o the input in other case", {"to-text", "x1\\s_stream0.ipl", "-o", "x1\\S_STREAM0.IPL"},
+         "The output would replace the input itself"},
+        {"through ..", {"to-text", "x1\\s_stream0.ipl", "-o", "x2\\..\\X1\\s_stream0.ipl"},
+         "The output would replace the input itself"},
+        {"two inputs into one -d", {"to-text", "x1\\s_stream0.ipl", "x2\\S_STREAM0.ipl", "-d", "out"},
+         "two inputs are named S_STREAM0.ipl; their outputs would share one file"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto r = RunCompanion(folder_, row.args);
+        EXPECT_EQ(r.status, 2u);
+        EXPECT_EQ(r.err.substr(0, r.err.find('\r')), "velmora-cli: " + row.message);
+        EXPECT_EQ(FileBytesOf(folder_ / "x1\\s_stream0.ipl"), SampleIplBytes());
+        EXPECT_FALSE(FileExists(folder_ / "out"));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#include "game_names.h"
+
+#include <exception>
+#include <string_view>
+
+#include "io/failure_message.h"
+#include "io/file_io.h"
+#include "io/game_folder.h"
+#include "ipl/error.h"
+
+namespace velmora::cli {
+
+std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string& folder, std::FILE* err) {
+    try {
+        return ReadGameModelNames(folder);
+    } catch (const Error& e) {
+        // One line per file that failed, each under the folder's name.
+        std::string_view rest = e.what();
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            const std::string line = WithFullStop(std::string(rest.substr(0, end)));
+            std::fprintf(err, "%s: %s\n", folder.c_str(), line.c_str());
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
+    } catch (...) {
+        std::fprintf(err, "%s: %s\n", folder.c_str(), DescribeFailure(std::current_exception()).text.c_str());
+    }
+    return std::nullopt;
+}
+
+}  // namespace velmora::cli

@@ -1,0 +1,20 @@
+#pragma once
+
+// to-text --game DIR and img to-text --game DIR: the model names of the
+// game folder's IDE files for the listings (field 1 of each instance line).
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::cli {
+
+// The names by ID, read once before any input is converted. When the folder
+// is no game folder, or a list or IDE file it names cannot be read, prints
+// "DIR: message" on `err` (one line per file that failed, "DIR: PLACE: line
+// N: message") and gives nothing: listings with some names missing would
+// look whole and be wrong, so none are written.
+std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string& folder, std::FILE* err);
+
+}  // namespace velmora::cli

@@ -1,0 +1,408 @@
+#include "MapForm.h"
+
+#include <algorithm>
+#include <cstring>
+#include <span>
+#include <utility>
+#include <vector>
+
+#include <QAction>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QItemSelection>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPixmap>
+#include <QScreen>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "AccessKeys.h"
+#include "MapLodTargets.h"
+#include "MapPoints.h"
+#include "MapTexts.h"
+#include "MapView.h"
+#include "ProgramIcon.h"
+#include "WindowPlace.h"
+#include "check/stream_name.h"
+#include "io/archive_file.h"
+#include "io/file_bytes.h"
+#include "io/file_io.h"
+#include "io/input_file.h"
+#include "ipl/binary_format.h"
+#include "ipl/error.h"
+
+namespace velmora {
+
+namespace {
+
+constexpr const char* kChangedMessage = "The file has changed since it was opened; open it again";
+
+// Bytes read again must be the ones the listing was made from: the same
+// size and the same header. (A changed record count would shift every line.)
+void CheckSame(MapBytes again, std::size_t size, const std::string& header) {
+    if (again.size() != size || again.size() < header.size() ||
+        std::memcmp(again.data(), header.data(), header.size()) != 0)
+        throw Error(kChangedMessage);
+}
+
+// The file in `folder` whose name is `name`, ignoring case as the game does.
+std::optional<QString> FindIgnoringCase(const QString& folder, const std::string& name) {
+    if (folder.isEmpty()) return std::nullopt;
+    const std::string key = check::NameKey(name);
+    const QDir dir(folder);
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden)) {
+        if (check::NameKey(entry.toStdString()) == key) return dir.filePath(entry);
+    }
+    return std::nullopt;
+}
+
+QLabel* AddPanel(QStatusBar* bar, const char* name, bool permanent) {
+    auto* label = new QLabel(bar);
+    label->setContentsMargins(4, 0, 8, 0);
+    label->setObjectName(QString::fromLatin1(name));
+    if (permanent)
+        bar->addPermanentWidget(label);
+    else
+        bar->addWidget(label);
+    return label;
+}
+
+void SetPanel(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setVisible(!text.isEmpty());
+}
+
+}  // namespace
+
+MapSource FileSource(const QString& path, const std::string& bytes) {
+    const QFileInfo file(path);
+    // Mapped where the system can: the map reads a big file without a copy.
+    return {file.fileName(), file.absolutePath(),
+            [local = LocalPath(path), size = bytes.size(), header = bytes.substr(0, kHeaderSize)](
+                const std::function<void(MapBytes)>& use) {
+                const FileBytes again(local);
+                CheckSame(again.bytes(), size, header);
+                use(again.bytes());
+            }};
+}
+
+MapSource EntrySource(const QString& archive_path, const QString& entry_name, std::uint64_t offset,
+                      const std::string& bytes) {
+    const QFileInfo archive(archive_path);
+    return {entry_name, archive.absolutePath(),
+            [local = LocalPath(archive_path), offset, size = bytes.size(), header = bytes.substr(0, kHeaderSize)](
+                const std::function<void(MapBytes)>& use) {
+                const InputFile file(local);
+                const std::string again = file.ReadAt(offset, size);
+                const MapBytes view(reinterpret_cast<const std::uint8_t*>(again.data()), again.size());
+                CheckSame(view, size, header);
+                use(view);
+            }};
+}
+
+void PlaceBeside(QWidget& map, const QWidget& main) {
+    const QRect outer = main.frameGeometry();
+    const QRect screen = main.screen() ? main.screen()->availableGeometry() : outer;
+    const int frame = outer.width() - main.width();
+    const int right_room = screen.right() - outer.right() - frame;
+    const int left_room = outer.left() - screen.left() - frame;
+    const int room = std::max(right_room, left_room);
+    if (room >= 400) {
+        map.resize(std::min(room, map.width()), std::min(map.height(), screen.height() - 40));
+        PlaceFrameAt(map, right_room >= left_room ? QPoint(outer.right() + 1, outer.top())
+                                                  : QPoint(outer.left() - map.width() - frame, outer.top()));
+    } else {
+        PlaceFrameAt(map, QPoint(std::max(screen.left(), screen.right() - map.width() - frame), outer.top()));
+    }
+}
+
+TMapForm::TMapForm(QListView* listing, MenuLanguage language) : listing_(listing), language_(language) {
+    setObjectName(QStringLiteral("MapForm"));
+    setWindowIcon(ProgramIcon());
+    // Closing the map never ends the program; the main window does.
+    setAttribute(Qt::WA_QuitOnClose, false);
+
+    auto* client = new QWidget(this);
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(6, 3, 6, 3);
+    BereichLabel1 = new QLabel(client);
+    BereichLabel1->setObjectName(QStringLiteral("KarteBereich1"));
+    Bereiche1 = new QComboBox(client);
+    Bereiche1->setObjectName(QStringLiteral("Bereiche1"));
+    Bereiche1->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    BereichLabel1->setBuddy(Bereiche1);
+    row->addWidget(BereichLabel1);
+    row->addWidget(Bereiche1);
+    row->addSpacing(12);
+    // What the file holds and where its LODs come from: above the map,
+    // where a long file name has room.
+    KarteInhalt1 = new QLabel(client);
+    KarteInhalt1->setObjectName(QStringLiteral("KarteInhalt1"));
+    row->addWidget(KarteInhalt1);
+    row->addSpacing(12);
+    KarteLods1 = new QLabel(client);
+    KarteLods1->setObjectName(QStringLiteral("KarteLods1"));
+    row->addWidget(KarteLods1);
+    row->addStretch(1);
+    column->addLayout(row);
+    Map1 = new MapView(client);
+    Map1->setObjectName(QStringLiteral("Map1"));
+    column->addWidget(Map1, 1);
+    setCentralWidget(client);
+
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("KarteStatus1"));
+    KarteAuswahl1 = AddPanel(bar, "KarteAuswahl1", false);
+    KarteVerborgen1 = AddPanel(bar, "KarteVerborgen1", false);
+    KarteOhnePosition1 = AddPanel(bar, "KarteOhnePosition1", false);
+    KartePosition1 = AddPanel(bar, "KartePosition1", true);
+    KartePosition1->setMinimumWidth(KartePosition1->fontMetrics().horizontalAdvance(QStringLiteral("X -00000.0  Y -00000.0")));
+
+    QMenuBar* menu = menuBar();
+    menu->setObjectName(QStringLiteral("KarteMenu1"));
+    const auto add_menu = [&](const char* name) {
+        auto* m = menu->addMenu(QString());
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    const auto add_item = [&](QMenu* m, const char* name) {
+        QAction* action = m->addAction(QString());
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    KarteDatei1 = add_menu("KarteDatei1");
+    KarteAlsPNG1 = add_item(KarteDatei1, "KarteAlsPNG1");
+    KarteSchliessen1 = add_item(KarteDatei1, "KarteSchliessen1");
+    KarteAnsicht1 = add_menu("KarteAnsicht1");
+    KarteEinpassen1 = add_item(KarteAnsicht1, "KarteEinpassen1");
+    connect(KarteAlsPNG1, &QAction::triggered, this, [this] { KarteAlsPNG1Click(KarteAlsPNG1); });
+    connect(KarteSchliessen1, &QAction::triggered, this, [this] { KarteSchliessen1Click(KarteSchliessen1); });
+    connect(KarteEinpassen1, &QAction::triggered, this, [this] { KarteEinpassen1Click(KarteEinpassen1); });
+
+    pngDialog = new QFileDialog(this);
+    pngDialog->setObjectName(QStringLiteral("pngDialog"));
+    pngDialog->setAcceptMode(QFileDialog::AcceptSave);
+    pngDialog->setFileMode(QFileDialog::AnyFile);
+    pngDialog->setNameFilter(QStringLiteral("PNG (*.png)"));
+    pngDialog->setDefaultSuffix(QStringLiteral("png"));
+    pngDialog->setOption(QFileDialog::DontConfirmOverwrite);
+
+    connect(Bereiche1, &QComboBox::activated, this, [this](int index) {
+        Map1->ShowArea(Bereiche1->itemData(index).toInt());
+        ShowStatus();
+    });
+    connect(Map1, &MapView::PointerMoved, this, [this](std::optional<QPointF> world) { ShowPointer(world); });
+    connect(Map1, &MapView::SelectionChosen, this, [this] { MapSelectionChosen(); });
+    if (listing_ && listing_->selectionModel()) {
+        connect(listing_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this] { ListingSelectionChanged(); });
+    }
+
+    resize(640, 560);
+    Map1->setFocus();
+    ShowCaptions(language_);
+    ShowNothing();
+}
+
+TMapForm::~TMapForm() = default;
+
+void TMapForm::Run(const std::function<void()>& command) { RunCommand(command, RunMessageBox); }
+
+void TMapForm::ShowNothing() {
+    file_name_.clear();
+    lods_text_ = nullptr;
+    Map1->SetPoints(MapPoints{}, std::nullopt, QString(), QString());
+    FillAreas();
+    ShowCaptions(language_);
+}
+
+void TMapForm::ShowFile(MapBytes bytes, std::size_t listing_rows, const MapSource& source) {
+    MapPoints points = ReadMapPoints(bytes, listing_rows);
+    file_name_ = source.name;
+
+    // A stream IPL's LODs name the instances of its text IPL, looked for
+    // beside the file (or the archive).
+    std::optional<std::vector<LodTarget>> lods;
+    QString lod_name;
+    lods_text_ = nullptr;
+    if (const std::optional<std::string> linked = check::LinkedTextIplName(source.name.toStdString())) {
+        lod_name = QString::fromStdString(*linked);
+        const std::optional<QString> found = FindIgnoringCase(source.folder, *linked);
+        if (found) {
+            try {
+                lods = ReadLodTargets(ReadWholeFile(LocalPath(*found)));
+                lod_name = QFileInfo(*found).fileName();
+                lods_text_ = [lod_name](MenuLanguage l) { return MapText(MapTextId::LodsFrom, l, lod_name); };
+            } catch (const Error& error) {
+                const QString reason = MessageText(error.what());
+                lods_text_ = [reason](MenuLanguage) { return reason; };
+            }
+        } else {
+            lods_text_ = [lod_name](MenuLanguage l) { return MapText(MapTextId::LodsMissing, l, lod_name); };
+        }
+    }
+    Map1->SetPoints(std::move(points), std::move(lods), file_name_, lod_name);
+    FillAreas();
+    ShowCaptions(language_);
+}
+
+void TMapForm::FillAreas() {
+    Bereiche1->clear();
+    const std::vector<int>& areas = Map1->Points().areas;
+    // Area 0, the outside world, is shown first even where no instance uses it.
+    std::vector<int> listed = areas;
+    if (std::find(listed.begin(), listed.end(), 0) == listed.end()) listed.insert(listed.begin(), 0);
+    for (const int area : listed) Bereiche1->addItem(MapText(MapTextId::Area, language_, area), area);
+    Bereiche1->addItem(MapText(MapTextId::AllAreas, language_), -1);
+    const int shown = Bereiche1->findData(Map1->ShownArea());
+    Bereiche1->setCurrentIndex(shown < 0 ? 0 : shown);
+}
+
+void TMapForm::ShowCaptions(MenuLanguage language) {
+    language_ = language;
+    Map1->SetLanguage(language);
+    const QString title = MapText(MapTextId::Title, language);
+    setWindowTitle(file_name_.isEmpty() ? title : title + QStringLiteral(" - ") + file_name_);
+
+    const QList<QAction*> levels[] = {menuBar()->actions(), KarteDatei1->actions(), KarteAnsicht1->actions()};
+    for (const QList<QAction*>& siblings : levels) {
+        QStringList captions;
+        for (const QAction* item : siblings) {
+            const QString name = item->menu() ? item->menu()->objectName() : item->objectName();
+            captions << MenuCaptionOf(name, language);
+        }
+        const QStringList marked = WithAccessKeys(captions);
+        for (qsizetype i = 0; i < siblings.size(); ++i) siblings[i]->setText(marked[i]);
+    }
+    // The area list's label takes a key the menu bar leaves free.
+    QStringList beside;
+    for (const QAction* item : menuBar()->actions()) beside << MenuCaptionOf(item->menu()->objectName(), language);
+    beside << MenuCaptionOf(QStringLiteral("KarteBereich1"), language);
+    BereichLabel1->setText(WithAccessKeys(beside).last() + QStringLiteral(":"));
+
+    for (int i = 0; i < Bereiche1->count(); ++i) {
+        const int area = Bereiche1->itemData(i).toInt();
+        Bereiche1->setItemText(i, area < 0 ? MapText(MapTextId::AllAreas, language)
+                                           : MapText(MapTextId::Area, language, area));
+    }
+    ShowStatus();
+}
+
+void TMapForm::ShowStatus() {
+    const MapPoints& points = Map1->Points();
+    const auto text = [&](MapTextId id, std::size_t count) {
+        return MapText(id, language_, static_cast<long long>(count));
+    };
+    QString content = points.instances == 0 ? text(MapTextId::NoInstances, 0) : text(MapTextId::Instances, points.instances);
+    if (points.cars > 0) content += QStringLiteral(", ") + text(MapTextId::Cars, points.cars);
+    SetPanel(KarteInhalt1, content);
+    const std::size_t selected = Map1->Selection().size();
+    SetPanel(KarteAuswahl1, selected ? text(MapTextId::Selected, selected) : QString());
+    SetPanel(KarteVerborgen1, Map1->HiddenCount() ? text(MapTextId::Hidden, Map1->HiddenCount()) : QString());
+    QStringList unplaced;
+    if (points.no_position_instances)
+        unplaced << text(MapTextId::NoPositionInstances, points.no_position_instances);
+    if (points.no_position_cars) unplaced << text(MapTextId::NoPositionCars, points.no_position_cars);
+    if (Map1->FarCount()) unplaced << text(MapTextId::Far, Map1->FarCount());
+    SetPanel(KarteOhnePosition1, unplaced.join(QStringLiteral(", ")));
+    QString lods = lods_text_ ? lods_text_(language_) : QString();
+    if (Map1->BrokenLinkCount())
+        lods += QStringLiteral(", ") + text(MapTextId::LodsBroken, Map1->BrokenLinkCount());
+    SetPanel(KarteLods1, lods);
+}
+
+void TMapForm::ShowPointer(std::optional<QPointF> world) {
+    KartePosition1->setText(world ? QStringLiteral("X %1  Y %2")
+                                        .arg(world->x(), 0, 'f', 1)
+                                        .arg(world->y(), 0, 'f', 1)
+                                  : QString());
+}
+
+void TMapForm::ListingSelectionChanged() {
+    if (syncing_ || !listing_) return;
+    const MapPoints& points = Map1->Points();
+    std::vector<std::uint32_t> selected;
+    for (const QItemSelectionRange& range : listing_->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            const std::ptrdiff_t point = points.PointOfRow(static_cast<std::size_t>(row));
+            if (point >= 0) selected.push_back(static_cast<std::uint32_t>(point));
+        }
+    }
+    std::sort(selected.begin(), selected.end());
+    selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+    Map1->SetSelection(std::move(selected), true);
+    ShowStatus();
+}
+
+void TMapForm::MapSelectionChosen() {
+    if (listing_ && listing_->model()) {
+        const MapPoints& points = Map1->Points();
+        QAbstractItemModel* model = listing_->model();
+        // Neighbouring lines as one range each, so a rectangle of a million
+        // points is a handful of ranges.
+        QItemSelection selection;
+        int first = -1, last = -1;
+        const auto close_range = [&] {
+            if (first >= 0) selection.select(model->index(first, 0), model->index(last, 0));
+        };
+        for (const std::uint32_t point : Map1->Selection()) {
+            const int row = static_cast<int>(points.RowOf(point));
+            if (row >= model->rowCount()) continue;
+            if (first >= 0 && row == last + 1) {
+                last = row;
+                continue;
+            }
+            close_range();
+            first = last = row;
+        }
+        close_range();
+        syncing_ = true;
+        QItemSelectionModel* chosen = listing_->selectionModel();
+        chosen->select(selection, QItemSelectionModel::ClearAndSelect);
+        if (!selection.isEmpty()) {
+            const QModelIndex top = selection.first().topLeft();
+            chosen->setCurrentIndex(top, QItemSelectionModel::NoUpdate);
+            listing_->scrollTo(top, QAbstractItemView::PositionAtCenter);
+        }
+        syncing_ = false;
+    }
+    ShowStatus();
+}
+
+void TMapForm::KarteAlsPNG1Click(QObject* /*Sender*/) {
+    Run([this] {
+        if (!file_name_.isEmpty() && pngDialog->selectedFiles().value(0).isEmpty())
+            pngDialog->selectFile(QFileInfo(file_name_).completeBaseName() + QStringLiteral(".png"));
+        const std::optional<QString> path = ChooseFile(*pngDialog, RunFileDialog);
+        if (!path) return;
+        // What the map shows, at its size, written whole or not at all.
+        const QImage image = Map1->grab().toImage();
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) throw Error(kStreamWriteErrorMessage);
+        WriteWholeFile(LocalPath(*path), std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+    });
+}
+
+void TMapForm::KarteSchliessen1Click(QObject* /*Sender*/) {
+    Run([this] { close(); });
+}
+
+void TMapForm::KarteEinpassen1Click(QObject* /*Sender*/) {
+    Run([this] { Map1->Fit(); });
+}
+
+}  // namespace velmora

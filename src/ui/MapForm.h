@@ -1,0 +1,113 @@
+#pragma once
+
+// The map window: a top-down view of what the open file places, beside the
+// main window. It follows the main window's listing both ways: a point
+// picked on the map selects its line, lines selected in the listing mark
+// their points.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+#include <QMainWindow>
+#include <QString>
+
+#include "FileDialogs.h"
+#include "MenuCaptions.h"
+#include "MessageBoxes.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QListView;
+class QMenu;
+class QFileDialog;
+
+namespace velmora {
+
+class MapView;
+
+using MapBytes = std::span<const std::uint8_t>;
+
+// Where the open file's bytes came from: the map reads them again when it
+// opens after the file did (the main window keeps only the listing), and
+// looks beside them for the text IPL that a stream IPL's LODs name.
+struct MapSource {
+    QString name;    // the file's or the archive entry's name, for the title
+    QString folder;  // the folder of the file, or of the archive
+    // Hands the same bytes again to `use`. Throws Error when they cannot be
+    // read, or have changed since the listing was made from them.
+    std::function<void(const std::function<void(MapBytes)>& use)> with_bytes;
+};
+
+// A source that reads the file at `path` again; `bytes` are what it held.
+MapSource FileSource(const QString& path, const std::string& bytes);
+// A source that reads the entry at `offset` of the archive at `path` again.
+MapSource EntrySource(const QString& archive_path, const QString& entry_name, std::uint64_t offset,
+                      const std::string& bytes);
+
+// Places `map`, not yet shown, beside `main`: on the side with more room,
+// narrowed to that room down to 400 pixels; over the main window's right
+// part on a screen too small for that.
+void PlaceBeside(QWidget& map, const QWidget& main);
+
+class TMapForm : public QMainWindow {
+    Q_OBJECT
+public:
+    // Follows `listing`, the main window's list of listing lines.
+    TMapForm(QListView* listing, MenuLanguage language);
+    ~TMapForm() override;
+
+    // Seams, as the main window has them.
+    FileDialogRunner RunFileDialog = ExecFileDialog;
+    MessageBoxRunner RunMessageBox = ExecMessageBox;
+
+    // Shows the points of the file whose listing has `listing_rows` lines,
+    // read from `bytes`, and fits the view.
+    void ShowFile(MapBytes bytes, std::size_t listing_rows, const MapSource& source);
+    // The empty world, before any file is open.
+    void ShowNothing();
+    void ShowCaptions(MenuLanguage language);
+
+    MapView* View() const noexcept { return Map1; }
+
+    // Handlers.
+    void KarteAlsPNG1Click(QObject* Sender);
+    void KarteSchliessen1Click(QObject* Sender);
+    void KarteEinpassen1Click(QObject* Sender);
+
+private:
+    void Run(const std::function<void()>& command);
+    void FillAreas();
+    void ShowStatus();
+    void ShowPointer(std::optional<QPointF> world);
+    void ListingSelectionChanged();
+    void MapSelectionChosen();
+
+    QListView* listing_;
+    MenuLanguage language_;
+    QString file_name_;
+    QString lods_status_;  // what the LOD line says, in the current language
+    std::function<QString(MenuLanguage)> lods_text_;
+    bool syncing_ = false;
+
+    MapView* Map1 = nullptr;
+    QComboBox* Bereiche1 = nullptr;
+    QLabel* BereichLabel1 = nullptr;
+    QMenu* KarteDatei1 = nullptr;
+    QAction* KarteAlsPNG1 = nullptr;
+    QAction* KarteSchliessen1 = nullptr;
+    QMenu* KarteAnsicht1 = nullptr;
+    QAction* KarteEinpassen1 = nullptr;
+    QLabel* KartePosition1 = nullptr;
+    QLabel* KarteInhalt1 = nullptr;
+    QLabel* KarteAuswahl1 = nullptr;
+    QLabel* KarteVerborgen1 = nullptr;
+    QLabel* KarteOhnePosition1 = nullptr;
+    QLabel* KarteLods1 = nullptr;
+    QFileDialog* pngDialog = nullptr;
+};
+
+}  // namespace velmora

@@ -1,0 +1,73 @@
+#include "MapTexts.h"
+
+namespace velmora {
+
+namespace {
+
+struct MapTextRow {
+    MapTextId id;
+    const char* english_one;
+    const char* english;
+    const char* german_one;
+    const char* german;
+};
+
+// clang-format off
+constexpr MapTextRow kMapTexts[] = {
+    {MapTextId::Title,               "Map", "Map", "Karte", "Karte"},
+    {MapTextId::AllAreas,            "All areas", "All areas", "Alle Bereiche", "Alle Bereiche"},
+    {MapTextId::Area,                "Area %1", "Area %1", "Bereich %1", "Bereich %1"},
+    {MapTextId::NoInstances,         "No instances in this file", "No instances in this file",
+                                     "Keine Instanzen in dieser Datei", "Keine Instanzen in dieser Datei"},
+    {MapTextId::Instances,           "1 instance", "%1 instances", "1 Instanz", "%1 Instanzen"},
+    {MapTextId::Cars,                "1 car", "%1 cars", "1 Auto", "%1 Autos"},
+    {MapTextId::Selected,            "1 selected", "%1 selected", "1 ausgewählt", "%1 ausgewählt"},
+    {MapTextId::Hidden,              "1 hidden in other areas", "%1 hidden in other areas",
+                                     "1 in anderen Bereichen ausgeblendet", "%1 in anderen Bereichen ausgeblendet"},
+    {MapTextId::NoPositionInstances, "1 instance has no position", "%1 instances have no position",
+                                     "1 Instanz hat keine Position", "%1 Instanzen haben keine Position"},
+    {MapTextId::NoPositionCars,      "1 car has no position", "%1 cars have no position",
+                                     "1 Auto hat keine Position", "%1 Autos haben keine Position"},
+    {MapTextId::Far,                 "1 far outside the world", "%1 far outside the world",
+                                     "1 weit außerhalb der Welt", "%1 weit außerhalb der Welt"},
+    {MapTextId::LodsFrom,            "LODs from %1", "LODs from %1", "LODs aus %1", "LODs aus %1"},
+    {MapTextId::LodsMissing,         "No %1 beside the file: no LOD links", "No %1 beside the file: no LOD links",
+                                     "Kein %1 neben der Datei: keine LOD-Linien", "Kein %1 neben der Datei: keine LOD-Linien"},
+    {MapTextId::LodsBroken,          "1 LOD points nowhere", "%1 LODs point nowhere",
+                                     "1 LOD zeigt ins Leere", "%1 LODs zeigen ins Leere"},
+    {MapTextId::Units,               "1 unit", "%1 units", "1 Einheit", "%1 Einheiten"},
+    {MapTextId::Record,              "record %1", "record %1", "Datensatz %1", "Datensatz %1"},
+    {MapTextId::Car,                 "car %1", "car %1", "Auto %1", "Auto %1"},
+    {MapTextId::Line,                "line %1", "line %1", "Zeile %1", "Zeile %1"},
+    {MapTextId::Model,               "Model", "Model", "Modell", "Modell"},
+    {MapTextId::Position,            "Position", "Position", "Position", "Position"},
+    {MapTextId::Interior,            "Interior", "Interior", "Interior", "Interior"},
+    {MapTextId::Lod,                 "LOD", "LOD", "LOD", "LOD"},
+    {MapTextId::LodNone,             "none", "none", "keiner", "keiner"},
+    {MapTextId::LodNowhere,          "points nowhere", "points nowhere", "zeigt ins Leere", "zeigt ins Leere"},
+};
+// clang-format on
+
+QString Template(MapTextId id, MenuLanguage language, bool one) {
+    for (const MapTextRow& row : kMapTexts) {
+        if (row.id != id) continue;
+        const char* text = language == MenuLanguage::German ? (one ? row.german_one : row.german)
+                                                            : (one ? row.english_one : row.english);
+        return QString::fromUtf8(text);
+    }
+    return {};
+}
+
+}  // namespace
+
+QString MapText(MapTextId id, MenuLanguage language, long long count) {
+    QString text = Template(id, language, count == 1);
+    if (text.contains(QLatin1String("%1"))) text = text.arg(count);
+    return text;
+}
+
+QString MapText(MapTextId id, MenuLanguage language, const QString& name) {
+    return Template(id, language, false).arg(name);
+}
+
+}  // namespace velmora

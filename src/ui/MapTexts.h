@@ -1,0 +1,48 @@
+#pragma once
+
+// The map window's texts beyond its menu (whose captions are in
+// MenuCaptions.h): the title, the area list, the status bar, the tooltip
+// and the scale bar, in both languages. Counts take the singular for 1.
+//
+//   MapText(MapTextId::Selected, MenuLanguage::English, 3)  -> "3 selected"
+//   MapText(MapTextId::NoPositionInstances, English, 1)     -> "1 instance has no position"
+
+#include <QString>
+
+#include "MenuCaptions.h"
+
+namespace velmora {
+
+enum class MapTextId {
+    Title,
+    AllAreas,
+    Area,
+    NoInstances,
+    Instances,
+    Cars,
+    Selected,
+    Hidden,
+    NoPositionInstances,
+    NoPositionCars,
+    Far,
+    LodsFrom,
+    LodsMissing,
+    LodsBroken,
+    Units,
+    Record,
+    Car,
+    Line,
+    Model,
+    Position,
+    Interior,
+    Lod,
+    LodNone,
+    LodNowhere,
+};
+
+// The text with "%1" replaced by `count` where it has one.
+QString MapText(MapTextId id, MenuLanguage language, long long count = 0);
+// The text with "%1" replaced by `name`: MapText(LodsFrom, English, "lae2.ipl").
+QString MapText(MapTextId id, MenuLanguage language, const QString& name);
+
+}  // namespace velmora

@@ -1,0 +1,451 @@
+// The map window on Qt's offscreen platform: a small stream IPL with points
+// at the world's corners and centre, one LOD link and one that points
+// nowhere, drawn at a fixed size and read back pixel by pixel; selection
+// both ways with the listing; picking; the area filter; bad positions.
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include <QAction>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+
+#include "AccessKeys.h"
+#include "MapForm.h"
+#include "MapView.h"
+#include "ui_fixture.h"
+
+namespace velmora::test {
+namespace {
+
+constexpr std::uint32_t kNoLod = 0xFFFFFFFF;
+
+TInstRecord Instance(float x, float y, std::uint32_t model, std::uint32_t lod = kNoLod,
+                     std::uint32_t interior = 0) {
+    return {Bits(x), Bits(y), Bits(5.0f), 0, 0, 0, Bits(1.0f), model, interior, lod};
+}
+
+TCarRecord Car(float x, float y) {
+    return {Bits(x), Bits(y), Bits(10.0f), Bits(0.0f), 400, kNoLod, kNoLod, 0, 0, 0, kNoLod, kNoLod};
+}
+
+// clang-format off
+// The world's centre and corners, an instance linked to the text IPL's
+// instance 0 at (2000, 1000), and one whose LOD 7 is past that file's one
+// instance; a car north of the centre.
+const std::vector<TInstRecord> kWorld = {
+    Instance(0, 0, 100),             // record 1, listing row 1
+    Instance(-3000, 3000, 101),      // north-west
+    Instance(3000, 3000, 102),       // north-east
+    Instance(-3000, -3000, 103),     // south-west
+    Instance(3000, -3000, 104),      // south-east
+    Instance(1000, -1000, 105, 0),   // linked to (2000, 1000)
+    Instance(-1000, -1000, 106, 7),  // points nowhere
+};
+// clang-format on
+const std::vector<TCarRecord> kWorldCars = {Car(0, 1500)};
+constexpr int kFirstCarRow = 7 + 3;
+
+const char* kLodText =
+    "# the pier's LOD\r\n"
+    "inst\r\n"
+    "4012, lod_pier, 0, 2000, 1000, 7, 0, 0, 0, 1, -1\r\n"
+    "end\r\n";
+
+constexpr int kWidth = 400;
+constexpr int kHeight = 300;
+
+class MapTest : public UiTest {
+protected:
+    // Opens the file under `name` with Open, then the map, its view at
+    // kWidth × kHeight and fitted.
+    void OpenMap(const std::string& bytes, const QString& name = QStringLiteral("lae2_stream0.ipl")) {
+        WriteBytes(Path(name), bytes);
+        Answer({Choose(Path(name))});
+        Trigger("ffnen1");
+        ExpectAllAnswered();
+        const std::size_t boxes = boxes_.size();
+        Trigger("Karte1");
+        // The map reads the file again without a word.
+        for (std::size_t b = boxes; b < boxes_.size(); ++b) ADD_FAILURE() << boxes_[b].text.toStdString();
+        map_ = form1_->MapWindow();
+        ASSERT_NE(map_, nullptr);
+        view_ = map_->View();
+        view_->setFixedSize(kWidth, kHeight);
+        map_->adjustSize();
+        view_->Fit();
+        ASSERT_EQ(view_->size(), QSize(kWidth, kHeight));
+    }
+
+    QImage Picture() const { return view_->grab().toImage(); }
+
+    // True when a pixel within `reach` of `at` has this colour.
+    static bool ColourNear(const QImage& image, QPointF at, const QColor& colour, int reach = 1) {
+        const QPoint centre(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+        for (int dy = -reach; dy <= reach; ++dy)
+            for (int dx = -reach; dx <= reach; ++dx) {
+                const QPoint p = centre + QPoint(dx, dy);
+                if (image.rect().contains(p) && image.pixelColor(p) == colour) return true;
+            }
+        return false;
+    }
+
+    QString Panel(const char* name) const {
+        auto* label = map_->findChild<QLabel*>(QString::fromLatin1(name));
+        EXPECT_NE(label, nullptr) << name;
+        return label && label->isVisibleTo(map_) ? label->text() : QString();
+    }
+
+    std::vector<int> SelectedRows() const {
+        std::vector<int> rows;
+        for (const QModelIndex& index : Find<QListView>("ListBox2")->selectionModel()->selectedIndexes())
+            rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    void Click(QPointF at, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(view_, Qt::LeftButton, modifiers, at.toPoint());
+    }
+
+    TMapForm* map_ = nullptr;
+    MapView* view_ = nullptr;
+};
+
+class MapPictureTest : public MapTest {
+protected:
+    void SetUp() override {
+        WriteBytes(Path("LAE2.IPL"), kLodText);  // found whatever the letter case
+        OpenMap(BinaryFile(kWorld, kWorldCars));
+    }
+};
+
+TEST_F(MapPictureTest, OpensBesideTheMainWindowTitledWithTheFile) {
+    EXPECT_EQ(map_->windowTitle(), QStringLiteral("Map - lae2_stream0.ipl"));
+    EXPECT_TRUE(map_->isVisible());
+    EXPECT_TRUE(map_->isWindow());
+    // On the screen, beside the main window where there is room.
+    EXPECT_TRUE(map_->screen()->availableGeometry().contains(map_->frameGeometry().topLeft()));
+    EXPECT_EQ(Find<QAction>("Karte1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
+    EXPECT_EQ(Panel("KarteInhalt1"), QStringLiteral("7 instances, 1 car"));
+    EXPECT_EQ(Panel("KarteLods1"), QStringLiteral("LODs from LAE2.IPL, 1 LOD points nowhere"));
+    // Choosing the item again brings the same window forward.
+    Trigger("Karte1");
+    EXPECT_EQ(form1_->MapWindow(), map_);
+}
+
+TEST_F(MapPictureTest, HomePutsTheCentreInTheMiddleNorthUp) {
+    const QImage picture = Picture();
+    ASSERT_EQ(picture.size(), QSize(kWidth, kHeight));
+    EXPECT_TRUE(ColourNear(picture, QPointF(kWidth / 2.0, kHeight / 2.0), kInstanceColour, 0));
+    // The six thousand units of the world fill the height, 24 pixels clear.
+    const double scale = (kHeight - 48.0) / 6000.0;
+    EXPECT_DOUBLE_EQ(view_->Scale(), scale);
+    const auto at = [&](double x, double y) { return QPointF(kWidth / 2.0 + x * scale, kHeight / 2.0 - y * scale); };
+    EXPECT_TRUE(ColourNear(picture, at(-3000, 3000), kInstanceColour)) << "north-west top left";
+    EXPECT_TRUE(ColourNear(picture, at(3000, -3000), kInstanceColour)) << "south-east bottom right";
+    // The car, 1500 north of the centre, above it; nothing mirrored below.
+    EXPECT_TRUE(ColourNear(picture, at(0, 1500), kCarColour));
+    EXPECT_FALSE(ColourNear(picture, at(0, -1500), kCarColour, 3));
+    // The world's frame passes through the corners.
+    EXPECT_TRUE(ColourNear(picture, at(0, 3000), kMapFrameColour));
+    EXPECT_TRUE(ColourNear(picture, at(-3000, 0), kMapFrameColour));
+    // The link's middle, (1500, 0), in the link colour; the broken link red
+    // from its instance up to the right.
+    EXPECT_TRUE(ColourNear(picture, at(1500, 0), kLinkColour));
+    EXPECT_TRUE(ColourNear(picture, at(-1000, -1000) + QPointF(8, -8), kBrokenColour));
+    EXPECT_FALSE(ColourNear(picture, at(1000, -1000) + QPointF(8, -8), kBrokenColour, 2));
+}
+
+TEST_F(MapPictureTest, ZoomAndPanMoveTheViewAndHomeFitsAgain) {
+    const QPointF home = view_->Centre();
+    const double scale = view_->Scale();
+    QTest::keyClick(view_, Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(view_->Scale(), scale * 1.25);
+    QTest::keyClick(view_, Qt::Key_Minus);
+    EXPECT_DOUBLE_EQ(view_->Scale(), scale);
+    QTest::keyClick(view_, Qt::Key_Right);
+    EXPECT_GT(view_->Centre().x(), home.x());
+    QTest::keyClick(view_, Qt::Key_Up);
+    EXPECT_GT(view_->Centre().y(), home.y());
+
+    // The wheel zooms around the pointer: the world point under it stays.
+    const QPointF pointer(300, 80);
+    const QPointF before = view_->ToWorld(pointer);
+    view_->ZoomBy(2.0, pointer);
+    const QPointF after = view_->ToWorld(pointer);
+    EXPECT_NEAR(after.x(), before.x(), 1e-9);
+    EXPECT_NEAR(after.y(), before.y(), 1e-9);
+
+    // A drag pans by what the mouse moved.
+    const QPointF centre = view_->Centre();
+    QTest::mousePress(view_, Qt::LeftButton, {}, QPoint(200, 150));
+    QMouseEvent move(QEvent::MouseMove, QPointF(230, 150), view_->mapToGlobal(QPointF(230, 150)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view_, &move);
+    QTest::mouseRelease(view_, Qt::LeftButton, {}, QPoint(230, 150));
+    EXPECT_NEAR(view_->Centre().x(), centre.x() - 30 / view_->Scale(), 1e-9);
+    EXPECT_TRUE(SelectedRows().empty()) << "a drag selects nothing";
+
+    QTest::keyClick(view_, Qt::Key_Home);
+    EXPECT_EQ(view_->Centre(), home);
+    EXPECT_DOUBLE_EQ(view_->Scale(), scale);
+}
+
+TEST_F(MapPictureTest, AClickSelectsTheLineAndTheListingSelectsThePoints) {
+    const auto at = [&](double x, double y) { return view_->ToScreen(x, y); };
+    Click(at(3000, 3000) + QPointF(2, 1));
+    EXPECT_EQ(SelectedRows(), std::vector<int>{3});
+    EXPECT_EQ(Find<QListView>("ListBox2")->currentIndex().row(), 3);
+    EXPECT_EQ(Panel("KarteAuswahl1"), QStringLiteral("1 selected"));
+    Click(at(0, 1500));
+    EXPECT_EQ(SelectedRows(), std::vector<int>{kFirstCarRow});
+    // Nothing under the pointer: nothing selected.
+    Click(at(-2000, 1500));
+    EXPECT_TRUE(SelectedRows().empty());
+    EXPECT_EQ(Panel("KarteAuswahl1"), QString());
+
+    // Shift+drag over the northern half: two corners and the car.
+    QTest::mousePress(view_, Qt::LeftButton, Qt::ShiftModifier, QPoint(1, 1));
+    QMouseEvent move(QEvent::MouseMove, QPointF(kWidth - 2, kHeight / 2 - 10),
+                     view_->mapToGlobal(QPointF(kWidth - 2, kHeight / 2 - 10)), Qt::NoButton, Qt::LeftButton,
+                     Qt::ShiftModifier);
+    QApplication::sendEvent(view_, &move);
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::ShiftModifier, QPoint(kWidth - 2, kHeight / 2 - 10));
+    EXPECT_EQ(SelectedRows(), (std::vector<int>{2, 3, kFirstCarRow}));
+    EXPECT_EQ(Panel("KarteAuswahl1"), QStringLiteral("3 selected"));
+
+    // Lines chosen in the listing mark their points; the header and section
+    // lines have none.
+    auto* list = Find<QListView>("ListBox2");
+    QItemSelection lines;
+    lines.select(list->model()->index(0, 0), list->model()->index(1, 0));
+    lines.select(list->model()->index(5, 0), list->model()->index(5, 0));
+    list->selectionModel()->select(lines, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(view_->Selection(), (std::vector<std::uint32_t>{0, 4}));
+    EXPECT_TRUE(ColourNear(Picture(), at(3000, -3000) + QPointF(3, 3), kSelectionColour, 1));
+    EXPECT_EQ(Panel("KarteAuswahl1"), QStringLiteral("2 selected"));
+}
+
+TEST_F(MapPictureTest, ALineChosenOffScreenBringsItsPointToTheMiddle) {
+    // Far into the north-east corner, where the south-west is out of sight.
+    view_->CentreOn(QPointF(3000, 3000));
+    view_->ZoomBy(8.0, QPointF(kWidth / 2.0, kHeight / 2.0));
+    auto* list = Find<QListView>("ListBox2");
+    list->selectionModel()->select(list->model()->index(4, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(view_->Centre(), QPointF(-3000, -3000));
+    // One already in sight leaves the view where it is.
+    list->selectionModel()->select(list->model()->index(2, 0), QItemSelectionModel::Select);
+    EXPECT_EQ(view_->Centre(), QPointF(-3000, -3000));
+}
+
+TEST_F(MapPictureTest, TheTooltipSaysWhatAPointIs) {
+    // clang-format off
+    const struct { std::size_t point; const char* text; } rows[] = {
+        {5, "lae2_stream0.ipl: record 6 (line 7)\nModel 105\nPosition 1000, -1000, 5\nInterior 0\n"
+            "LOD 0 -> LAE2.IPL line 3 (4012, lod_pier)"},
+        {6, "lae2_stream0.ipl: record 7 (line 8)\nModel 106\nPosition -1000, -1000, 5\nInterior 0\n"
+            "LOD 7 points nowhere"},
+        {0, "lae2_stream0.ipl: record 1 (line 2)\nModel 100\nPosition 0, 0, 5\nInterior 0\nLOD none"},
+        {7, "lae2_stream0.ipl: car 1 (line 11)\nModel 400\nPosition 0, 1500, 10"},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.point);
+        EXPECT_EQ(view_->DescribePoint(row.point), QString::fromUtf8(row.text));
+    }
+    Trigger("Deutsch1");
+    EXPECT_EQ(view_->DescribePoint(7), QStringLiteral("lae2_stream0.ipl: Auto 1 (Zeile 11)\nModell 400\nPosition 0, 1500, 10"));
+}
+
+TEST_F(MapPictureTest, SavesWhatItShowsAsPng) {
+    Answer({Choose(Path("map.png"))});
+    map_->RunFileDialog = [this](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.objectName(), QStringLiteral("pngDialog"));
+        return form1_->RunFileDialog(dialog);
+    };
+    map_->findChild<QAction*>(QStringLiteral("KarteAlsPNG1"))->trigger();
+    ExpectAllAnswered();
+    EXPECT_TRUE(boxes_.empty());
+    QImage saved;
+    ASSERT_TRUE(saved.load(Path("map.png"), "PNG"));
+    EXPECT_EQ(saved.size(), QSize(kWidth, kHeight));
+    EXPECT_TRUE(ColourNear(saved, QPointF(kWidth / 2.0, kHeight / 2.0), kInstanceColour, 0));
+}
+
+TEST_F(MapPictureTest, APngThatCannotBeWrittenSaysWhy) {
+    Answer({Choose(Path("missing/map.png"))});
+    map_->RunFileDialog = form1_->RunFileDialog;
+    map_->RunMessageBox = form1_->RunMessageBox;
+    map_->findChild<QAction*>(QStringLiteral("KarteAlsPNG1"))->trigger();
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_TRUE(boxes_[0].text.startsWith(QStringLiteral("Cannot create file"))) << boxes_[0].text.toStdString();
+}
+
+TEST_F(MapPictureTest, FollowsTheLanguageAndEveryItemHasAKey) {
+    Trigger("Deutsch1");
+    EXPECT_EQ(map_->windowTitle(), QStringLiteral("Karte - lae2_stream0.ipl"));
+    EXPECT_EQ(WithoutAccessKey(Find<QAction>("Karte1")->text()), QStringLiteral("Karte ..."));
+    EXPECT_EQ(Panel("KarteInhalt1"), QStringLiteral("7 Instanzen, 1 Auto"));
+    // clang-format off
+    const struct { const char* item; const char* english; const char* german; } rows[] = {
+        {"KarteDatei1",      "&File",                "&Datei"},
+        {"KarteAlsPNG1",     "&Save map as PNG ...", "&Karte als PNG speichern ..."},
+        {"KarteSchliessen1", "&Close",               "&Schließen"},
+        {"KarteAnsicht1",    "&View",                "&Ansicht"},
+        {"KarteEinpassen1",  "&Fit",                 "&Einpassen"},
+    };
+    // clang-format on
+    const auto caption = [&](const char* item) {
+        if (auto* menu = map_->findChild<QMenu*>(QString::fromLatin1(item))) return menu->title();
+        return map_->findChild<QAction*>(QString::fromLatin1(item))->text();
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item);
+        EXPECT_EQ(caption(row.item), QString::fromUtf8(row.german));
+    }
+    EXPECT_EQ(map_->findChild<QLabel*>(QStringLiteral("KarteBereich1"))->text(), QStringLiteral("&Bereich:"));
+    Trigger("Englisch1");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.item);
+        EXPECT_EQ(caption(row.item), QString::fromUtf8(row.english));
+    }
+    EXPECT_EQ(map_->findChild<QLabel*>(QStringLiteral("KarteBereich1"))->text(), QStringLiteral("&Area:"));
+    EXPECT_EQ(WithoutAccessKey(Find<QAction>("Karte1")->text()), QStringLiteral("Map ..."));
+}
+
+TEST_F(MapPictureTest, OpeningAnotherFileShowsItOnTheOpenMap) {
+    WriteBytes(Path("other.ipl"), BinaryFile({Instance(10, 10, 1)}, {}));
+    Answer({Choose(Path("other.ipl"))});
+    Trigger("ffnen1");
+    EXPECT_EQ(map_->windowTitle(), QStringLiteral("Map - other.ipl"));
+    EXPECT_EQ(view_->Points().size(), 1u);
+    EXPECT_EQ(Panel("KarteLods1"), QString()) << "not a stream IPL: no LODs to look for";
+    EXPECT_EQ(view_->Centre(), QPointF(10, 10));
+}
+
+// Picking: the nearest point within five pixels, nothing farther.
+TEST_F(MapTest, PicksTheNearestPointWithinAFewPixels) {
+    OpenMap(BinaryFile({Instance(0, 0, 1), Instance(100, 0, 2), Instance(0, 100, 3)}, {}), "pick.ipl");
+    const QPointF origin = view_->ToScreen(0, 0);
+    const double unit = view_->Scale();
+    // clang-format off
+    const struct { const char* name; QPointF offset; std::optional<std::size_t> found; } rows[] = {
+        {"on the point",          {0, 0},                   0},
+        {"three pixels off",      {3, 0},                   0},
+        {"on the edge",           {3, 4},                   0},
+        {"just beyond",           {4, 4},                   std::nullopt},
+        {"six pixels off",        {0, 6},                   std::nullopt},
+        {"nearer the second",     {100 * unit - 2, 0},      1},
+        {"nearer the third",      {1, -100 * unit + 2},     2},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(view_->PointAt(origin + row.offset), row.found);
+    }
+}
+
+TEST_F(MapTest, OtherAreasAreHiddenUntilAllAreasIsChosen) {
+    OpenMap(BinaryFile({Instance(0, 0, 1, kNoLod, 0), Instance(50, 0, 2, kNoLod, 3),
+                        Instance(0, 50, 3, kNoLod, 256 + 3), Instance(50, 50, 4, kNoLod, 17)},
+                       {Car(25, 25)}),
+            "areas.ipl");
+    auto* areas = map_->findChild<QComboBox*>(QStringLiteral("Bereiche1"));
+    ASSERT_NE(areas, nullptr);
+    QStringList items;
+    for (int i = 0; i < areas->count(); ++i) items << areas->itemText(i);
+    EXPECT_EQ(items, (QStringList{"Area 0", "Area 3", "Area 17", "All areas"}));
+    EXPECT_EQ(areas->currentText(), QStringLiteral("Area 0"));
+    EXPECT_EQ(Panel("KarteVerborgen1"), QStringLiteral("3 hidden in other areas"));
+    EXPECT_FALSE(view_->PointAt(view_->ToScreen(50, 0)).has_value());
+    EXPECT_EQ(view_->PointAt(view_->ToScreen(25, 25)), std::optional<std::size_t>(4)) << "cars always show";
+
+    // Area 3 holds both instances whose low 8 bits are 3.
+    areas->setFocus();
+    QTest::keyClick(areas, Qt::Key_Down);
+    EXPECT_EQ(areas->currentText(), QStringLiteral("Area 3"));
+    EXPECT_EQ(Panel("KarteVerborgen1"), QStringLiteral("2 hidden in other areas"));
+    EXPECT_EQ(view_->PointAt(view_->ToScreen(0, 50)), std::optional<std::size_t>(2));
+
+    QTest::keyClick(areas, Qt::Key_End);
+    EXPECT_EQ(areas->currentText(), QStringLiteral("All areas"));
+    EXPECT_EQ(Panel("KarteVerborgen1"), QString());
+    EXPECT_EQ(view_->PointAt(view_->ToScreen(50, 50)), std::optional<std::size_t>(3));
+}
+
+TEST_F(MapTest, AStreamIplWithoutItsTextIplSaysSo) {
+    OpenMap(BinaryFile({Instance(0, 0, 1, 3)}, {}), "sfw_stream2.ipl");
+    EXPECT_EQ(Panel("KarteLods1"), QStringLiteral("No sfw.ipl beside the file: no LOD links"));
+    EXPECT_EQ(view_->BrokenLinkCount(), 0u) << "a LOD that cannot be looked up is not broken";
+    EXPECT_EQ(view_->DescribePoint(0).section('\n', 4), QStringLiteral("LOD 3"));
+}
+
+TEST_F(MapTest, AnEmptyFileShowsTheEmptyWorld) {
+    OpenMap(BinaryFile({}, {}), "empty.ipl");
+    EXPECT_EQ(Panel("KarteInhalt1"), QStringLiteral("No instances in this file"));
+    EXPECT_EQ(view_->Centre(), QPointF(0, 0));
+    const QImage picture = Picture();
+    EXPECT_TRUE(ColourNear(picture, view_->ToScreen(-3000, 0), kMapFrameColour));
+    EXPECT_TRUE(ColourNear(picture, view_->ToScreen(0, 3000), kMapFrameColour));
+    // A click finds nothing and selects nothing.
+    Click(QPointF(kWidth / 2.0, kHeight / 2.0));
+    EXPECT_TRUE(SelectedRows().empty());
+}
+
+TEST_F(MapTest, PositionsThatAreNoPlaceAreCountedOrKeptOnTheFrame) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    OpenMap(BinaryFile({Instance(nan, 0, 1), Instance(0, inf, 2), Instance(-inf, nan, 3),
+                        Instance(100, 100, 4), Instance(1e30f, -50, 5)},
+                       {Car(nan, 0)}),
+            "bad.ipl");
+    EXPECT_EQ(Panel("KarteOhnePosition1"),
+              QStringLiteral("3 instances have no position, 1 car has no position, 1 far outside the world"));
+    // The view fits the place on the frame, not 1e30.
+    EXPECT_LT(view_->Centre().x(), 3000);
+    EXPECT_GT(view_->Scale(), (kWidth - 48.0) / 4000.0);
+    const QImage picture = Picture();
+    const QPointF edge = view_->ToScreen(3000, -50);
+    EXPECT_TRUE(ColourNear(picture, edge + QPointF(10, 0), kFarColour)) << "an arrow out to the east";
+    EXPECT_EQ(view_->PointAt(edge), std::optional<std::size_t>(4));
+    EXPECT_EQ(view_->DescribePoint(4).section('\n', 2, 2), QStringLiteral("Position 1e+30, -50, 5"));
+    // A zoom and a pan far out still draw.
+    for (int i = 0; i < 40; ++i) view_->ZoomBy(0.5, QPointF(0, 0));
+    EXPECT_GT(view_->Scale(), 0.0);
+    EXPECT_FALSE(Picture().isNull());
+}
+
+TEST_F(MapTest, AListingCutShortShowsOnlyTheLinesItHas) {
+    // The second record is cut: the listing has "inst" and one line.
+    std::string bytes = BinaryFile({Instance(0, 0, 1), Instance(10, 10, 2)}, {Car(5, 5)});
+    bytes.resize(kHeaderSize + kInstRecordSize + 20);
+    OpenMap(bytes, "cut.ipl");
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(view_->Points().size(), 1u);
+    EXPECT_EQ(Panel("KarteInhalt1"), QStringLiteral("1 instance"));
+}
+
+TEST_F(MapTest, AFileChangedBeforeTheMapOpensIsNotShownAgainstTheOldListing) {
+    WriteBytes(Path("moved.ipl"), BinaryFile({Instance(0, 0, 1)}, {}));
+    Answer({Choose(Path("moved.ipl"))});
+    Trigger("ffnen1");
+    WriteBytes(Path("moved.ipl"), BinaryFile({Instance(0, 0, 1), Instance(1, 1, 2)}, {}));
+    Trigger("Karte1");
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("The file has changed since it was opened; open it again."));
+    ASSERT_NE(form1_->MapWindow(), nullptr);
+    EXPECT_EQ(form1_->MapWindow()->View()->Points().size(), 0u);
+}
+
+}  // namespace
+}  // namespace velmora::test
