@@ -25,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const testing::ModelFiles files = testing::WriteModelFiles(model, scratch.path());
     std::FILE* nowhere = std::fopen("/dev/null", "w");
     const cli::Streams streams{nowhere, nowhere, false};
-    const int status = cli::RunImgPut({files.archive, files.inputs, false, cli::Destination::Folder, ""}, streams);
+    cli::ImgOptions options;
+    options.archive = files.archive;
+    options.names = files.inputs;
+    const int status = cli::RunImgPut(options, streams);
     std::fclose(nowhere);
 
     const std::string wrong = testing::CheckModelOutcome(model, status, testing::ReadFile(files.archive));

@@ -31,7 +31,10 @@ std::string PutAndCheck(const ModelCase& c) {
     const ModelFiles files = WriteModelFiles(c, scratch.path());
     std::FILE* nowhere = std::fopen("/dev/null", "w");
     const cli::Streams streams{nowhere, nowhere, false};
-    const int status = cli::RunImgPut({files.archive, files.inputs, false, cli::Destination::Folder, ""}, streams);
+    cli::ImgOptions options;
+    options.archive = files.archive;
+    options.names = files.inputs;
+    const int status = cli::RunImgPut(options, streams);
     std::fclose(nowhere);
     return CheckModelOutcome(c, status, ReadFile(files.archive));
 }
