@@ -155,7 +155,7 @@ TEST_F(Streaming, AFailureAfterTheFirstBlockLeavesNoOutput) {
         {"to-text to -o -",            {"to-text", "bad.ipl", "-o", "-"},
          "bad.ipl: Invalid floating point operation.\n",          ""},
         {"to-binary to -o -",          {"to-binary", "bad.txt", "-o", "-"},
-         "bad.txt: '1:5' is not a valid integer value.\n",         ""},
+         bad_line,                                                  ""},
         {"to-binary into a file",      {"to-binary", "bad.txt", "-o", "out"},
          bad_line,                                                  "out"},
         {"to-binary into a folder",    {"to-binary", "bad.txt", "-d", "folder"},
