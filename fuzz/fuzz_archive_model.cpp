@@ -18,11 +18,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace velmora;
-    testing::Choices choices(data, size);
-    const testing::ModelCase model = testing::RandomCase(choices);
+    velmora::testing::Choices choices(data, size);
+    const velmora::testing::ModelCase model = velmora::testing::RandomCase(choices);
 
-    const testing::TempFolder scratch("fuzz-model");
-    const testing::ModelFiles files = testing::WriteModelFiles(model, scratch.path());
+    const velmora::testing::TempFolder scratch("fuzz-model");
+    const velmora::testing::ModelFiles files = velmora::testing::WriteModelFiles(model, scratch.path());
     std::FILE* nowhere = std::fopen("/dev/null", "w");
     const cli::Streams streams{nowhere, nowhere, false};
     cli::ImgOptions options;
@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int status = cli::RunImgPut(options, streams);
     std::fclose(nowhere);
 
-    const std::string wrong = testing::CheckModelOutcome(model, status, testing::ReadFile(files.archive));
+    const std::string wrong = velmora::testing::CheckModelOutcome(model, status, velmora::testing::ReadFile(files.archive));
     fuzz::Check(wrong.empty(), "img put agrees with the archive model", wrong);
     return 0;
 }
