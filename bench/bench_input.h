@@ -1,9 +1,10 @@
 #pragma once
 
-// Big inputs for the benchmarks, made in code from a fixed seed: a binary IPL
-// file of a million instances and a hundred thousand cars with map-like
-// values, a few percent of them awkward (negative zeros, values of 10^18 and
-// more, subnormals), and its listing as Save writes it.
+// Big inputs for the benchmarks, made in code from a fixed seed: binary IPL
+// files of a million instances and a hundred thousand cars, and their
+// listings as Save writes them. Input() has the benchmark's own values, a few
+// percent of them awkward (negative zeros, values of 10^18 and more,
+// subnormals); MapInput() has values as a map has them.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,5 +27,10 @@ struct BenchInput {
 
 // The same bytes on every call and every machine.
 const BenchInput& Input();
+
+// Positions within +-3000 (z from -50 to 300), objects turned about the
+// vertical only, model IDs 615 to 18,630, interiors 0, 13 or 256, LODs -1 or
+// 0 to 500; cars within +-3000 at angles from -3.2 to 3.2.
+const BenchInput& MapInput();
 
 }  // namespace velmora::bench

@@ -24,6 +24,7 @@
 
 #include "bench_input.h"
 #include "convert/binary_to_listing.h"
+#include "convert/byte_sink.h"
 #include "convert/listing_to_binary.h"
 #include "ipl/number_format.h"
 #include "ipl/parse_real_fast.h"
@@ -88,6 +89,28 @@ void BM_ListingToBinary_FromLines(benchmark::State& state) {
         benchmark::DoNotOptimize(binary.data());
     }
     SetRates(state, Input().listing_text.size(), Input().records, "records/s");
+}
+
+// As the companion converts: straight from the text's bytes, in blocks of
+// lines on every processor, the output handed on block by block (and here
+// dropped).
+struct NullSink final : ByteSink {
+    std::size_t bytes = 0;
+    void Write(std::string_view block) override { bytes += block.size(); }
+};
+
+void ListingTextToBinaryOf(benchmark::State& state, const BenchInput& in) {
+    for (auto _ : state) {
+        NullSink sink;
+        ListingTextToBinary(in.listing_text, sink);
+        benchmark::DoNotOptimize(sink.bytes);
+    }
+    SetRates(state, in.listing_text.size(), in.records, "records/s");
+}
+
+void BM_ListingTextToBinary(benchmark::State& state) { ListingTextToBinaryOf(state, Input()); }
+void BM_ListingTextToBinary_Map(benchmark::State& state) {
+    ListingTextToBinaryOf(state, MapInput());
 }
 
 void BM_Yardstick_ListingToBinary(benchmark::State& state) {
@@ -273,6 +296,8 @@ VELMORA_BENCH(BM_BinaryToListing);
 VELMORA_BENCH(BM_Yardstick_BinaryToListing);
 VELMORA_BENCH(BM_ListingToBinary);
 VELMORA_BENCH(BM_ListingToBinary_FromLines);
+VELMORA_BENCH(BM_ListingTextToBinary);
+VELMORA_BENCH(BM_ListingTextToBinary_Map);
 VELMORA_BENCH(BM_Yardstick_ListingToBinary);
 VELMORA_BENCH(BM_SplitLines);
 VELMORA_BENCH(BM_JoinLines);
@@ -363,6 +388,10 @@ void PrintRatios(const MedianReporter& r) {
                     in.listing_text.size(), in.records);
     PrintThroughput(r, "  of which SplitLines", "BM_SplitLines", in.listing_text.size(),
                     in.records);
+    PrintThroughput(r, "listing -> binary from the text, every thread", "BM_ListingTextToBinary",
+                    in.listing_text.size(), in.records);
+    PrintThroughput(r, "  the same on the map-like input", "BM_ListingTextToBinary_Map",
+                    MapInput().listing_text.size(), in.records);
     PrintThroughput(r, "listing -> binary, strtof yardstick", "BM_Yardstick_ListingToBinary",
                     in.listing_text.size(), in.records);
     std::printf("\nRatios (slower median / faster median: wall-clock, CPU time):\n");
@@ -372,6 +401,8 @@ void PrintRatios(const MedianReporter& r) {
                "BM_ListingToBinary", 3);
     PrintRatio(r, "  the same from split lines", "BM_Yardstick_ListingToBinary",
                "BM_ListingToBinary_FromLines", 0);
+    PrintRatio(r, "  the same from the text, every thread", "BM_Yardstick_ListingToBinary",
+               "BM_ListingTextToBinary", 0);
     PrintRatio(r, "FormatFixed 5 decimals vs snprintf %.5f", "BM_Yardstick_snprintf_5f",
                "BM_FormatFixed_Position", 0);
     PrintRatio(r, "FormatFixed 5 decimals: fast vs reference", "BM_FormatFixed_Position_Reference",
@@ -423,6 +454,20 @@ void PrintPeak(const char* what, std::size_t peak, std::size_t input, std::size_
                 static_cast<double>(output) / 1e6, ratio, ratio <= 2.0 ? "met" : "NOT MET");
 }
 
+// The inputs as files, for timing or profiling the programs by hand.
+bool WriteInputs(const std::string& folder) {
+    const std::pair<const char*, const BenchInput&> inputs[] = {{"bench", Input()},
+                                                                {"map", MapInput()}};
+    for (const auto& [name, in] : inputs) {
+        const std::string path = folder + "/" + name;
+        if (!WriteFile(path + ".ipl", in.binary.data(), in.binary.size()) ||
+            !WriteFile(path + ".txt", in.listing_text.data(), in.listing_text.size()))
+            return false;
+        std::printf("%s.ipl, %s.txt\n", path.c_str(), path.c_str());
+    }
+    return true;
+}
+
 void PrintPeakMemory() {
     const BenchInput& in = Input();
     char dir[] = "/tmp/velmora-bench-XXXXXX";
@@ -459,13 +504,16 @@ int main(int argc, char** argv) {
     bool whole_process = true;
     bool whole_process_only = false;
     int process_runs = 7;
+    const char* inputs_folder = nullptr;
     // Our own flags go before Google Benchmark sees the rest.
     for (int i = 1; i < argc; ++i) {
         const bool skip_memory = std::strcmp(argv[i], "--velmora_skip_memory") == 0;
         const bool only_process = std::strcmp(argv[i], "--velmora_whole_process_only") == 0;
         const bool skip_process = std::strcmp(argv[i], "--velmora_skip_whole_process") == 0;
         const bool runs = std::strncmp(argv[i], "--velmora_process_runs=", 23) == 0;
-        if (!skip_memory && !only_process && !skip_process && !runs) continue;
+        const bool write_inputs = std::strncmp(argv[i], "--velmora_write_inputs=", 23) == 0;
+        if (!skip_memory && !only_process && !skip_process && !runs && !write_inputs) continue;
+        if (write_inputs) inputs_folder = argv[i] + 23;
         if (skip_memory) memory = false;
         if (skip_process) whole_process = false;
         if (runs) process_runs = std::max(1, std::atoi(argv[i] + 23));
@@ -474,15 +522,17 @@ int main(int argc, char** argv) {
         --argc;
         --i;
     }
+    if (inputs_folder != nullptr) return WriteInputs(inputs_folder) ? 0 : 1;
     if (whole_process_only) {
         PrintWholeProcess(process_runs);
         return 0;
     }
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    std::printf("Making the input...\n");
+    std::printf("Making the inputs...\n");
     std::fflush(stdout);
     Input();
+    MapInput();
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     PrintRatios(reporter);

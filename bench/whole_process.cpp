@@ -101,9 +101,54 @@ struct Row {
     std::string input;
     double input_bytes;
     double output_bytes;
-    double speed_target;
-    bool output_counts;  // the peak may hold the output too
+    double stdio_target;     // at least this many times quicker than the stdio yardstick
+    double charconv_target;  // and than the charconv one (0: none)
+    bool output_counts;      // the peak may hold the output too
 };
+
+struct Inputs {
+    const char* name;
+    const BenchInput& input;
+};
+
+const char* Verdict(bool met) { return met ? "met" : "NOT MET"; }
+
+// One row: each program in turn, `runs` times, so that all meet the same
+// machine.
+void PrintRow(const char* input_name, const Row& row, const std::string& output, int runs) {
+    std::vector<double> ours, stdio, charconv, peak;
+    bool ok = true;
+    for (int i = 0; i < runs; ++i) {
+        const ProcessRun a = Run({VELMORA_CLI_PATH, row.command, row.input, "-o", output});
+        const ProcessRun b = Run({VELMORA_YARDSTICK_PATH, row.command, row.input, output});
+        const ProcessRun c = Run({VELMORA_CHARCONV_YARDSTICK_PATH, row.command, row.input, output});
+        ok = ok && a.ok && b.ok && c.ok;
+        ours.push_back(a.seconds);
+        stdio.push_back(b.seconds);
+        charconv.push_back(c.seconds);
+        peak.push_back(a.peak_bytes);
+    }
+    if (!ok) {
+        std::printf("  %-8s %-10s a run failed\n", input_name, row.command);
+        return;
+    }
+    const double stdio_ratio = Median(stdio) / Median(ours);
+    const double charconv_ratio = Median(charconv) / Median(ours);
+    const double most_peak = *std::max_element(peak.begin(), peak.end());
+    const double bound = row.input_bytes + (row.output_counts ? row.output_bytes : 0) + 32 * kMiB;
+    std::printf("  %-8s %-10s %7.0f ms %7.0f ms %6.2f x (>= %.0f) %7.0f ms %6.2f x", input_name,
+                row.command, Median(ours) * 1e3, Median(stdio) * 1e3, stdio_ratio,
+                row.stdio_target, Median(charconv) * 1e3, charconv_ratio);
+    if (row.charconv_target > 0)
+        std::printf(" (>= %.1f)", row.charconv_target);
+    else
+        std::printf("         ");
+    const bool speed = stdio_ratio >= row.stdio_target &&
+                       (row.charconv_target == 0 || charconv_ratio >= row.charconv_target);
+    std::printf(" %6.1f MiB %6.1f MiB  speed %s, memory %s\n", most_peak / kMiB, bound / kMiB,
+                Verdict(speed), Verdict(most_peak <= bound));
+    std::fflush(stdout);
+}
 
 }  // namespace
 
@@ -115,53 +160,36 @@ int RunMeasuredChild(int argc, char** argv) {
 }
 
 void PrintWholeProcess(int runs) {
-    const BenchInput& in = Input();
     char dir[] = "/tmp/velmora-whole-XXXXXX";
     if (mkdtemp(dir) == nullptr) return;
     const std::string folder = dir;
     const std::string binary = folder + "/big.ipl";
     const std::string text = folder + "/big.txt";
     const std::string output = folder + "/out";
-    if (!WriteFile(binary, in.binary.data(), in.binary.size()) ||
-        !WriteFile(text, in.listing_text.data(), in.listing_text.size()))
-        return;
 
-    const Row rows[] = {
-        {"to-text", binary, static_cast<double>(in.binary.size()),
-         static_cast<double>(in.listing_text.size()), 6, false},
-        {"to-binary", text, static_cast<double>(in.listing_text.size()),
-         static_cast<double>(in.binary.size()), 3, true},
-    };
-    std::printf("\nWhole process: velmora-cli on a file beside the yardstick program doing the "
-                "same (snprintf / strtof, stdio),\nwall clock, medians of %d runs interleaved; "
-                "peak resident memory of the process:\n", runs);
-    std::printf("  %-10s %12s %12s %8s %8s   %10s %12s %8s\n", "command", "velmora-cli",
-                "yardstick", "ratio", "target", "peak", "bound", "");
-    for (const Row& row : rows) {
-        std::vector<double> ours, theirs, peak;
-        bool ok = true;
-        for (int i = 0; i < runs; ++i) {
-            const ProcessRun a = Run({VELMORA_CLI_PATH, row.command, row.input, "-o", output});
-            const ProcessRun b = Run({VELMORA_YARDSTICK_PATH, row.command, row.input, output});
-            ok = ok && a.ok && b.ok;
-            ours.push_back(a.seconds);
-            theirs.push_back(b.seconds);
-            peak.push_back(a.peak_bytes);
-        }
-        if (!ok) {
-            std::printf("  %-10s a run failed\n", row.command);
-            continue;
-        }
-        const double ratio = Median(theirs) / Median(ours);
-        const double most_peak = *std::max_element(peak.begin(), peak.end());
-        const double bound = row.input_bytes + (row.output_counts ? row.output_bytes : 0) + 32 * kMiB;
-        std::printf("  %-10s %9.1f ms %9.1f ms %7.2f x %6.0f x   %7.1f MiB %8.1f MiB  speed %s, "
-                    "memory %s\n",
-                    row.command, Median(ours) * 1e3, Median(theirs) * 1e3, ratio, row.speed_target,
-                    most_peak / kMiB, bound / kMiB, ratio >= row.speed_target ? "met" : "NOT MET",
-                    most_peak <= bound ? "met" : "NOT MET");
+    std::printf("\nWhole process: velmora-cli on a file beside two yardstick programs doing the "
+                "same, stdio (snprintf / strtof)\nand charconv (to_chars / from_chars, buffered "
+                "writes); wall clock, medians of %d runs interleaved; peak resident\nmemory of "
+                "velmora-cli against its bound (input + 32 MiB, to-binary + output). Inputs: "
+                "'bench' the benchmark's\nown values with their awkward ones, 'map' values as a "
+                "map has them.\n", runs);
+    std::printf("  %-8s %-10s %10s %10s %16s %10s %16s %10s %10s\n", "input", "command",
+                "velmora", "stdio", "ratio (target)", "charconv", "ratio (target)", "peak",
+                "bound");
+    const Inputs inputs[] = {{"bench", Input()}, {"map", MapInput()}};
+    for (const Inputs& each : inputs) {
+        const BenchInput& in = each.input;
+        if (!WriteFile(binary, in.binary.data(), in.binary.size()) ||
+            !WriteFile(text, in.listing_text.data(), in.listing_text.size()))
+            break;
+        const Row rows[] = {
+            {"to-text", binary, static_cast<double>(in.binary.size()),
+             static_cast<double>(in.listing_text.size()), 6, 0, false},
+            {"to-binary", text, static_cast<double>(in.listing_text.size()),
+             static_cast<double>(in.binary.size()), 3, 1.5, true},
+        };
+        for (const Row& row : rows) PrintRow(each.name, row, output, runs);
     }
-    std::printf("  (bound: input%s + 32 MiB)\n", " [+ output for to-binary]");
     std::remove(binary.c_str());
     std::remove(text.c_str());
     std::remove(output.c_str());

@@ -20,17 +20,7 @@ namespace {
 using velmora::bench::LineIs;
 using velmora::bench::NextField;
 using velmora::bench::NextLine;
-
-std::string ReadAll(const char* path) {
-    std::string bytes;
-    std::FILE* in = std::fopen(path, "rb");
-    if (in == nullptr) return bytes;
-    char chunk[1 << 16];
-    std::size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) bytes.append(chunk, got);
-    std::fclose(in);
-    return bytes;
-}
+using velmora::bench::ReadAll;
 
 std::uint32_t Word(const char* at) {
     std::uint32_t w;

@@ -171,7 +171,7 @@ void CheckDat(std::string_view text) {
         while (k < line.text.size() && !Blank(line.text[k])) ++k;
         const std::string keyword = line.text.substr(0, k);
         std::optional<game::ListedKind> kind;
-        for (const char* word : {"COLFILE", "TEXDICTION", "MODELFILE", "HIERFILE", "SPLASH"})
+        for (const char* word : {"COLFILE", "TEXDICTION", "MODELFILE", "HIERFILE"})
             if (SameWord(keyword, word)) kind = game::ListedKind::Other;
         if (SameWord(keyword, "IDE")) kind = game::ListedKind::Ide;
         if (SameWord(keyword, "IPL")) kind = game::ListedKind::TextIpl;

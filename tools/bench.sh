@@ -2,14 +2,17 @@
 # Builds the benchmarks in Release and runs them: each conversion and number
 # rule beside a plain snprintf/strtof converter, then the ratios (medians of
 # the repetitions) and each conversion's peak memory; then the table of the
-# conversions as whole processes (velmora-cli on a file against the yardstick
-# program, wall clock, medians of 7 interleaved runs, and peak memory).
+# conversions as whole processes (velmora-cli on both inputs against the stdio
+# and charconv yardstick programs, wall clock, medians of 7 interleaved runs,
+# and peak memory).
 # Arguments go to the benchmark program, e.g. --benchmark_filter=ParseReal or
 # --benchmark_repetitions=3; --velmora_skip_memory leaves out the memory part,
 # --velmora_skip_whole_process the whole-process table,
 # --velmora_whole_process_only runs only that table, --velmora_process_runs=N
-# sets its runs. Then the desktop program's Open of the same file against the conversion,
-# and its map window on that file;
+# sets its runs, --velmora_write_inputs=DIR only writes both inputs there
+# (bench.ipl/.txt, map.ipl/.txt) for timing or profiling by hand. Then the
+# desktop program's Open of the same file against the conversion, and its map
+# window on that file;
 # then img put and img list, whole process, on archives made for the run; last,
 # the LOD check over a game-sized set of archive and text IPLs, and the
 # game-folder check (check --game) over a game-sized folder beside it.

@@ -8,6 +8,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "io/same_file.h"
+#include "io/utf8_path.h"
+
 namespace velmora::cli {
 
 namespace {
@@ -80,6 +83,8 @@ void AddImgCommands(CLI::App& app, const Streams& streams, int& status) {
             }
             if (to_file->empty()) Fail("-o needs a name after it");
             if (to_text->names.size() != 1) Fail("-o takes one NAME; use -d DIR for several");
+            // The listing over the archive it comes from would lose the archive.
+            if (IsSameFile(FullPath(*to_file), FullPath(to_text->archive))) Fail(kOutputIsInputMessage);
             to_text->destination = *to_file == "-" ? Destination::StandardOutput : Destination::File;
             to_text->output = *to_file;
         });
@@ -88,6 +93,9 @@ void AddImgCommands(CLI::App& app, const Streams& streams, int& status) {
     to_text_command->add_option("--game", to_text->game_folder,
                                  "Name each instance's model as the IDE files of this game folder do")
         ->type_name("DIR");
+    to_text_command->add_flag("--exact", to_text->exact,
+                              "Write each real with the fewest decimals that read back to the same value, "
+                              "as to-text --exact does");
     given->first = to_text_command->add_option("-o", *to_file, "The output file (one NAME; - is standard output)")
                        ->type_name("OUTPUT");
     given->second =
@@ -105,13 +113,14 @@ void AddImgCommands(CLI::App& app, const Streams& streams, int& status) {
         ->required();
 
     auto to_binary = std::make_shared<ImgOptions>();
-    AddSubcommand(*img, "to-binary",
+    CLI::App* to_binary_command = AddSubcommand(*img, "to-binary",
                   "Convert each text IPL file as to-binary does and put the result into the\n"
                   "archive under the text file's name with the extension .ipl (lae2_stream3.txt\n"
                   "goes in as lae2_stream3.ipl); each is said on standard output",
-                  to_binary, streams, status, RunImgToBinary)
-        ->add_option("TEXT", to_binary->names, "Text IPL files")
-        ->required();
+                  to_binary, streams, status, RunImgToBinary);
+    to_binary_command->add_option("TEXT", to_binary->names, "Text IPL files")->required();
+    to_binary_command->add_flag("--as-game", to_binary->as_game,
+                                "Read each text IPL as the game does, as to-binary --as-game does");
 }
 
 }  // namespace velmora::cli

@@ -17,6 +17,8 @@ struct ImgOptions {
     std::string archive;
     std::vector<std::string> names;  // entries to read, or files to put in
     bool header = false;
+    bool exact = false;    // to-text: reals that read back to the same single
+    bool as_game = false;  // to-binary: text IPLs read as the game reads them
     Destination destination = Destination::Folder;
     std::string output;  // the folder, or the file (StandardOutput: "-")
     std::string game_folder;  // to-text --game: model names from this folder's IDE files

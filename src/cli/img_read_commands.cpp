@@ -187,8 +187,9 @@ int RunImgToText(const ImgOptions& options, const Streams& streams) {
     if (!options.game_folder.empty() &&
         !(model_names = ReadModelNamesOrReport(options.game_folder, streams.err)))
         return 1;
-    ListingOptions with_names;
-    if (model_names) with_names.model_names = *model_names;
+    ListingOptions listing_options;
+    listing_options.exact_reals = options.exact;
+    if (model_names) listing_options.model_names = *model_names;
     OpenArchive open;
     if (!Open(options, streams, open)) return 1;
     int status = 0;
@@ -213,7 +214,8 @@ int RunImgToText(const ImgOptions& options, const Streams& streams) {
             const std::string bytes = ReadEntry(*open.file, entry);
             Lines header_lines;
             Lines listing;
-            if (BinaryToListing(AsBytes(bytes), header_lines, listing, with_names) == BinaryVerdict::Rejected)
+            if (BinaryToListing(AsBytes(bytes), header_lines, listing, listing_options) ==
+                BinaryVerdict::Rejected)
                 throw Error(kNotBinaryIplMessage, ErrorKind::NotBinaryIpl);
             WriteOutput(options, img::Utf8Name(entry.name),
                         options.header ? JoinLines(header_lines) + JoinLines(listing) : JoinLines(listing),

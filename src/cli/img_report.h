@@ -18,9 +18,12 @@ inline std::string EntryPlace(const std::string& archive, const std::string& nam
     return archive + "/" + img::PrintableName(name);
 }
 
-// "PLACE: message" for the failure being handled or given.
+// "PLACE: message" for the failure being handled or given; "PLACE: line N:
+// message" for a text's line.
 inline void Report(std::FILE* err, const std::string& place, std::exception_ptr failure) {
-    const std::string line = place + ": " + DescribeFailure(failure).text + "\n";
+    const FailureMessage described = DescribeFailure(failure);
+    const std::string at = described.line > 0 ? "line " + std::to_string(described.line) + ": " : "";
+    const std::string line = place + ": " + at + described.text + "\n";
     std::fwrite(line.data(), 1, line.size(), err);
 }
 

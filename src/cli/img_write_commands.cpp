@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "convert/game_text_to_binary.h"
 #include "convert/listing_to_binary.h"
 #include "img/directory.h"
 #include "img/layout.h"
@@ -23,6 +24,7 @@
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
+#include "run_conversions.h"
 
 namespace velmora::cli {
 
@@ -34,15 +36,19 @@ enum class Conversion { None, TextToBinary };
 
 // The bytes that go in for one input. A file far too large for an entry is
 // refused before it is read.
-std::string EntryBytes(const std::string& input, Conversion conversion) {
+std::string EntryBytes(const std::string& input, Conversion conversion, const ImgOptions& options,
+                       const Streams& streams) {
     const std::string path = FullPath(input);
     std::error_code ec;
     if (conversion == Conversion::None && fs::is_regular_file(path, ec) &&
         img::SectorsFor(fs::file_size(path, ec)) > img::kMaxEntrySectors && !ec)
         throw Error(img::kEntryTooLargeMessage);
     std::string bytes = ReadWholeFile(path);
-    if (conversion == Conversion::TextToBinary) bytes = ListingToBinary(SplitLinesInPlace(std::move(bytes)));
-    return bytes;
+    if (conversion != Conversion::TextToBinary) return bytes;
+    // As to-binary converts a file, warnings of lines with more fields too.
+    const ExtraFieldsNote note = WarnOfExtraFields(streams.err, input);
+    if (options.as_game) return GameTextToBinary(bytes, note);
+    return ListingToBinary(SplitLinesInPlace(std::move(bytes)), note);
 }
 
 // The entry a file goes in as: put keeps the file's name; to-binary's text
@@ -84,10 +90,12 @@ int PutInto(const ImgOptions& options, const Streams& streams, Conversion conver
     std::vector<std::string> inputs;  // as given, beside each file
     for (const std::string& input : options.names) {
         try {
-            files.push_back({EntryName(input, conversion), EntryBytes(input, conversion)});
+            files.push_back({EntryName(input, conversion), EntryBytes(input, conversion, options, streams)});
             inputs.push_back(input);
         } catch (...) {
             Report(streams.err, input, std::current_exception());
+            if (conversion == Conversion::TextToBinary && !options.as_game)
+                HintIfGameText(streams.err, input, DescribeFailure(std::current_exception()));
             failed = true;
         }
     }

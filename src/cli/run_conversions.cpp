@@ -171,9 +171,10 @@ ExtraFieldsNote WarnOfExtraFields(std::FILE* err, const std::string& place) {
     };
 }
 
-void PrintGameTextHint(std::FILE* err, const std::string& place) {
+void HintIfGameText(std::FILE* err, const std::string& input, const FailureMessage& failure) {
+    if (!MayBeGameText(failure.text) || !GameReaderReads(input)) return;
     std::fprintf(err, "%s: this is a text IPL with other sections; --as-game reads it as the game does\n",
-                 place.c_str());
+                 input.c_str());
 }
 
 int RunConversions(const Options& options, std::FILE* out, std::FILE* err) {
@@ -195,9 +196,7 @@ int RunConversions(const Options& options, std::FILE* out, std::FILE* err) {
             failure = DescribeFailure(std::current_exception());
         }
         PrintFailure(err, input, failure);
-        if (options.command == Command::ToBinary && !options.as_game && MayBeGameText(failure.text) &&
-            GameReaderReads(input))
-            PrintGameTextHint(err, input);
+        if (options.command == Command::ToBinary && !options.as_game) HintIfGameText(err, input, failure);
         status = 1;
     }
     return status;

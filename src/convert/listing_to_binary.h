@@ -2,6 +2,7 @@
 
 // Text IPL lines -> the bytes of a binary IPL file.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,11 +49,21 @@ TSectionMarks FindSections(const Lines& lines);
 // and `note` hears of it.
 std::string ListingToBinary(const Lines& lines, const ExtraFieldsNote& note = {});
 
+// How the conversion from a text shares its work: blocks of about
+// `block_bytes` of text (whole lines), read on `threads` threads (0: one per
+// processor). Any choice gives the same bytes and the same failure; tests
+// choose small blocks.
+struct TextBlocks {
+    std::size_t block_bytes = std::size_t{4} << 20;
+    unsigned threads = 0;
+};
+
 // The same conversion straight from a text file's bytes (up to the first
 // NUL, cut into lines by the line rules without copying them), handed to
 // `out` in blocks of a few MiB as the records are made: the header first,
 // then the records. Fails as ListingToBinary does; blocks already handed out
 // are then no file, and the caller drops them.
-void ListingTextToBinary(std::string_view text, ByteSink& out, const ExtraFieldsNote& note = {});
+void ListingTextToBinary(std::string_view text, ByteSink& out, const ExtraFieldsNote& note = {},
+                         const TextBlocks& blocks = {});
 
 }  // namespace velmora

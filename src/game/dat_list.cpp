@@ -16,7 +16,8 @@ constexpr KeywordRule kKeywords[] = {
     {"IDE", ListedKind::Ide, false},        {"IPL", ListedKind::TextIpl, false},
     {"IMG", ListedKind::Archive, false},    {"COLFILE", ListedKind::Other, true},
     {"TEXDICTION", ListedKind::Other, false}, {"MODELFILE", ListedKind::Other, false},
-    {"HIERFILE", ListedKind::Other, false}, {"SPLASH", ListedKind::Other, false},
+    {"HIERFILE", ListedKind::Other, false},
+    // SPLASH names a texture inside a dictionary, not a file: never looked for.
 };
 
 constexpr bool IsBlank(char c) noexcept {

@@ -9,7 +9,7 @@
 //   "ipl data\maps\la\lae2.ipl"      -> TextIpl
 //   "IMG MODELS\CUTSCENE.IMG"        -> Archive
 //   "COLFILE 0 MODELS\COLL\W.COL"    -> Other, "MODELS\COLL\W.COL" (the number is a zone)
-//   "EXIT"                           -> nothing (names no file)
+//   "EXIT", "SPLASH LOADSC0"         -> nothing (name no file: a splash is a texture)
 //   "IDE"                            -> finding "line N: IDE line without a file: the game has nothing to load"
 //   "SPLINE foo"                     -> nothing (unknown keyword)
 
@@ -28,7 +28,7 @@ enum class ListedKind {
     Ide,      // "IDE": model definitions
     TextIpl,  // "IPL": a text IPL
     Archive,  // "IMG", and the two archives always read
-    Other,    // COLFILE, TEXDICTION, MODELFILE, HIERFILE, SPLASH, ...: only found
+    Other,    // COLFILE, TEXDICTION, MODELFILE, HIERFILE: only found
 };
 
 struct DatLine {

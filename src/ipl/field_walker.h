@@ -67,16 +67,39 @@ public:
             while (p_ < end_ && !IsBlank(*p_) && *p_ != kFieldDelimiter) ++p_;
             field = {Span(begin, p_), false};
         }
+        PastField();
+        return true;
+    }
+
+    // For a reader that reads the next field where it stands: where it
+    // begins when it is unquoted (and not the empty last field), else null.
+    const char* PlainFieldBegin() const noexcept {
+        return empty_last_ || p_ == end_ || *p_ == kFieldQuote ? nullptr : p_;
+    }
+    const char* LineEnd() const noexcept { return end_; }
+
+    // When the plain field ends at `at` (`at` is the line's end, a blank or
+    // a comma), steps past it as Next would have and returns true; else
+    // changes nothing. The bytes from PlainFieldBegin() to `at` must hold no
+    // blank and no comma.
+    bool EndPlainFieldAt(const char* at) noexcept {
+        if (at != end_ && !IsBlank(*at) && *at != kFieldDelimiter) return false;
+        p_ = at;
+        PastField();
+        return true;
+    }
+
+private:
+    // The blanks after a field, and its comma with the blanks after that.
+    void PastField() noexcept {
         SkipBlanks();
         if (p_ < end_ && *p_ == kFieldDelimiter) {
             empty_last_ = p_ + 1 == end_;
             ++p_;
             SkipBlanks();
         }
-        return true;
     }
 
-private:
     static std::string_view Span(const char* begin, const char* end) noexcept {
         return std::string_view(begin, static_cast<std::size_t>(end - begin));
     }

@@ -16,12 +16,52 @@
 // it pays off inside the record-line reader, which also skips splitting and
 // replacing into buffers.
 
+#include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+#include "ipl/digit_run.h"
+#include "ipl/extended.h"
+#include "ipl/powers_of_ten.h"
 
 namespace velmora {
 
 // False, with `value` untouched, for any text outside the shape above, valid
 // or not: the step-by-step reader then decides.
 bool ParseRealFast(std::string_view text, char decimal_separator, long double& value) noexcept;
+
+// The same shape without the spaces, read where it begins in a longer text,
+// for a reader that finds the end of its field itself: [sign] digits
+// [separator digits] from `p`. The first byte after it, with `value` set;
+// null when no such number of at most 19 digits starts at `p`. ParseRealFast
+// is this between spaces.
+//
+//   ParseRealFastPrefix("-20.25000, 13", '.', v) -> ", 13", v = -20.25
+//   ParseRealFastPrefix("1e5", '.', v)           -> "e5", v = 1
+inline const char* ParseRealFastPrefix(const char* p, const char* end, char decimal_separator,
+                                       long double& value) noexcept {
+    constexpr int kMaxExactDigits = 19;  // 10^19 - 1 < 2^64
+    bool negative = false;
+    if (p < end && (*p == '+' || *p == '-')) {
+        negative = *p == '-';
+        ++p;
+    }
+    std::uint64_t m = 0;
+    int digits = 0;
+    p = ReadDigitRun(p, end, m, digits, kMaxExactDigits);
+    const int integer_digits = digits;
+    bool separator = false;
+    if (digits <= kMaxExactDigits && p < end && *p == decimal_separator) {
+        separator = true;
+        p = ReadDigitRun(p + 1, end, m, digits, kMaxExactDigits);
+    }
+    if (digits > kMaxExactDigits || (integer_digits == 0 && !separator)) return nullptr;
+
+    const int fraction_digits = digits - integer_digits;
+    long double v = static_cast<long double>(m);  // exact: m < 2^64
+    if (fraction_digits > 0) v = v / kPowersOfTen[static_cast<std::size_t>(fraction_digits)];
+    value = negative ? -v : v;
+    return p;
+}
 
 }  // namespace velmora

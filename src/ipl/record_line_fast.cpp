@@ -5,6 +5,7 @@
 
 #include "field_walker.h"
 #include "ipl/extended.h"
+#include "ipl/parse_integer_fast.h"
 #include "ipl/parse_real_fast.h"
 #include "ipl/record_table.h"
 #include "ipl/stored_real.h"
@@ -35,33 +36,84 @@ bool ReadRealStepByStep(std::string_view field, long double& value) noexcept {
     return true;
 }
 
+// The usual field, plain digits, read where it stands in one pass and
+// stored as its kind stores it; the walker then stands after it. False, with
+// the walker unmoved, for any other field: the field is then found first and
+// read as below. Reading the field found is reading it in place, since a
+// plain field ends at the first blank or comma. (The value stays in the x87
+// unit from reading to storing: passing an extended real through memory
+// costs more than the division.)
+bool ReadPlainReal(FieldWalker& walker, FieldKind kind, std::uint32_t& stored) noexcept {
+    const char* const begin = walker.PlainFieldBegin();
+    if (begin == nullptr) return false;
+    long double value;
+    const char* const after = ParseRealFastPrefix(begin, walker.LineEnd(), kFieldSeparator, value);
+    if (after == nullptr) return false;
+    const std::optional<std::uint32_t> bits = StoredReal(kind, value);
+    if (!bits || !walker.EndPlainFieldAt(after)) return false;
+    stored = *bits;
+    return true;
+}
+
+bool ReadPlainInteger(FieldWalker& walker, std::int32_t& value) noexcept {
+    const char* const begin = walker.PlainFieldBegin();
+    if (begin == nullptr) return false;
+    std::int32_t read;
+    const char* const after = ReadIntegerFastPrefix(begin, walker.LineEnd(), read);
+    if (after == nullptr || !walker.EndPlainFieldAt(after)) return false;
+    value = read;
+    return true;
+}
+
+// The field where the walker stands, found whole; false when it is missing
+// or is a quoted field with a doubled mark inside (its bytes are then not
+// what the field holds).
+bool NextField(FieldWalker& walker, std::string_view& bytes) noexcept {
+    RawField field;
+    if (!walker.Next(field)) return false;
+    // A quoted field without a doubled mark is its bytes as they stand.
+    if (field.quoted && field.bytes.find(kFieldQuote) != std::string_view::npos) return false;
+    bytes = field.bytes;
+    return true;
+}
+
 template <typename Record>
 bool ReadLineFast(std::string_view line, Record& record, bool& more_fields) noexcept {
     constexpr auto& table = FieldsOf<Record>();
     FieldWalker walker(line);
-    RawField field;
     Record r;
     for (const RecordField<Record>& spec : table) {
-        if (!walker.Next(field)) return false;
-        if (spec.kind == FieldKind::Dummy) continue;  // never read
-        // A quoted field without a doubled mark is its bytes as they stand.
-        if (field.quoted && field.bytes.find(kFieldQuote) != std::string_view::npos) return false;
-        if (IsRealKind(spec.kind)) {
-            long double value;
-            if (!ParseRealFast(field.bytes, kFieldSeparator, value) &&
-                !ReadRealStepByStep(field.bytes, value))
-                return false;
-            const std::optional<std::uint32_t> bits = StoredReal(spec.kind, value);
-            if (!bits) return false;
-            r.*spec.member = *bits;
+        std::string_view bytes;
+        if (spec.kind == FieldKind::Dummy) {
+            RawField never_read;
+            if (!walker.Next(never_read)) return false;
+        } else if (IsRealKind(spec.kind)) {
+            std::uint32_t stored;
+            if (!ReadPlainReal(walker, spec.kind, stored)) {
+                long double value;
+                if (!NextField(walker, bytes)) return false;
+                if (!ParseRealFast(bytes, kFieldSeparator, value) &&
+                    !ReadRealStepByStep(bytes, value))
+                    return false;
+                const std::optional<std::uint32_t> bits = StoredReal(spec.kind, value);
+                if (!bits) return false;
+                stored = *bits;
+            }
+            r.*spec.member = stored;
         } else {
-            const std::optional<std::int32_t> value = ReadInteger(field.bytes);
-            if (!value) return false;
-            r.*spec.member = static_cast<std::uint32_t>(*value);
+            std::int32_t value;
+            if (!ReadPlainInteger(walker, value)) {
+                if (!NextField(walker, bytes)) return false;
+                const std::optional<std::int32_t> read = ReadInteger(bytes);
+                if (!read) return false;
+                value = *read;
+            }
+            r.*spec.member = static_cast<std::uint32_t>(value);
         }
     }
     record = r;
-    more_fields = walker.Next(field);
+    RawField beyond;
+    more_fields = walker.Next(beyond);
     return true;
 }
 

@@ -385,9 +385,13 @@ TEST_F(ImgCompanion, PutChangesNothingWhenAnyInputFails) {
         {"entry beyond 65,535 sectors", "put gta3.img big.ipl good.ipl", "big.ipl: Entry larger than 65,535 sectors.\n"},
         {"two inputs of one name", "put gta3.img x/a.ipl good.ipl y/A.IPL",
          "y/A.IPL: Another input goes in under the same name.\n"},
-        {"a text without sections", "to-binary gta3.img none.txt", "none.txt: Error on compiling\n"},
+        // Only a "cars" section: --as-game would read it, and the hint says so.
+        {"a text without sections", "to-binary gta3.img none.txt",
+         "none.txt: Error on compiling\n"
+         "none.txt: this is a text IPL with other sections; --as-game reads it as the game does\n"},
         {"a text that does not convert", "to-binary gta3.img bad.txt none.txt",
-         "bad.txt: List index out of bounds (4)\nnone.txt: Error on compiling\n"},
+         "bad.txt: line 2: List index out of bounds (4)\nnone.txt: Error on compiling\n"
+         "none.txt: this is a text IPL with other sections; --as-game reads it as the game does\n"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -548,6 +552,53 @@ TEST_F(ImgCompanion, AModdersRoundTrip) {
     EXPECT_EQ(back.status, 0);
     EXPECT_EQ(back.out, text);
     EXPECT_EQ(EntriesOf(ReadFile(dir_ / "gta3.img"))[0].bytes, Padded(std::string(3000, 'm')));
+}
+
+// The conversions' options and messages are the same inside an archive:
+// --exact brings untouched records back byte for byte, --as-game reads a
+// text as the game does, lines are named, and a listing never replaces the
+// archive it comes from.
+TEST_F(ImgCompanion, ExactAsGameAndLinesAsForFiles) {
+    const std::vector<std::uint8_t> bytes = testing::WellFormed({SampleInst()}, {SampleCar()}).Bytes();
+    const std::string stream(bytes.begin(), bytes.end());
+    ImgBuilder img;
+    img.Add("lae2_stream3.ipl", stream);
+    img.Add("model.dff", std::string(3000, 'm'));
+    WriteFile(dir_ / "gta3.img", img.Bytes());
+    const std::string archive = ReadFile(dir_ / "gta3.img");
+
+    Result r = Run("img to-text gta3.img lae2_stream3.ipl -o gta3.img");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "velmora-cli: The output would replace the input itself");
+    EXPECT_EQ(ReadFile(dir_ / "gta3.img"), archive);
+
+    fs::create_directory(dir_ / "edit");
+    ASSERT_EQ(Run("img to-text --exact gta3.img lae2_stream3.ipl -o edit/lae2_stream3.ipl").status, 0);
+    EXPECT_NE(ReadFile(dir_ / "edit/lae2_stream3.ipl").find("0.70710677, 0.70710677"), std::string::npos);
+    r = Run("img to-binary gta3.img edit/lae2_stream3.ipl");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(EntriesOf(ReadFile(dir_ / "gta3.img"))[0].bytes, Padded(stream));
+
+    // As a map editor writes it: in another order, with a section the game
+    // skips; the records' lines are those of the exact listing.
+    const std::string exact = ReadFile(dir_ / "edit/lae2_stream3.ipl");  // inst, one line, end, cars, one line, end
+    const std::size_t inst_from = exact.find('\n') + 1;
+    const std::string inst_line = exact.substr(inst_from, exact.find('\r', inst_from) - inst_from);
+    const std::size_t car_from = exact.find("cars\r\n") + 6;
+    const std::string car_line = exact.substr(car_from, exact.find('\r', car_from) - car_from);
+    WriteFile(dir_ / "edit/lae2_stream3.ipl", "cars\r\n" + car_line + "\r\nend\r\npick\r\n1, 2, 3, 4\r\nend\r\n"
+                                              "# moved\r\nINST\r\n" + inst_line + ", 9\r\nend\r\n");
+    const std::string before = ReadFile(dir_ / "gta3.img");
+    r = Run("img to-binary gta3.img edit/lae2_stream3.ipl");
+    EXPECT_EQ(r.status, 1);
+    // No "inst" line as the listing wants it ("INST" is another word there).
+    EXPECT_EQ(r.err, "edit/lae2_stream3.ipl: Error on compiling\n"
+                     "edit/lae2_stream3.ipl: this is a text IPL with other sections; --as-game reads it as the game does\n");
+    EXPECT_EQ(ReadFile(dir_ / "gta3.img"), before);
+    r = Run("img to-binary --as-game gta3.img edit/lae2_stream3.ipl");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "edit/lae2_stream3.ipl: line 9: warning: 12 fields; only the first 11 are read (a decimal comma?)\n");
+    EXPECT_EQ(EntriesOf(ReadFile(dir_ / "gta3.img"))[0].bytes, Padded(stream));
 }
 
 }  // namespace

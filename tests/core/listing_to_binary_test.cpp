@@ -215,6 +215,81 @@ TEST(ListingTextToBinary, HandsOutBlocksOfAFewMiB) {
     }
 }
 
+// The text is read in blocks of whole lines on several threads. However it
+// is cut and shared, the bytes are those of its lines read one after the
+// other, and a text that fails gives the failure of its first failing line.
+TEST(ListingTextToBinary, AnyBlocksAndThreadsGiveTheLinesOutcome) {
+    const std::string inst = kInstLine;
+    const std::string car = kCarLine;
+    auto many = [](const std::string& line, int n, const char* brk) {
+        std::string text;
+        for (int i = 0; i < n; ++i) text += line + brk;
+        return text;
+    };
+    const struct {
+        const char* name;
+        std::string text;
+    } rows[] = {
+        {"records in many blocks", "inst\r\n" + many(inst, 40, "\r\n") + "end\r\ncars\r\n" +
+                                       many(car, 30, "\r\n") + "end\r\n"},
+        {"every kind of break", "# x\n\rinst\r" + many(inst, 9, "\n") + many(inst, 9, "\r") +
+                                    many(inst, 9, "\n\r") + "end\r\n\r\ncars\n" + car + "\r\n" +
+                                    car + "\rend"},
+        {"markers given again", "end\ninst\n" + many(inst, 5, "\n") + "inst\n" + many(inst, 5, "\n") +
+                                    "end\nend\n# between\ncars\n" + many(car, 5, "\n") + "end\ncars\n" +
+                                    many(car, 5, "\n") + "end\nend\ntail\n"},
+        {"a nul ends the text", "inst\n" + many(inst, 20, "\n") + "end\ncars\n" + many(car, 20, "\n") +
+                                    "end\n" + std::string(1, '\0') + "end\n" + car + "\nend\n"},
+        {"a nul within a line", "inst\n" + many(inst, 20, "\n") + "end\ncars\n" + car + "\nend" +
+                                    std::string(1, '\0') + "x\ncars\nend\n"},
+        {"the first failing line is reported", "inst\n" + many(inst, 30, "\n") + InstWith(3, "1.5x") +
+                                                   "\n" + many(inst, 30, "\n") + InstWith(10, "lod") +
+                                                   "\n" + many(inst, 30, "\n") + "end\ncars\nend\n"},
+        {"a failing car after the instances", "inst\n" + many(inst, 40, "\n") + "end\ncars\n" +
+                                                  many(car, 10, "\n") + "1, 2\n" +
+                                                  many(car, 10, "\n") + InstWith(0, "x") + "\nend\n"},
+        {"lines after the last end are not read", "inst\nend\ncars\n" + many(car, 20, "\n") + "end\n" +
+                                                      many("not a car", 50, "\n")},
+        {"sections out of order", "cars\n" + many(car, 10, "\n") + "end\ninst\n" +
+                                      many(inst, 10, "\n") + "end\n"},
+        {"no sections", many(inst, 50, "\n")},
+        {"no text", ""},
+    };
+    const std::size_t block_sizes[] = {1, 2, 3, 7, 64, 1000, std::size_t{4} << 20};
+    const unsigned threads[] = {1, 2, 3};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string expected_bytes;
+        std::string expected_failure;
+        std::int64_t expected_line = 0;
+        try {
+            expected_bytes = ListingToBinary(SplitLines(row.text));
+        } catch (const Error& e) {
+            expected_failure = e.what();
+            expected_line = e.line();
+        }
+        for (const std::size_t bytes : block_sizes) {
+            for (const unsigned n : threads) {
+                SCOPED_TRACE(::testing::Message() << "blocks of " << bytes << ", " << n << " threads");
+                Collect out;
+                std::string failure;
+                std::int64_t line = 0;
+                try {
+                    ListingTextToBinary(row.text, out, {}, TextBlocks{bytes, n});
+                } catch (const Error& e) {
+                    failure = e.what();
+                    line = e.line();
+                }
+                EXPECT_EQ(failure, expected_failure);
+                EXPECT_EQ(line, expected_line);
+                if (expected_failure.empty()) {
+                    EXPECT_EQ(Hex(out.bytes), Hex(expected_bytes));
+                }
+            }
+        }
+    }
+}
+
 // ---------------------------------------------------------------- sections
 
 TEST(FindSections, TheLastMatchWins) {

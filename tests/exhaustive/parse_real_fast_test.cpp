@@ -163,6 +163,41 @@ TEST(SUITE(FastParseReal), TakesTheListingsTextsAndLeavesTheRest) {
     }
 }
 
+TEST(SUITE(FastParseReal), FindsTheEndOfADigitRunBesideEveryByte) {
+    // Digits are read eight bytes at a time: every byte value, at every
+    // place in the eight, after the digits and before more of them, must end
+    // the run exactly where a byte-by-byte reading ends it.
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte >= '0' && byte <= '9') continue;
+        for (int before = 0; before <= 20; ++before) {
+            std::string text(static_cast<std::size_t>(before), '7');
+            text.push_back(static_cast<char>(byte));
+            text.append("9876543210");
+            SCOPED_TRACE(::testing::Message() << "byte " << byte << " after " << before);
+            long double fast = 0;
+            const char* const after =
+                ParseRealFastPrefix(text.data(), text.data() + text.size(), ',', fast);
+            if (byte == ',' && before <= 19) {  // the separator: the digits after it count too
+                ASSERT_EQ(after, before + 10 <= 19 ? text.data() + text.size() : nullptr);
+                continue;
+            }
+            if (before == 0 && (byte == '+' || byte == '-')) {  // a sign, then the digits
+                EXPECT_EQ(after, text.data() + text.size());
+                continue;
+            }
+            if (before == 0 || before > 19) {
+                EXPECT_EQ(after, nullptr);
+                continue;
+            }
+            ASSERT_EQ(after, text.data() + before);
+            const std::optional<long double> steps =
+                ReadReal(std::string_view(text).substr(0, static_cast<std::size_t>(before)), ',');
+            ASSERT_TRUE(steps.has_value());
+            EXPECT_TRUE(SameBits(fast, *steps));
+        }
+    }
+}
+
 // --- Whole record lines -----------------------------------------------------
 
 struct LineState {
@@ -275,6 +310,15 @@ TEST(SUITE(FastRecordLines), LeaveEveryUnusualLineToTheSteps) {
         {"3000, dummy, 0, 1.5.0, 2, 3, 4, 5, 6, 7, 8", false},      // no number
         {"3000, dummy, 0, 1,5, 2, 3, 4, 5, 6, 7, 8", true},         // the comma splits: 1 and 5
         {"4294967295, dummy, 0, 1, 2, 3, 4, 5, 6, 7, 8", false},    // beyond the integers
+        {"3000, dummy, 0, 1, 2, 3, 4, 5, 6, 7, 2147483647", true},   // the largest integer
+        {"3000, dummy, 0, 1, 2, 3, 4, 5, 6, 7, 2147483648", false},
+        {"-2147483648, dummy, 0, 1, 2, 3, 4, 5, 6, 7, 8", true},     // the least
+        {"-2147483649, dummy, 0, 1, 2, 3, 4, 5, 6, 7, 8", false},
+        {"00000000000000000003000, dummy, 0, 1, 2, 3, 4, 5, 6, 7, 8", true},  // 23 digits, step by step
+        {"3000, dummy, 0, 0000000000000000001234.5, 2, 3, 4, 5, 6, 7, 8", true},
+        {"3000, dummy, 0, 12345678901234567.89, 2, 3, 4, 5, 6, 7, 8", true},  // 19 digits
+        {"3000, dummy, 0x10, 1, 2, 3, 4, 5, 6, 7, 8", true},          // hexadecimal after a "0"
+        {"3000, dummy, 0, 1, 2, 3, 4, 5, 6, 7, -", false},
         {"$BB8, dummy, 0, 1, 2, 3, 4, 5, 6, 7, 8", true},           // hexadecimal, as the rule reads it
         {"3000, dummy, 0, 1e39, 2, 3, 4, 5, 6, 7, 8", false},
         {"3000, dummy, 0, 400000000000000000000000000000000000000, 2, 3, 4, 5, 6, 7, 8", false},

@@ -57,7 +57,7 @@ const DatRow kDatLines[] = {
     {"Texdiction",        "TEXDICTION MODELS\\MISC.TXD",      ListedKind::Other,   "MODELS\\MISC.TXD", ""},
     {"Modelfile",         "MODELFILE MODELS\\GENERIC.DFF",    ListedKind::Other,   "MODELS\\GENERIC.DFF", ""},
     {"Hierfile",          "HIERFILE MODELS\\H.DFF",           ListedKind::Other,   "MODELS\\H.DFF", ""},
-    {"Splash",            "SPLASH LOADSC0",                   ListedKind::Other,   "LOADSC0", ""},
+    {"SplashNamesATexture", "SPLASH LOADSC0",                 ListedKind::Other,   "", ""},
     {"ExitNamesNothing",  "EXIT",                             ListedKind::Other,   "", ""},
     {"UnknownKeyword",    "SPLINE DATA\\PATHS.DAT",           ListedKind::Other,   "", ""},
     {"Comment",           "# IDE DATA\\OLD.IDE",              ListedKind::Other,   "", ""},
