@@ -39,12 +39,20 @@ std::string SiblingName(const std::string& path, std::random_device& random) {
 }
 
 // A name beside `path` that no other file has yet, created for writing.
-int CreateSibling(const std::string& path, std::string& sibling) {
+int CreateSibling(const std::string& path, std::string& sibling, io_detail::TemporaryName& kept) {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         sibling = SiblingName(path, random);
+        // Known before it exists, so an interruption right after removes it.
+        kept.Keep(sibling);
         const int handle = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (handle >= 0 || errno != EEXIST) return handle;
+        if (handle >= 0) return handle;
+        const int error = errno;
+        kept.Forget();
+        if (error != EEXIST) {
+            errno = error;
+            return -1;
+        }
     }
     errno = EEXIST;
     return -1;
@@ -143,9 +151,8 @@ ReplacingFile::ReplacingFile(const std::string& path) : path_(path), target_(pat
     anonymous_ = handle_ >= 0;
     if (anonymous_) return;
     // A named one then; its reason is the one to give when that fails too.
-    handle_ = CreateSibling(target_, sibling_);
+    handle_ = CreateSibling(target_, sibling_, sibling_kept_);
     if (handle_ < 0) io_detail::ThrowCannot("create", path, errno);
-    sibling_kept_.Keep(sibling_);
 }
 
 ReplacingFile::~ReplacingFile() {
