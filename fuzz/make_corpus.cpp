@@ -3,7 +3,7 @@
 //
 //   velmora_make_corpus fuzz/corpus
 //
-// makes fuzz/corpus/{binary_to_listing,listing_to_binary,text_rules,img_directory,game_files}/.
+// makes fuzz/corpus/{binary_to_listing,listing_to_binary,text_rules,img_directory,game_files,archive_model}/.
 
 #include <bit>
 #include <cstdint>
@@ -246,6 +246,18 @@ std::vector<Seed> GameSeeds() {
     return s;
 }
 
+// Choices for fuzz_archive_model: each byte steers the archive and the puts.
+std::vector<Seed> ModelSeeds() {
+    std::vector<Seed> s;
+    s.push_back({"three-entries-two-puts", std::string("\x03\x00\x06\x00\x01\x00\x00\x01\x02\x00\x01\x00"
+                                                        "\x02\x00\x00\x03\x00\x01\x00\x04\x00\x01\x00\x02\x00\x01"
+                                                        "\x00\x03\x00\x05\x00\x01\x01\x03\x00",
+                                                        35)});
+    s.push_back({"many", std::string(256, '\x05')});
+    s.push_back({"mixed", std::string("\x08\x00\x0c\x00" "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", 66)});
+    return s;
+}
+
 void WriteAll(const fs::path& dir, const std::vector<Seed>& seeds) {
     fs::create_directories(dir);
     for (const auto& seed : seeds) std::ofstream(dir / seed.name, std::ios::binary) << seed.bytes;
@@ -264,5 +276,6 @@ int main(int argc, char** argv) {
     WriteAll(root / "text_rules", LineSeeds());
     WriteAll(root / "img_directory", ArchiveSeeds());
     WriteAll(root / "game_files", GameSeeds());
+    WriteAll(root / "archive_model", ModelSeeds());
     return 0;
 }

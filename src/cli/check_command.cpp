@@ -99,14 +99,18 @@ void LoadArchive(const InputFile& archive, const std::string& input, const Strea
 void Load(const std::string& input, const Streams& streams, Loaded& loaded) {
     try {
         const std::string path = FullPath(input);
+        std::string bytes;
         {
             const InputFile file(path);
             if (LooksLikeArchive(file, input)) {
                 LoadArchive(file, input, streams, loaded);
                 return;
             }
+            // A pipe can be read only once: its bytes are already here.
+            if (file.in_memory()) bytes = file.ReadAt(0, static_cast<std::size_t>(file.size()));
         }
-        loaded.ipls.push_back({input, Utf8FromPath(PathFromUtf8(input).filename()), ReadWholeFile(path)});
+        if (bytes.empty()) bytes = ReadWholeFile(path);
+        loaded.ipls.push_back({input, Utf8FromPath(PathFromUtf8(input).filename()), std::move(bytes)});
     } catch (...) {
         ReportUnreadable(streams, input);
         loaded.any_unreadable = true;

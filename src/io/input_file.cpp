@@ -28,7 +28,32 @@ InputFile::InputFile(const std::string& path) : path_(path) {
         ::close(handle_);
         io_detail::ThrowCannot("open", path, EISDIR);
     }
-    size_ = S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
+    if (S_ISREG(info.st_mode)) {
+        size_ = static_cast<std::uint64_t>(info.st_size);
+        return;
+    }
+    // A pipe, a socket, a terminal: read from the front once, or never.
+    try {
+        char chunk[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(handle_, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) io_detail::ThrowReadError();
+            if (n == 0) break;
+            bytes_.append(chunk, static_cast<std::size_t>(n));
+        }
+    } catch (const std::bad_alloc&) {
+        ::close(handle_);
+        io_detail::ThrowOutOfMemory();
+    } catch (const std::length_error&) {
+        ::close(handle_);
+        io_detail::ThrowOutOfMemory();
+    } catch (...) {
+        ::close(handle_);
+        throw;
+    }
+    in_memory_ = true;
+    size_ = bytes_.size();
 }
 
 InputFile::~InputFile() {
@@ -36,6 +61,10 @@ InputFile::~InputFile() {
 }
 
 std::string InputFile::ReadAt(std::uint64_t offset, std::size_t count) const {
+    if (in_memory_) {
+        if (offset >= bytes_.size()) return {};
+        return bytes_.substr(static_cast<std::size_t>(offset), count);
+    }
     std::string bytes;
     try {
         bytes.resize(count);

@@ -2,6 +2,9 @@
 
 // A file opened for reading at any place, for inputs that are never read
 // whole (an archive of a gigabyte whose directory is all that is needed).
+// A pipe or another input that cannot be read at a place (`check <(cat
+// lae2.ipl)`, /dev/stdin) is read whole when it is opened, so every reader
+// meets the same bytes.
 
 #include <cstdint>
 #include <string>
@@ -27,9 +30,13 @@ public:
 
     // The system's handle (a file descriptor), for copying between files.
     int handle() const noexcept { return handle_; }
+    // True for a pipe read whole when opened: its handle has nothing left.
+    bool in_memory() const noexcept { return in_memory_; }
 
 private:
     std::string path_;
+    std::string bytes_;  // a pipe's bytes
+    bool in_memory_ = false;
     int handle_ = -1;
     std::uint64_t size_ = 0;
 };

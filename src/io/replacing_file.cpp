@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "file_errors.h"
+#include "ipl/error.h"
 
 namespace velmora {
 
@@ -37,12 +39,20 @@ std::string SiblingName(const std::string& path, std::random_device& random) {
 }
 
 // A name beside `path` that no other file has yet, created for writing.
-int CreateSibling(const std::string& path, std::string& sibling) {
+int CreateSibling(const std::string& path, std::string& sibling, io_detail::TemporaryName& kept) {
     std::random_device random;
     for (int attempt = 0; attempt < 100; ++attempt) {
         sibling = SiblingName(path, random);
+        // Known before it exists, so an interruption right after removes it.
+        kept.Keep(sibling);
         const int handle = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (handle >= 0 || errno != EEXIST) return handle;
+        if (handle >= 0) return handle;
+        const int error = errno;
+        kept.Forget();
+        if (error != EEXIST) {
+            errno = error;
+            return -1;
+        }
     }
     errno = EEXIST;
     return -1;
@@ -88,9 +98,9 @@ int LinkAnonymous(int handle, const std::string& path, std::string& sibling,
     return EEXIST;
 }
 
-bool WriteAll(int handle, const char* data, std::size_t size) {
+bool WriteAll(const ReplacingFileCalls& calls, int handle, const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t n = ::write(handle, data, size);
+        const long n = calls.write(handle, data, size);
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) errno = ENOSPC;  // a regular file takes nothing only when full
         if (n <= 0) return false;
@@ -101,6 +111,20 @@ bool WriteAll(int handle, const char* data, std::size_t size) {
 }
 
 }  // namespace
+
+ReplacingFileCalls ReplacingFileCalls::System() {
+    return {
+        [](int handle, const char* data, std::size_t size) -> long { return ::write(handle, data, size); },
+        [](int handle) { return ::fsync(handle); },
+        [](int handle) { return ::close(handle); },
+        [](const char* from, const char* to) { return ::rename(from, to); },
+    };
+}
+
+ReplacingFile::ReplacingFile(const std::string& path, ReplacingFileCalls calls)
+    : ReplacingFile(path) {
+    calls_ = std::move(calls);
+}
 
 ReplacingFile::ReplacingFile(const std::string& path) : path_(path), target_(path) {
     // Write where a link points, so the link itself stays a link.
@@ -114,6 +138,11 @@ ReplacingFile::ReplacingFile(const std::string& path) : path_(path), target_(pat
     struct stat old_info {};
     replacing_ = ::stat(target_.c_str(), &old_info) == 0;
     old_mode_ = old_info.st_mode & 07777;
+    // A pipe, a terminal or a device (`-o /dev/stdout`, an archive read from
+    // a pipe) cannot be replaced by a file; the rename would put one in the
+    // place of the link or device itself.
+    if (replacing_ && !S_ISREG(old_info.st_mode))
+        throw Error("Cannot create file \"" + path + "\". " + kNotRegularFileReason);
     // The rename would replace a file we may not write to.
     if (replacing_ && ::access(target_.c_str(), W_OK) != 0)
         io_detail::ThrowCannot("create", path, errno);
@@ -122,23 +151,26 @@ ReplacingFile::ReplacingFile(const std::string& path) : path_(path), target_(pat
     anonymous_ = handle_ >= 0;
     if (anonymous_) return;
     // A named one then; its reason is the one to give when that fails too.
-    handle_ = CreateSibling(target_, sibling_);
+    handle_ = CreateSibling(target_, sibling_, sibling_kept_);
     if (handle_ < 0) io_detail::ThrowCannot("create", path, errno);
-    sibling_kept_.Keep(sibling_);
 }
 
 ReplacingFile::~ReplacingFile() {
-    if (handle_ >= 0) ::close(handle_);
+    if (handle_ >= 0) calls_.close(handle_);
     if (!sibling_.empty()) ::unlink(sibling_.c_str());
 }
 
 void ReplacingFile::Write(std::string_view bytes) {
-    if (!WriteAll(handle_, bytes.data(), bytes.size())) io_detail::ThrowCannotWrite(path_, errno);
+    if (!WriteAll(calls_, handle_, bytes.data(), bytes.size())) io_detail::ThrowCannotWrite(path_, errno);
     written_ += bytes.size();
 }
 
 void ReplacingFile::CopyFrom(const InputFile& source, std::uint64_t offset, std::uint64_t count) {
     if (offset > source.size() || count > source.size() - offset) io_detail::ThrowReadError();
+    if (source.in_memory()) {
+        Write(source.ReadAt(offset, static_cast<std::size_t>(count)));
+        return;
+    }
 #ifdef __linux__
     // In the kernel, without passing through our memory; on file systems
     // that share blocks (btrfs, XFS) without copying them at all.
@@ -170,7 +202,7 @@ void ReplacingFile::CopyFrom(const InputFile& source, std::uint64_t offset, std:
         const ssize_t n = ::pread(source.handle(), buffer.data(), want, static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) io_detail::ThrowReadError();
-        if (!WriteAll(handle_, buffer.data(), static_cast<std::size_t>(n)))
+        if (!WriteAll(calls_, handle_, buffer.data(), static_cast<std::size_t>(n)))
             io_detail::ThrowCannotWrite(path_, errno);
         offset += static_cast<std::uint64_t>(n);
         count -= static_cast<std::uint64_t>(n);
@@ -181,20 +213,19 @@ void ReplacingFile::CopyFrom(const InputFile& source, std::uint64_t offset, std:
 void ReplacingFile::Commit() {
     // On disk before it takes the old file's place, so a crash after the
     // rename cannot leave an empty file under the old name.
-    if (::fsync(handle_) != 0) io_detail::ThrowCannotWrite(path_, errno);
+    if (calls_.flush(handle_) != 0) io_detail::ThrowCannotWrite(path_, errno);
     if (replacing_) ::fchmod(handle_, old_mode_);
     if (anonymous_) {
         const int error = LinkAnonymous(handle_, target_, sibling_, sibling_kept_);
         if (error != 0) io_detail::ThrowCannot("create", path_, error);
     }
-    const bool closed = ::close(handle_) == 0;
+    const bool closed = calls_.close(handle_) == 0;
     const int close_error = errno;
     handle_ = -1;
     if (!closed) io_detail::ThrowCannotWrite(path_, close_error);
 
-    std::error_code ec;
-    std::filesystem::rename(sibling_, target_, ec);
-    if (ec) io_detail::ThrowCannot("create", path_, ec.value());
+    if (calls_.rename(sibling_.c_str(), target_.c_str()) != 0)
+        io_detail::ThrowCannot("create", path_, errno);
     sibling_.clear();
     sibling_kept_.Forget();
 }

@@ -17,7 +17,9 @@
 //   out.CopyFrom(archive, 4096, 2048);
 //   out.Commit();                 // now, and only now, `path` holds the new bytes
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,12 +28,36 @@
 
 namespace velmora {
 
+// Why a pipe, a terminal or a device is not replaced: "Cannot create file
+// \"PATH\". Not a regular file."
+inline constexpr const char* kNotRegularFileReason = "Not a regular file.";
+
+#ifndef _WIN32
+// The calls that decide whether the new file is durable before it takes the
+// old one's place, each replaceable so a test can record their order or make
+// one fail. They answer as the system's calls do (-1 and errno on failure).
+struct ReplacingFileCalls {
+    std::function<long(int handle, const char* data, std::size_t size)> write;
+    std::function<int(int handle)> flush;
+    std::function<int(int handle)> close;
+    std::function<int(const char* from, const char* to)> rename;
+
+    // The system's own: write, fsync, close, rename.
+    static ReplacingFileCalls System();
+};
+#endif
+
 class ReplacingFile {
 public:
     // A link is followed: the file it points at is replaced and the link
     // stays a link. Throws Error "Cannot create file \"PATH\". REASON" when
-    // PATH is a folder, lies in a missing folder, or may not be written.
+    // PATH is a folder, lies in a missing folder, may not be written, or is
+    // not a regular file (a pipe, a device: kNotRegularFileReason).
     explicit ReplacingFile(const std::string& path);
+#ifndef _WIN32
+    // The same, making its writes, flush, close and rename through `calls`.
+    ReplacingFile(const std::string& path, ReplacingFileCalls calls);
+#endif
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -55,6 +81,9 @@ public:
     void Commit();
 
 private:
+#ifndef _WIN32
+    ReplacingFileCalls calls_ = ReplacingFileCalls::System();
+#endif
     std::string path_;     // as the user named it, for messages
     std::string target_;   // where the bytes go: the file a link points at
     std::string sibling_;  // the new file beside it; empty while it has no name

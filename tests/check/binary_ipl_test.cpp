@@ -61,6 +61,17 @@ const HeaderRow kHeaders[] = {
     // The cars are meant to follow every instance counted, so none are there.
     {"CarsBehindMissingInstances", Ipl({-1}, 1).Noii(3),
         {"noii is 3, but the file holds only 2 instance records", "nopc is 1, but the file holds no car records"}},
+    // Counts at the exact byte sizes of the records: 40 bytes an instance,
+    // 48 a car, each count measured in its own record's size.
+    {"NoiiHeldToTheByte",   Ipl({-1, -1}).Noii(3).Offpc(196).Trailer(std::string(36, '\0') + "\xFF\xFF\xFF\xFF"), {}},
+    {"NoiiOneByteShort",    Ipl({-1, -1}).Noii(3).Offpc(196).Trailer(std::string(39, '\0')),
+        {"noii is 3, but the file holds only 2 instance records"}},
+    {"NoiiOneMoreThanSix",  Ipl({-1, -1, -1, -1, -1, -1}).Noii(7).Offpc(356),
+        {"noii is 7, but the file holds only 6 instance records"}},
+    {"NopcHeldToTheByte",   Ipl({}, 1).Nopc(2).Trailer(std::string(48, '\0')), {}},
+    {"NopcOneByteShort",    Ipl({}, 1).Nopc(2).Trailer(std::string(47, '\0')),
+        {"nopc is 2, but the file holds only 1 car record"}},
+    {"NopcOneMoreThanFive", Ipl({}, 5).Nopc(6), {"nopc is 6, but the file holds only 5 car records"}},
     {"OffiiElsewhere",      Ipl({-1}).Offii(80), {"offii is 80, the instance records start at 76"}},
     {"OffiiZero",           Ipl({}).Offii(0), {"offii is 0, the instance records start at 76"}},
     {"OffpcElsewhere",      Ipl({-1, -1}, 1).Offpc(200), {"offpc is 200, the car records start at 156"}},

@@ -19,6 +19,23 @@ using testing::Ipl;
 using testing::InstLine;
 using testing::TextFile;
 
+TEST(StreamName, NamesMatchIgnoringTheCaseOfAsciiLettersOnly) {
+    const struct {
+        const char* name;
+        const char* key;
+    } rows[] = {
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz"},
+        {"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwxyz"},
+        {"@[`{", "@[`{"},  // beside A, Z, a, z
+        {"LAE2_STREAM3.IPL", "lae2_stream3.ipl"},
+        {"\xC9T\xC9.IPL", "\xC9t\xC9.ipl"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(NameKey(row.name), row.key);
+    }
+}
+
 TEST(StreamName, LinksXStreamNToX) {
     struct Row {
         const char* name;
@@ -35,7 +52,15 @@ TEST(StreamName, LinksXStreamNToX) {
         {"lae2_stream3",            "",               "lae2.ipl"},
         {"lae2_stream3.",           "",               "lae2.ipl"},
         {"lae2_stream3.ipl.bak",    "",               ""},
+        {"x_stream0.ipl",           "x.ipl",          "x.ipl"},
+        {"x_stream12.IPL",          "x.ipl",          "x.ipl"},
         {"lae2_stream.ipl",         "",               ""},
+        {"x_stream.ipl",            "",               ""},
+        {"x_streamx.ipl",           "",               ""},
+        {"x_stream_lod3.ipl",       "",               ""},
+        {"x_stream0_old.ipl",       "",               ""},
+        {"x_stream0_old.txt",       "",               ""},
+        {"x_stream0x.txt",          "",               ""},
         {"lae2_stream3x.ipl",       "",               ""},
         {"lae2stream3.ipl",         "",               ""},
         {"_stream3.ipl",            "",               ""},

@@ -75,6 +75,31 @@ TEST_F(Companion, FailingInputsAreReportedAndTheOthersStillConvert) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator()), 2);
 }
 
+TEST_F(Companion, AnInputThatIsNotABinaryIplFailsAloneOrBesideOthers) {
+    // Exit status 0 would tell a script that the listing is there.
+    fs::create_directory(dir_ / "out");
+    WriteFile(dir_ / "good.ipl", AsString(WellFormed({SampleInst()}, {SampleCar()}).Bytes()));
+    WriteFile(dir_ / "text.ipl", "inst\r\nend\r\n");
+    const struct {
+        const char* name;
+        const char* args;
+    } rows[] = {
+        {"alone, to standard output", "to-text text.ipl"},
+        {"alone, -o -", "to-text text.ipl -o -"},
+        {"alone, into a file", "to-text text.ipl -o out/text.txt"},
+        {"alone, into a folder", "to-text text.ipl -d out"},
+        {"after a good one", "to-text good.ipl text.ipl -d out"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result r = Run(row.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "text.ipl: This isn't a correct binary ipl\n");
+        EXPECT_FALSE(fs::exists(dir_ / "out/text.ipl"));
+        EXPECT_FALSE(fs::exists(dir_ / "out/text.txt"));
+    }
+}
+
 TEST_F(Companion, UnwritableOutputsKeepWhatWasThere) {
     WriteFile(dir_ / "a.ipl", AsString(WellFormed({SampleInst()}, {}).Bytes()));
     fs::create_directory(dir_ / "folder");

@@ -167,6 +167,44 @@ TEST_F(ImgCompanion, AnArchiveThatCannotBeReadFailsEveryCommandAtOnce) {
     }
 }
 
+TEST_F(ImgCompanion, ControlCharactersOfNamesNeverReachTheTerminalRaw) {
+    // A name could clear the screen or move the cursor of the terminal that
+    // shows a message about it: every place says it as \xHH.
+    ImgBuilder img;
+    img.Add("a\x1B[2J.ipl", BinaryIpl(0, 0));
+    img.Add("b\r.ipl", BinaryIpl(0, 0));
+    img.Add(std::string("c\x7F\x9D.ipl"), BinaryIpl(0, 0));
+    WriteFile(dir_ / "gta3.img", img.Bytes());
+    const std::string problems =
+        "gta3.img/a\\x1B[2J.ipl: Name is not a plain file name.\n"
+        "gta3.img/b\\x0D.ipl: Name is not a plain file name.\n"
+        "gta3.img/c\\x7F\\x9D.ipl: Name is not a plain file name.\n";
+    const struct {
+        const char* name;
+        const char* args;
+        std::string out;
+        std::string err;
+    } rows[] = {
+        {"extract", "img extract gta3.img -d out", "", problems},
+        {"to-text", "img to-text gta3.img -d out", "", problems},
+        {"check", "check gta3.img", "", problems},
+    };
+    fs::create_directory(dir_ / "out");
+    const Result listed = Run("img list gta3.img");
+    EXPECT_EQ(listed.out,
+              "a\\x1B[2J.ipl\t2048\t2048\t0\t0\tunsafe name\n"
+              "b\\x0D.ipl\t4096\t2048\t0\t0\tunsafe name\n"
+              "c\\x7F\\x9D.ipl\t6144\t2048\t0\t0\tunsafe name\n");
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Result r = Run(row.args);
+        EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(r.err, row.err);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(Entries("out"), 0u);
+    }
+}
+
 TEST_F(ImgCompanion, ExtractWritesEntriesAsTheirSectorsAndNothingOutsideTheFolder) {
     WriteFile(dir_ / "gta3.img", MixedArchive());
     fs::create_directory(dir_ / "out");

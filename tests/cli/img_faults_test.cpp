@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "companion_fixture.h"
+#include "support/child_process.h"
 #include "support/img_builder.h"
 
 namespace velmora {
@@ -81,25 +82,31 @@ TEST_F(ImgFaults, AnEntryThatCannotBeWrittenIsReportedAndTheOthersGoOn) {
 }
 
 TEST_F(ImgFaults, AFullFileSystemKeepsTheArchive) {
-    // The archive on a 256 KiB tmpfs of a mount namespace of its own: the
-    // old archive fits, the old and the new together do not.
+    // The archive on a 256 KiB tmpfs of a mount namespace of the child's
+    // own: the old archive fits, the old and the new together do not.
     WriteFile(dir_ / "gta3.img", Archive());
     WriteFile(dir_ / "new.ipl", "new");
-    fs::create_directory(dir_ / "small");
-    const std::string script =
-        "cd '" + dir_.string() + "' && unshare -m sh -c \""
-        "mount -t tmpfs -o size=256k none small || exit 99; "
-        "cp gta3.img small/ && '" VELMORA_CLI_PATH "' img put small/gta3.img new.ipl 2> stderr.txt; "
-        "echo \\$? > status.txt; cmp -s gta3.img small/gta3.img && echo same > same.txt; "
-        "ls small > listing.txt\"";
-    const int raw = std::system(script.c_str());
-    if (WIFEXITED(raw) && WEXITSTATUS(raw) == 99) GTEST_SKIP() << "no tmpfs can be mounted here";
-    EXPECT_EQ(ReadFile(dir_ / "status.txt"), "1\n");
-    EXPECT_EQ(ReadFile(dir_ / "stderr.txt"),
-              "small/gta3.img: Cannot write \"" + (dir_ / "small/gta3.img").string() + "\": No space left on device.\n")
-        << "the system's reason";
-    EXPECT_EQ(ReadFile(dir_ / "same.txt"), "same\n");
-    EXPECT_EQ(ReadFile(dir_ / "listing.txt"), "gta3.img\n") << "the partial new archive is removed";
+    const std::string small = (dir_ / "small").string();
+    const std::string archive = small + "/gta3.img";
+    const auto outcome = testing::RunInChild([] {}, [&]() -> std::string {
+        if (!testing::MountSmallFileSystem(small, "256k")) return "no mount";
+        WriteFile(archive, Archive());
+        const int status = testing::RunProgram([] {}, {VELMORA_CLI_PATH, "img", "put", archive, (dir_ / "new.ipl").string()},
+                                               (dir_ / "stdout.bin").string(), (dir_ / "stderr.txt").string());
+        std::string listing;
+        for (const auto& entry : fs::directory_iterator(small)) listing += entry.path().filename().string() + "\n";
+        return "status " + std::to_string(status) + "\n" + ReadFile(dir_ / "stderr.txt") +
+               (ReadFile(archive) == Archive() ? "same\n" : "changed\n") + listing;
+    });
+    ASSERT_TRUE(outcome.exited);
+    // Where no file system may be mounted (a chroot refuses a private
+    // mount tree; a user without the privilege): nothing to test here.
+    if (outcome.said == "no mount") GTEST_SKIP() << "cannot mount a small file system here";
+    EXPECT_EQ(outcome.said, "status 1\n" + archive + ": Cannot write \"" + archive +
+                                "\": No space left on device.\n"
+                                "same\n"
+                                "gta3.img\n")
+        << "the system's reason; the old archive whole; the partial new one removed";
 }
 
 }  // namespace

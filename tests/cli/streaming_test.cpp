@@ -22,6 +22,7 @@
 #include "convert/listing_to_binary.h"
 #include "ipl/binary_format.h"
 #include "ipl/text_rules.h"
+#include "support/same_bytes.h"
 #include "support/temp_folder.h"
 
 namespace velmora {
@@ -113,16 +114,16 @@ TEST_F(Streaming, OutputsOfManyBlocksAreTheWholeConversion) {
 
     Result r = Run({"to-text", "big.ipl", "-o", "big.txt"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadFile(dir_ / "big.txt"), text);
+    EXPECT_TRUE(testing::SameBytes(ReadFile(dir_ / "big.txt"), text));
 
     r = Run({"to-text", "--header", "big.ipl"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, ListingText(binary, true));
+    EXPECT_TRUE(testing::SameBytes(r.out, ListingText(binary, true)));
 
     // Back again: the text's own image, header first.
     r = Run({"to-binary", "big.txt", "-o", "back.ipl"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(ReadFile(dir_ / "back.ipl"), ListingToBinary(SplitLines(text)));
+    EXPECT_TRUE(testing::SameBytes(ReadFile(dir_ / "back.ipl"), ListingToBinary(SplitLines(text))));
     EXPECT_EQ(Entries(), (std::vector<std::string>{"back.ipl", "big.ipl", "big.txt"}));
 }
 
@@ -151,6 +152,10 @@ TEST_F(Streaming, AFailureAfterTheFirstBlockLeavesNoOutput) {
          "bad.ipl: Invalid floating point operation.\n",          "out"},
         {"to-text to standard output", {"to-text", "bad.ipl"},
          "bad.ipl: Invalid floating point operation.\n",          ""},
+        {"to-text to -o -",            {"to-text", "bad.ipl", "-o", "-"},
+         "bad.ipl: Invalid floating point operation.\n",          ""},
+        {"to-binary to -o -",          {"to-binary", "bad.txt", "-o", "-"},
+         bad_line,                                                  ""},
         {"to-binary into a file",      {"to-binary", "bad.txt", "-o", "out"},
          bad_line,                                                  "out"},
         {"to-binary into a folder",    {"to-binary", "bad.txt", "-d", "folder"},
@@ -170,7 +175,7 @@ TEST_F(Streaming, AFailureAfterTheFirstBlockLeavesNoOutput) {
         const Result r = Run(row.args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, row.err);
-        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(testing::SameBytes(r.out, "")) << "nothing on standard output";
         EXPECT_EQ(ReadFile(dir_ / "out"), kOld);
         EXPECT_EQ(Entries(), (std::vector<std::string>{"bad.ipl", "bad.txt", "folder", "out"}))
             << "no new file is left beside the output";

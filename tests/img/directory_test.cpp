@@ -198,6 +198,36 @@ TEST(ImgDirectory, FindEntryIgnoresAsciiCaseAndTakesTheFirst) {
     EXPECT_EQ(FindEntry(entries, ""), std::nullopt);
 }
 
+TEST(ImgDirectory, CaseFoldsEveryAsciiLetterAndNothingBesideThem) {
+    const struct {
+        const char* name;
+        std::string a, b;
+        bool equal;
+    } rows[] = {
+        {"upper and lower alphabet", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", true},
+        {"lower and upper alphabet", "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ", true},
+        // The bytes 32 apart from the letters' neighbours are no pair.
+        {"@ before A and ` before a", "@", "`", false},
+        {"[ after Z and { after z", "[", "{", false},
+        {"A and `", "A", "`", false},
+        {"Z and {", "Z", "{", false},
+        {"@ and a", "@", "a", false},
+        {"[ and z", "[", "z", false},
+        {"Latin-1 letters do not fold", "\xC9", "\xE9", false},
+        {"lengths differ", "a.ipl", "a.ipl ", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(EqualIgnoringCase(row.a, row.b), row.equal);
+    }
+    // Each letter alone, so a rule that misses one shows which.
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        SCOPED_TRACE(std::string(1, c));
+        EXPECT_TRUE(EqualIgnoringCase(std::string(1, c), std::string(1, static_cast<char>(c + 32))));
+        EXPECT_FALSE(EqualIgnoringCase(std::string(1, c), std::string(1, static_cast<char>(c + 1 == '[' ? 'A' : c + 33))));
+    }
+}
+
 TEST(ImgDirectory, NamesAreReadAsWindows1252AndCannotSteerTheTerminal) {
     // clang-format off
     const struct {

@@ -83,6 +83,34 @@ TEST(ImgLayout, TheDirectoryWeWriteReadsBackAsPlanned) {
     }
 }
 
+TEST(ImgLayout, EachFileFillsWholeSectorsAndNotOneMore) {
+    const struct {
+        const char* name;
+        std::uint64_t bytes;
+        std::uint64_t sectors;
+    } rows[] = {
+        {"nothing", 0, 0},
+        {"one byte", 1, 1},
+        {"one byte short of a sector", 2047, 1},
+        {"exactly one sector", 2048, 1},
+        {"one byte over", 2049, 2},
+        {"exactly two sectors", 4096, 2},
+        {"one byte short of 65,535 sectors", 65535u * 2048 - 1, 65535},
+        {"exactly 65,535 sectors", 65535u * 2048, 65535},
+        {"one byte over 65,535 sectors", 65535u * 2048 + 1, 65536},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(SectorsFor(row.bytes), row.sectors);
+        // As planned after an entry of one sector: its sectors and where the archive ends.
+        const ArchivePlan plan = PlanArchive({{"a.ipl", 1, 1, EntryProblem::None}}, {{"b.ipl", row.bytes}});
+        ASSERT_EQ(plan.entries.size(), 2u);
+        EXPECT_EQ(plan.entries[1].size_sectors, row.sectors);
+        EXPECT_EQ(plan.entries[1].offset_sectors, 2u);
+        EXPECT_EQ(plan.size_bytes, (2 + row.sectors) * 2048);
+    }
+}
+
 TEST(ImgLayout, DataStartsAtTheFirstSectorAfterTheDirectory) {
     const struct {
         const char* name;

@@ -5,6 +5,7 @@
 // comes from something that stops root too.
 
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -202,6 +203,22 @@ TEST_F(FileFaults, AFullDiskOrAReadOnlyFileSystemKeepsTheOldFile) {
                                 ", entries: 2\n"
                                 "read-only: status 1, " + input + ": Cannot create file \"" + output +
                                 "\". Read-only file system.\nold file: " + kOldBytes + ", entries: 1\n");
+}
+
+// The full-disk tests skip where no file system can be mounted. In a
+// chroot, as package builders run tests, a private mount tree is refused
+// ("cannot change root filesystem propagation"): the helper must say so by
+// its answer, not fail the test.
+TEST(SmallFileSystem, IsRefusedInAChrootInsteadOfFailing) {
+    if (geteuid() != 0) GTEST_SKIP() << "only root may chroot";
+    testing::TempFolder root("chroot");
+    const std::string at = root.path().string();
+    const auto outcome = RunInChild([] {}, [&]() -> std::string {
+        if (chroot(at.c_str()) != 0 || chdir("/") != 0) return "no chroot";
+        return MountSmallFileSystem("/small", "64k") ? "mounted" : "no mount";
+    });
+    ASSERT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.said, "no mount");
 }
 
 }  // namespace

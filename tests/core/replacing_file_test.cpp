@@ -1,0 +1,130 @@
+// The order of the calls that make a replaced file durable: the new file is
+// flushed, and the flush has succeeded, before it is renamed over the old
+// one. A rename before the flush, or after a failed one, would leave an
+// empty or partial file under the old name after a crash.
+#ifndef _WIN32
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "io/replacing_file.h"
+#include "ipl/error.h"
+#include "support/child_process.h"
+#include "support/temp_folder.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadFile;
+using testing::RefuseAnonymousFiles;
+using testing::RunInChild;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// The system's calls, each recorded by name; the one named `failing` fails
+// with `error` instead of being made.
+ReplacingFileCalls Recording(std::vector<std::string>& seen, const std::string& failing = "",
+                             int error = EIO) {
+    const ReplacingFileCalls system = ReplacingFileCalls::System();
+    auto fails = [&seen, failing, error](const char* name) {
+        seen.push_back(name);
+        if (failing != name) return false;
+        seen.back() += " (failed)";
+        errno = error;
+        return true;
+    };
+    return {
+        [=](int handle, const char* data, std::size_t size) -> long {
+            return fails("write") ? -1 : system.write(handle, data, size);
+        },
+        [=](int handle) { return fails("flush") ? -1 : system.flush(handle); },
+        // A close that fails has still released the handle, as close(2) does.
+        [=](int handle) {
+            const int closed = system.close(handle);
+            return fails("close") ? -1 : closed;
+        },
+        [=](const char* from, const char* to) { return fails("rename") ? -1 : system.rename(from, to); },
+    };
+}
+
+std::string Entries(const fs::path& folder) {
+    std::string names;
+    for (const auto& entry : fs::directory_iterator(folder)) names += entry.path().filename().string() + ";";
+    return names;
+}
+
+struct Row {
+    const char* name;
+    const char* failing;  // the call that fails; "" for none
+    std::string message;  // what Commit() or Write() says; "" when it succeeds
+    std::vector<std::string> calls;
+};
+
+// Runs one row in a child, with anonymous files or (`named`) without them,
+// and says what it saw: the calls, the message, the folder, the file.
+std::string RunRow(const Row& row, const fs::path& dir, bool named) {
+    const std::string path = (dir / "a.txt").string();
+    WriteFile(path, "old bytes");
+    const auto outcome = RunInChild(named ? RefuseAnonymousFiles() : std::function<void()>([] {}), [&]() -> std::string {
+        std::vector<std::string> seen;
+        std::string message;
+        {
+            ReplacingFile out(path, Recording(seen, row.failing));
+            try {
+                out.Write("new bytes");
+                out.Commit();
+            } catch (const Error& e) {
+                message = e.what();
+            }
+        }
+        std::string said;
+        for (const std::string& call : seen) said += call + ", ";
+        return said + "| " + message + " | " + Entries(dir) + " | " + ReadFile(path);
+    });
+    return outcome.exited ? outcome.said : "killed";
+}
+
+TEST(ReplacingFileOrder, TheRenameComesOnlyAfterASuccessfulFlush) {
+    // clang-format off
+    const Row rows[] = {
+        {"all succeed", "",       "",
+         {"write", "flush", "close", "rename"}},
+        {"flush fails", "flush",  "Cannot write \"PATH\": Input/output error",
+         {"write", "flush (failed)", "close"}},
+        {"close fails", "close",  "Cannot write \"PATH\": Input/output error",
+         {"write", "flush", "close (failed)"}},
+        {"write fails", "write",  "Cannot write \"PATH\": Input/output error",
+         {"write (failed)", "close"}},
+        {"rename fails", "rename", "Cannot create file \"PATH\". Input/output error",
+         {"write", "flush", "close", "rename (failed)"}},
+    };
+    // clang-format on
+    for (const bool named : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (named ? ", named temporary" : ", anonymous temporary"));
+            TempFolder scratch("replacing");
+            const std::string path = (scratch.path() / "a.txt").string();
+            std::string calls;
+            for (const std::string& call : row.calls) calls += call + ", ";
+            std::string message = row.message;
+            if (const auto at = message.find("PATH"); at != std::string::npos) message.replace(at, 4, path);
+            const bool kept_old = !row.message.empty();
+            EXPECT_EQ(RunRow(row, scratch.path(), named),
+                      calls + "| " + message + " | a.txt; | " + (kept_old ? "old bytes" : "new bytes"))
+                << "the old file stays whole and no new file is left beside it";
+        }
+    }
+}
+
+}  // namespace
+}  // namespace velmora
+
+#endif

@@ -1,0 +1,152 @@
+// Every reader of files and archive entries meets a file that ends one byte
+// earlier than it should, also one that was cut after it was opened, and
+// says so instead of inventing the missing bytes (zeros would go into an
+// archive or a listing as if they were data).
+#ifndef _WIN32
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "io/archive_file.h"
+#include "io/file_bytes.h"
+#include "io/file_io.h"
+#include "io/input_file.h"
+#include "io/replacing_file.h"
+#include "ipl/error.h"
+#include "support/img_builder.h"
+#include "support/temp_folder.h"
+
+namespace velmora {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ImgBuilder;
+using testing::ReadFile;
+using testing::TempFolder;
+using testing::WriteFile;
+
+// What a read gave: its bytes, or "Error: MESSAGE".
+std::string Outcome(const std::function<std::string()>& read) {
+    try {
+        return read();
+    } catch (const Error& e) {
+        return std::string("Error: ") + e.what();
+    }
+}
+
+// a.ipl: sectors 1 and 2; empty.ipl: no sectors, at a.ipl's; b.ipl, a
+// binary IPL's header and more: sector 3.
+std::string Archive() {
+    ImgBuilder img;
+    img.Add("a.ipl", std::string(4096, 'a'));
+    img.Add("empty.ipl", "");
+    img.Last().offset = 1;
+    img.Last().size = 0;
+    img.Add("b.ipl", "bnry" + std::string(2044, 'b'));
+    img.Last().offset = 3;
+    return img.Bytes();
+}
+
+struct Row {
+    const char* name;
+    std::function<std::string(const InputFile&)> read;
+    std::string whole;       // from the whole archive
+    std::string one_short;   // from the archive one byte short, opened so
+    std::string cut_later;   // opened whole, cut by a byte before the read
+};
+
+std::string EntryBytes(const InputFile& archive, const char* name) {
+    for (const img::Entry& entry : ReadArchiveDirectory(archive))
+        if (entry.name == name) return ReadEntry(archive, entry);
+    return "no entry";
+}
+
+std::string Copied(const InputFile& archive, std::uint64_t offset, std::uint64_t count, const fs::path& out) {
+    ReplacingFile file(out.string());
+    file.CopyFrom(archive, offset, count);
+    file.Commit();
+    return ReadFile(out);
+}
+
+TEST(ShortReads, EveryReaderSaysTheFileEndedEarly) {
+    TempFolder scratch("short");
+    const fs::path path = scratch / "gta3.img";
+    const fs::path out = scratch / "out.bin";
+    const std::string archive = Archive();
+    const std::string past_end = std::string("Error: ") + img::kEntryPastEndMessage;
+    const std::string read_error = std::string("Error: ") + kStreamReadErrorMessage;
+    // clang-format off
+    const Row rows[] = {
+        {"ReadAt gives only what is there",
+         [](const InputFile& f) { return f.ReadAt(4 * 2048 - 2, 4); },
+         "bb", "b", "b"},
+        {"ReadEntry of the last entry",
+         [](const InputFile& f) { return EntryBytes(f, "b.ipl"); },
+         "bnry" + std::string(2044, 'b'), past_end, past_end},
+        {"ReadEntry of an empty entry reads nothing, not another entry's bytes",
+         [](const InputFile& f) { return EntryBytes(f, "empty.ipl"); },
+         "", "", ""},
+        // Its header is whole when the file is cut later; the entry is not.
+        {"ReadEntryIplHeader of an entry cut short",
+         [](const InputFile& f) {
+             const auto entries = ReadArchiveDirectory(f);
+             return std::string(ReadEntryIplHeader(f, entries[2]) ? "header" : "none");
+         },
+         "header", "none", "header"},
+        {"CopyFrom up to the end",
+         [&out](const InputFile& f) { return Copied(f, 3 * 2048, 2048, out); },
+         "bnry" + std::string(2044, 'b'), read_error, read_error},
+    };
+    // clang-format on
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile(path, archive);
+        EXPECT_EQ(Outcome([&] { return row.read(InputFile(path.string())); }), row.whole);
+
+        WriteFile(path, archive.substr(0, archive.size() - 1));
+        EXPECT_EQ(Outcome([&] { return row.read(InputFile(path.string())); }), row.one_short);
+
+        WriteFile(path, archive);
+        EXPECT_EQ(Outcome([&] {
+                      const InputFile file(path.string());
+                      fs::resize_file(path, archive.size() - 1);
+                      return row.read(file);
+                  }),
+                  row.cut_later);
+        fs::remove(out);
+    }
+}
+
+TEST(ShortReads, ADirectoryCutAfterOpeningIsNotReadAsZeros) {
+    TempFolder scratch("short");
+    const fs::path path = scratch / "gta3.img";
+    ImgBuilder img;
+    for (int i = 0; i < 70; ++i) img.Add("e" + std::to_string(i) + ".ipl");  // a directory of 2248 bytes
+    WriteFile(path, img.Bytes());
+    const InputFile file(path.string());
+    fs::resize_file(path, 2200);
+    EXPECT_EQ(Outcome([&] { return std::to_string(ReadArchiveDirectory(file).size()); }),
+              std::string("Error: ") + img::kDirectoryPastEndMessage);
+}
+
+TEST(ShortReads, WholeFileReadersGiveTheBytesThatAreThere) {
+    TempFolder scratch("short");
+    const fs::path path = scratch / "a.ipl";
+    for (const std::size_t size : {0u, 1u, 4095u, 4096u, 65537u}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, 'x');
+        for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
+        WriteFile(path, bytes);
+        EXPECT_EQ(ReadWholeFile(path.string()), bytes);
+        EXPECT_EQ(std::string(FileBytes(path.string()).text()), bytes);
+    }
+}
+
+}  // namespace
+}  // namespace velmora
+
+#endif
