@@ -12,7 +12,7 @@
 
 #include "check/archive_entries.h"
 #include "check/lod_links.h"
-#include "finding_line.h"
+#include "check/finding_line.h"
 #include "game/limits.h"
 #include "game_check.h"
 #include "img/directory.h"
@@ -131,7 +131,7 @@ int RunCheck(const std::vector<std::string>& inputs, bool show_links, const Stre
 
     bool found = loaded.any_unreadable;
     for (const check::Finding& finding : findings) {
-        std::fprintf(streams.out, "%s\n", FindingLine(finding).c_str());
+        std::fprintf(streams.out, "%s\n", check::FindingLine(finding).c_str());
         found = found || check::IsProblem(finding);
     }
     std::fflush(streams.out);

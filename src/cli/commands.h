@@ -18,6 +18,7 @@ struct Streams {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     bool out_is_terminal = false;  // binary bytes are never written to a terminal
+    bool err_is_terminal = false;  // long work shows a progress line there
 };
 
 // to-text, to-binary

@@ -74,4 +74,12 @@ bool StandardOutputIsTerminal() {
 #endif
 }
 
+bool StandardErrorIsTerminal() {
+#ifdef _WIN32
+    return IsConsole(STD_ERROR_HANDLE);
+#else
+    return isatty(STDERR_FILENO) != 0;
+#endif
+}
+
 }  // namespace velmora::cli

@@ -19,5 +19,7 @@ void PrepareStandardStreams();
 
 // Whether standard output is a terminal.
 bool StandardOutputIsTerminal();
+// Whether standard error is a terminal.
+bool StandardErrorIsTerminal();
 
 }  // namespace velmora::cli

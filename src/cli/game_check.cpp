@@ -8,7 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "finding_line.h"
+#include "check/finding_line.h"
 #include "game/limits.h"
 #include "io/failure_message.h"
 #include "io/game_folder.h"
@@ -99,7 +99,7 @@ int RunGameCheck(const GameCheckRequest& request, const Streams& streams) {
     }
     std::fflush(streams.err);
     for (const check::Finding& finding : game::CheckGameFolder(loaded->folder(), request.options)) {
-        std::fprintf(streams.out, "%s\n", FindingLine(finding).c_str());
+        std::fprintf(streams.out, "%s\n", check::FindingLine(finding).c_str());
         failed = failed || check::IsProblem(finding);
     }
     std::fflush(streams.out);

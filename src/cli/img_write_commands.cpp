@@ -24,6 +24,7 @@
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
+#include "progress_line.h"
 #include "run_conversions.h"
 
 namespace velmora::cli {
@@ -127,7 +128,8 @@ int PutInto(const ImgOptions& options, const Streams& streams, Conversion conver
                 (found ? ": replaced " : ": added ") + WhatWentIn(file.bytes) + "\n";
     }
     try {
-        ReplaceArchive(*archive, entries, files);
+        ProgressLine line(streams.err, streams.err_is_terminal, options.archive);
+        ReplaceArchive(*archive, entries, files, line.Callback());
     } catch (...) {
         Report(streams.err, options.archive, std::current_exception());
         return 1;

@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
     velmora::cli::PrepareStandardStreams();
     velmora::cli::Streams streams;
     streams.out_is_terminal = velmora::cli::StandardOutputIsTerminal();
+    streams.err_is_terminal = velmora::cli::StandardErrorIsTerminal();
     return velmora::cli::RunCompanion(velmora::cli::CommandLineArguments(argc, argv), streams);
 }

@@ -15,6 +15,7 @@
 
 #include "img/directory.h"
 #include "io/input_file.h"
+#include "io/work_progress.h"
 
 namespace velmora {
 
@@ -28,7 +29,10 @@ struct NewArchiveFile {
 // permissions of the old archive are kept. Throws Error "Cannot create file
 // \"PATH\". REASON", "Stream read error", "Stream write error", or
 // img::kArchiveTooLargeMessage; the old archive then keeps every byte.
+// `progress`, when given, hears of every few MiB written; when it asks to
+// stop, Error kCancelledMessage is thrown, the new archive is removed and the
+// old one keeps every byte.
 void ReplaceArchive(const InputFile& archive, const std::vector<img::Entry>& entries,
-                    const std::vector<NewArchiveFile>& files);
+                    const std::vector<NewArchiveFile>& files, const WorkProgress& progress = {});
 
 }  // namespace velmora

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <clocale>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -25,7 +26,10 @@
 #include <QUrl>
 
 #include "AccessKeys.h"
+#include "BackgroundWork.h"
+#include "FindingsForm.h"
 #include "ListingModel.h"
+#include "LodCheck.h"
 #include "ProgramIcon.h"
 #include "Unit2.h"
 #include "WindowPlace.h"
@@ -191,9 +195,12 @@ void TForm1::BuildMenu() {
     Extra1 = AddMenu(MainMenu1, "Extra1");
     ZeigeConverting1 = AddItem(Extra1, "ZeigeConverting1");
     KonverterIPLtoBnryIPL1 = AddItem(Extra1, "KonverterIPLtoBnryIPL1");
+    KonverterIPLinIMG1 = AddItem(Extra1, "KonverterIPLinIMG1");
     Karte1 = AddItem(Extra1, "Karte1");
     Karte1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
     ModellnamenausSpielordner1 = AddItem(Extra1, "ModellnamenausSpielordner1");
+    LODVerweisePruefen1 = AddItem(Extra1, "LODVerweisePruefen1");
+    LODVerweisePruefen1->setEnabled(false);
     Sprache1 = AddMenu(Extra1, "Sprache1");
     // Not a radio group: only the two language commands move the marks.
     Deutsch1 = AddItem(Sprache1, "Deutsch1");
@@ -216,11 +223,15 @@ void TForm1::BuildMenu() {
             [this] { ZeigeConverting1Click(ZeigeConverting1); });
     connect(KonverterIPLtoBnryIPL1, &QAction::triggered, this,
             [this] { KonverterIPLtoBnryIPL1Click(KonverterIPLtoBnryIPL1); });
+    connect(KonverterIPLinIMG1, &QAction::triggered, this,
+            [this] { KonverterIPLinIMG1Click(KonverterIPLinIMG1); });
     connect(ModellnamenausSpielordner1, &QAction::triggered, this,
             [this] { ModellnamenausSpielordner1Click(ModellnamenausSpielordner1); });
     connect(Deutsch1, &QAction::triggered, this, [this] { Deutsch1Click(Deutsch1); });
     connect(Englisch1, &QAction::triggered, this, [this] { Englisch1Click(Englisch1); });
     connect(Karte1, &QAction::triggered, this, [this] { Karte1Click(Karte1); });
+    connect(LODVerweisePruefen1, &QAction::triggered, this,
+            [this] { LODVerweisePruefen1Click(LODVerweisePruefen1); });
 }
 
 void TForm1::Run(const std::function<void()>& command) { RunCommand(command, RunMessageBox); }
@@ -300,6 +311,7 @@ void TForm1::ShowListingOf(std::string bytes, const std::string& listed_from, co
         map_source_ = map_source;
         ShowOnMap(AsBytes(bytes));
         ListedBytes = std::move(bytes);
+        LODVerweisePruefen1->setEnabled(true);
     };
     ListingOptions options;
     options.model_names = ModelNames;
@@ -410,6 +422,30 @@ void TForm1::Karte1Click(QObject* /*Sender*/) {
         Map->show();
         if (map_source_.with_bytes) map_source_.with_bytes([this](MapBytes bytes) { ShowOnMap(bytes); });
     });
+}
+
+void TForm1::LODVerweisePruefen1Click(QObject* /*Sender*/) {
+    if (ListedBytes.empty()) return;
+    OpenFileCheck request{map_source_.name.toStdString(), ListedBytes, LocalPath(map_source_.folder),
+                          GameFolder.isEmpty() ? std::string() : LocalPath(GameFolder)};
+    auto findings = std::make_shared<std::vector<check::Finding>>();
+    const std::string open_name = request.name;
+    // The whole game folder may be read: off the window's thread.
+    LODVerweisePruefen1->setEnabled(false);
+    RunInBackground(
+        this, [request = std::move(request), findings] { *findings = CheckOpenFile(request); },
+        [this, findings, open_name](std::exception_ptr failure) {
+            LODVerweisePruefen1->setEnabled(true);
+            Run([&] {
+                if (failure) std::rethrow_exception(failure);
+                if (Findings) Findings->close();
+                auto* window = new TFindingsForm(*findings, open_name, ListBox2, language_, this);
+                window->setAttribute(Qt::WA_DeleteOnClose);
+                Findings = window;
+                PlaceBeside(*window, *this);
+                window->show();
+            });
+        });
 }
 
 void TForm1::ShowOnMap(MapBytes bytes) {

@@ -10,6 +10,7 @@
 #include <QPointer>
 
 #include "ArchiveEntryChooser.h"
+#include "EntryNameDialog.h"
 #include "FileDialogs.h"
 #include "MapForm.h"
 #include "MenuCaptions.h"
@@ -44,6 +45,7 @@ public:
     FileDialogRunner RunFileDialog = ExecFileDialog;
     MessageBoxRunner RunMessageBox = ExecMessageBox;
     EntryChooserRunner RunEntryChooser = ExecEntryChooser;
+    EntryNameRunner RunEntryName = ExecEntryNameDialog;
 
     // Handlers; `Sender` is the menu item (the window itself for FormCreate).
     void FormCreate(QObject* Sender);
@@ -53,13 +55,17 @@ public:
     void Beenden1Click(QObject* Sender);
     void ZeigeConverting1Click(QObject* Sender);
     void KonverterIPLtoBnryIPL1Click(QObject* Sender);
+    void KonverterIPLinIMG1Click(QObject* Sender);
     void ModellnamenausSpielordner1Click(QObject* Sender);
     void Englisch1Click(QObject* Sender);
     void Deutsch1Click(QObject* Sender);
     void Karte1Click(QObject* Sender);
+    void LODVerweisePruefen1Click(QObject* Sender);
 
     // The map window while it is open.
     TMapForm* MapWindow() const { return Map; }
+    // The findings of the last Check LOD links, once they are in.
+    QWidget* FindingsWindow() const { return Findings; }
 
     // Lists the binary IPL file at `path` as Open does once its dialog has
     // named the file, under the error box like every command: for a file
@@ -107,7 +113,10 @@ private:
     QMenu* Extra1 = nullptr;
     QAction* ZeigeConverting1 = nullptr;
     QAction* KonverterIPLtoBnryIPL1 = nullptr;
+    QAction* KonverterIPLinIMG1 = nullptr;
     QAction* ModellnamenausSpielordner1 = nullptr;
+    QAction* LODVerweisePruefen1 = nullptr;  // enabled while a file is listed
+    QPointer<QWidget> Findings;
     QMenu* Sprache1 = nullptr;
     QAction* Deutsch1 = nullptr;
     QAction* Englisch1 = nullptr;

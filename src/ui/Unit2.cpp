@@ -2,18 +2,25 @@
 
 #include <limits>
 #include <new>
+#include <string_view>
+#include <vector>
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
 
+#include "ArchivePut.h"
 #include "BoxLines.h"
 #include "ProgramIcon.h"
 #include "TextView.h"
 #include "Unit1.h"
 #include "WindowPlace.h"
 #include "convert/listing_to_binary.h"
+#include "io/archive_file.h"
 #include "io/file_io.h"
+#include "io/input_file.h"
+#include "io/work_progress.h"
 #include "io/same_file.h"
 #include "ipl/error.h"
 
@@ -134,6 +141,55 @@ void TForm1::KonverterIPLtoBnryIPL1Click(QObject* /*Sender*/) {
         // The binary file over the text it was made from would lose the text.
         if (IsSameFile(LocalPath(*target), LocalPath(*source))) throw Error(kOutputIsInputMessage);
         WriteWholeFile(LocalPath(*target), bytes);
+    });
+}
+
+// The Converter's second command: the same conversion, then into an
+// archive's entry instead of a loose file.
+void TForm1::KonverterIPLinIMG1Click(QObject* /*Sender*/) {
+    Run([this] {
+        if (!Form2) return;
+        SetInitialFolderToProgram(*od);
+        const std::optional<QString> source = ChooseFile(*od, RunFileDialog);
+        if (!source) return;
+        Form2->Show();
+        const QPointer<TForm2> converting = Form2;
+        const auto to_front = qScopeGuard([converting] {
+            if (converting) converting->Show();
+        });
+        Form2->Clear();
+        Form2->LoadFile(LocalPath(*source));
+        std::string bytes = ListingToBinary(Form2->MemoLines());
+
+        SetInitialFolderToProgram(*odArchive);
+        const std::optional<QString> archive_path = ChooseFile(*odArchive, RunFileDialog);
+        if (!archive_path) return;
+        const std::string archive = LocalPath(*archive_path);
+        std::vector<img::Entry> entries;
+        {
+            const InputFile file(archive);
+            entries = ReadArchiveDirectory(file);
+        }
+        // "lae2_stream0.txt", as img to-text may have named it, goes back
+        // in as the "lae2_stream0.ipl" it was taken from.
+        EntryNameDialog naming(QFileInfo(*source).completeBaseName() + QStringLiteral(".ipl"), bytes.size(),
+                               entries, this);
+        if (!RunEntryName(naming) || !naming.Acceptable()) return;
+        std::vector<NewArchiveFile> files;
+        files.push_back({naming.Name().toStdString(), std::move(bytes)});
+        KonverterIPLinIMG1->setEnabled(false);
+        PutIntoArchiveInBackground(this, archive, std::move(files), [this](std::exception_ptr failure) {
+            KonverterIPLinIMG1->setEnabled(true);
+            if (!failure) return;
+            // Cancel is the user's own wish: no box for it.
+            try {
+                std::rethrow_exception(failure);
+            } catch (const Error& error) {
+                if (std::string_view(error.what()) == kCancelledMessage) return;
+            } catch (...) {
+            }
+            Run([&] { std::rethrow_exception(failure); });
+        });
     });
 }
 

@@ -39,8 +39,10 @@ const Caption kCaptions[] = {
     {"Extra1",                 "Extra",                        "Extra",                        u'E', u'E'},
     {"ZeigeConverting1",       "Zeige Converting ...",         "Show Converting ...",          u'Z', u'S'},
     {"KonverterIPLtoBnryIPL1", "Konverter: IPL to Binary-IPL", "Converter: IPL to Binary-IPL", u'K', u'C'},
+    {"KonverterIPLinIMG1",     "Konverter: IPL in IMG-Archiv ...", "Converter: IPL into IMG archive ...", u'O', u'O'},
     {"Karte1",                 "Karte ...",                    "Map ...",                      u'A', u'M'},
-    {"ModellnamenausSpielordner1", "Modellnamen aus Spielordner ...", "Model names from game folder ...", u'M', u'O'},
+    {"ModellnamenausSpielordner1", "Modellnamen aus Spielordner ...", "Model names from game folder ...", u'M', u'D'},
+    {"LODVerweisePruefen1",    "LOD-Verweise prüfen ...",      "Check LOD links ...",          u'L', u'H'},
     {"Sprache1",               "Sprache",                      "Language",                     u'S', u'L'},
     {"Deutsch1",               "Deutsch",                      "German",                       u'D', u'G'},
     {"Englisch1",              "Englisch",                     "English",                      u'E', u'E'},
@@ -105,11 +107,13 @@ TEST_F(LanguageTest, AccessKeysOpenMenusAndChooseItems) {
         {"English File Save",          "Englisch1", Qt::Key_F, u's', "Speichern1"},
         {"English File Open archive",  "Englisch1", Qt::Key_F, u'p', "AusIMGArchivffnen1"},
         {"English Extra Converter",    "Englisch1", Qt::Key_E, u'c', "KonverterIPLtoBnryIPL1"},
-        {"English Extra Model names",  "Englisch1", Qt::Key_E, u'o', "ModellnamenausSpielordner1"},
+        {"English Extra Model names",  "Englisch1", Qt::Key_E, u'd', "ModellnamenausSpielordner1"},
+        {"English Extra into archive", "Englisch1", Qt::Key_E, u'o', "KonverterIPLinIMG1"},
         {"German Datei Oeffnen",       "Deutsch1",  Qt::Key_D, u'ö', "ffnen1"},
         {"German Datei Speichern",     "Deutsch1",  Qt::Key_D, u's', "Speichern1"},
         {"German Extra Konverter",     "Deutsch1",  Qt::Key_E, u'k', "KonverterIPLtoBnryIPL1"},
         {"German Extra Modellnamen",   "Deutsch1",  Qt::Key_E, u'm', "ModellnamenausSpielordner1"},
+        {"German Extra in Archiv",     "Deutsch1",  Qt::Key_E, u'o', "KonverterIPLinIMG1"},
     };
     // clang-format on
     form1_->activateWindow();
@@ -144,13 +148,13 @@ TEST_F(MainWindow, MenuHoldsEveryItemInItsPlace) {
     EXPECT_EQ(names(Find<QMenu>("Datei1")),
               (QStringList{"ffnen1", "AusIMGArchivffnen1", "Speichern1", "Beenden1"}));
     EXPECT_EQ(names(Find<QMenu>("Extra1")),
-              (QStringList{"ZeigeConverting1", "KonverterIPLtoBnryIPL1", "Karte1", "ModellnamenausSpielordner1",
-                           "Sprache1"}));
+              (QStringList{"ZeigeConverting1", "KonverterIPLtoBnryIPL1", "KonverterIPLinIMG1", "Karte1", "ModellnamenausSpielordner1",
+                           "LODVerweisePruefen1", "Sprache1"}));
     EXPECT_EQ(names(Find<QMenu>("Sprache1")), (QStringList{"Deutsch1", "Englisch1"}));
     EXPECT_EQ(names(Find<QMenu>("Hilfe1")), QStringList{"About1"});
     QList<QAction*> items = form1_->menuBar()->actions();
     for (const char* menu : {"Datei1", "Extra1", "Sprache1", "Hilfe1"}) items += Find<QMenu>(menu)->actions();
-    ASSERT_EQ(items.size(), 15);
+    ASSERT_EQ(items.size(), 17);
     for (QAction* action : items) {
         SCOPED_TRACE(action->objectName().toStdString());
         // Only the map has a shortcut of its own.
@@ -158,7 +162,8 @@ TEST_F(MainWindow, MenuHoldsEveryItemInItsPlace) {
                                           ? QKeySequence(Qt::CTRL | Qt::Key_M)
                                           : QKeySequence());
         const QString name = action->menu() ? action->menu()->objectName() : action->objectName();
-        EXPECT_EQ(action->isEnabled(), name != QStringLiteral("About1"));
+        // The check needs an open file.
+        EXPECT_EQ(action->isEnabled(), name != QStringLiteral("About1") && name != QStringLiteral("LODVerweisePruefen1"));
     }
 }
 

@@ -468,5 +468,59 @@ TEST_F(RealWindowTest, AUserOpensTheMapAndPicksAPoint) {
     EXPECT_EQ(WEXITSTATUS(*status), 0);
 }
 
+
+// The round trip without a terminal: a text file converted into a small
+// archive through the keyboard (Alt+E, O; the text; the archive; Return on
+// the offered entry name), then the entry read back with the companion.
+TEST_F(RealWindowTest, AUserConvertsATextFileIntoAnArchive) {
+    Child to_text({VELMORA_CLI, "to-text", (dir_ / "good.ipl").string(), "-o",
+                   (dir_ / "lae2_stream0.txt").string()});
+    ASSERT_EQ(to_text.Wait(10s), std::optional<int>(0));
+    // An archive of one entry, "a.dff" of one sector.
+    std::string img = std::string("VER2") + std::string("\x01\x00\x00\x00", 4);
+    img += std::string("\x01\x00\x00\x00\x01\x00\x00\x00", 8) + "a.dff" + std::string(24 - 5, '\0');
+    img.resize(2048, '\0');
+    img += std::string(2048, 'a');
+    std::ofstream(dir_ / "gta3.img", std::ios::binary) << img;
+
+    StartProgram();
+    const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
+    ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
+    Activate(main);
+    ChooseFromMenu(*program_, "e", "o");
+    ASSERT_FALSE(AwaitWindow(*program_, "Open").empty()) << "Alt+E, O showed no open dialog";
+    Type("lae2_stream0.txt");
+    // The archive's dialog has the same title: the converting window coming
+    // up says the text's dialog is done (a second Return if the first only
+    // took the name box's completion).
+    for (int tries = 0; tries < 3 && WindowOf(*program_, "Converting ...").empty(); ++tries) {
+        Keys("Return");
+        Until([&] { return !WindowOf(*program_, "Converting ...").empty(); }, 2s);
+    }
+    ASSERT_FALSE(WindowOf(*program_, "Converting ...").empty()) << "the text was not converted";
+    ASSERT_FALSE(AwaitWindow(*program_, "Open").empty()) << "no archive dialog";
+    Type("gta3.img");
+    Accept(*program_, "Open");
+    ASSERT_FALSE(AwaitWindow(*program_, "Entry name").empty()) << "no entry name window";
+    Keys("Return");
+
+    const std::string list = VELMORA_CLI + std::string(" img list ") + (dir_ / "gta3.img").string();
+    ASSERT_TRUE(Until([&] { return Output(list).find("lae2_stream0.ipl") != std::string::npos; }, 10s))
+        << Output(list);
+    const std::string listed = Output(list);
+    EXPECT_NE(listed.find("a.dff"), std::string::npos) << listed;
+    // The entry is the binary IPL the text came from.
+    fs::create_directory(dir_ / "out");
+    Child extract({VELMORA_CLI, "img", "extract", (dir_ / "gta3.img").string(), "lae2_stream0.ipl", "-d",
+                   (dir_ / "out").string()});
+    ASSERT_EQ(extract.Wait(10s), std::optional<int>(0));
+    // An entry holds whole sectors: the file, then zeros.
+    const std::string entry = ReadFile(dir_ / "out" / "lae2_stream0.ipl");
+    const std::string good = GoodFile();
+    ASSERT_EQ(entry.size(), 2048u);
+    EXPECT_EQ(entry.substr(0, good.size()), good);
+    EXPECT_EQ(entry.substr(good.size()), std::string(2048 - good.size(), '\0'));
+}
+
 }  // namespace
 }  // namespace velmora
