@@ -13,6 +13,7 @@
 #include "io/failure_message.h"
 #include "io/game_folder.h"
 #include "ipl/error.h"
+#include "progress_line.h"
 
 namespace velmora::cli {
 
@@ -87,7 +88,8 @@ int RunGameCheck(const GameCheckRequest& request, const Streams& streams) {
     }
     std::unique_ptr<LoadedGameFolder> loaded;
     try {
-        loaded = ReadGameFolder(request.folder, std::move(stand_ins), GameFolderPart::Whole);
+        ProgressLine line(streams.err, streams.err_is_terminal, request.folder, ProgressUnit::Files);
+        loaded = ReadGameFolder(request.folder, std::move(stand_ins), GameFolderPart::Whole, line.Callback());
     } catch (...) {
         ReportFailure(streams, request.folder);
         return 1;

@@ -15,10 +15,14 @@
 
 namespace velmora::cli {
 
+// What the numbers count: bytes, shown in MiB, or files.
+enum class ProgressUnit { Bytes, Files };
+
 class ProgressLine {
 public:
-    ProgressLine(std::FILE* err, bool err_is_terminal, std::string label)
-        : err_(err), shown_(err_is_terminal), label_(std::move(label)) {}
+    ProgressLine(std::FILE* err, bool err_is_terminal, std::string label,
+                 ProgressUnit unit = ProgressUnit::Bytes)
+        : err_(err), shown_(err_is_terminal), label_(std::move(label)), unit_(unit) {}
     ~ProgressLine() { Clear(); }
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
@@ -35,10 +39,11 @@ private:
     std::FILE* err_;
     bool shown_;
     std::string label_;
+    ProgressUnit unit_;
     std::size_t width_ = 0;  // of the line on the terminal now
 };
 
-// "120 of 870 MiB (13%)"
-std::string ProgressText(std::uint64_t done, std::uint64_t total);
+// "120 of 870 MiB (13%)"; with Files, "120 of 620 files (19%)"
+std::string ProgressText(std::uint64_t done, std::uint64_t total, ProgressUnit unit = ProgressUnit::Bytes);
 
 }  // namespace velmora::cli

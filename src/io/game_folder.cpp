@@ -93,7 +93,7 @@ StandIn* StandInFor(std::vector<StandIn>& stand_ins, std::string_view name, bool
 }  // namespace
 
 std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std::vector<StandIn> stand_ins,
-                                                 GameFolderPart part) {
+                                                 GameFolderPart part, const WorkProgress& progress) {
     auto loaded = std::make_unique<LoadedGameFolder>();
     loaded->stand_ins_ = std::move(stand_ins);
     game::GameFolder& game = loaded->folder_;
@@ -117,7 +117,10 @@ std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std:
     }
 
     std::vector<check::Finding> list_findings;  // the check finds them again
-    for (const game::ListedFile& listed : game::ListGameFiles(game.lists, list_findings)) {
+    const std::vector<game::ListedFile> listed_files = game::ListGameFiles(game.lists, list_findings);
+    std::uint64_t files_done = 0;
+    for (const game::ListedFile& listed : listed_files) {
+        if (progress) progress(files_done++, listed_files.size());
         if (part == GameFolderPart::ModelsOnly && listed.kind != game::ListedKind::Ide) continue;
         game::FolderFile file;
         file.listed = listed;
@@ -146,6 +149,7 @@ std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std:
         }
         game.files.push_back(std::move(file));
     }
+    if (progress) progress(listed_files.size(), listed_files.size());
     return loaded;
 }
 

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "game/folder.h"
+#include "io/work_progress.h"
 
 namespace velmora {
 
@@ -63,7 +64,7 @@ public:
 
 private:
     friend std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string&, std::vector<StandIn>,
-                                                            GameFolderPart);
+                                                            GameFolderPart, const WorkProgress&);
     // Bytes the spans point into; a deque keeps each where it is.
     std::span<const std::uint8_t> Keep(std::string bytes);
     // The directory of the archive found at `found` (or of the archive given
@@ -79,8 +80,11 @@ private:
 // Reads the folder (UTF-8 path). Throws Error kNoGameFolderMessage when it
 // has no data/gta.dat (a folder that is none, a missing folder); every other
 // failure is kept with its file.
+// `progress`, when given, hears after each file the lists name how many of
+// them are read (files, not bytes: most are small, the archives are read
+// only by their directories); it never stops the reading.
 std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std::vector<StandIn> stand_ins,
-                                                 GameFolderPart part);
+                                                 GameFolderPart part, const WorkProgress& progress = {});
 
 // Reads a file given to stand in: an IMG archive (by its magic) only as far
 // as to know it is one, any other file whole. Throws Error as InputFile and
