@@ -60,7 +60,6 @@ std::optional<std::int32_t> ReadInteger(std::string_view text) noexcept {
             value = value * 16 + static_cast<std::uint32_t>(digit);
         }
     } else {
-        // Decimal.
         if (pos == n) return std::nullopt;
         for (; pos < n; ++pos) {
             const char byte = text[pos];

@@ -26,7 +26,6 @@ public:
     void Show();
     // Shown with its outer corner at `corner`.
     void ShowAt(const QPoint& corner);
-    // Empties Memo1.
     void Clear();
     // The file's text, up to its first NUL byte, becomes Memo1's text.
     // Throws Error "Cannot open file ..." (Memo1 stays empty) and
