@@ -27,7 +27,7 @@
 #include "convert/byte_sink.h"
 #include "convert/listing_to_binary.h"
 #include "ipl/number_format.h"
-#include "ipl/parse_real_fast.h"
+#include "ipl/read_real_fast.h"
 #include "ipl/text_rules.h"
 #include "peak_memory.h"
 #include "whole_process.h"
@@ -267,12 +267,8 @@ void BM_ParseReal(benchmark::State& state) {
     ParseRule(state, CommaReals(), [](std::string_view f) { return ParseReal(f, ','); });
 }
 
-void BM_ParseRealFast(benchmark::State& state) {
-    ParseRule(state, CommaReals(), [](std::string_view f) {
-        long double value = 0;
-        ParseRealFast(f, ',', value);
-        return value;
-    });
+void BM_ReadRealFast(benchmark::State& state) {
+    ParseRule(state, CommaReals(), [](std::string_view f) { return ReadRealFast(f, ',').value_or(0); });
 }
 
 void BM_Yardstick_strtof(benchmark::State& state) {
@@ -309,7 +305,7 @@ VELMORA_BENCH(BM_FormatFixed_Angle_Reference);
 VELMORA_BENCH(BM_Yardstick_snprintf_2f);
 VELMORA_BENCH(BM_FormatUnsigned);
 VELMORA_BENCH(BM_ParseReal);
-VELMORA_BENCH(BM_ParseRealFast);
+VELMORA_BENCH(BM_ReadRealFast);
 VELMORA_BENCH(BM_Yardstick_strtof);
 VELMORA_BENCH(BM_ParseInteger);
 VELMORA_BENCH(BM_Yardstick_strtol);
@@ -412,7 +408,7 @@ void PrintRatios(const MedianReporter& r) {
     PrintRatio(r, "FormatFixed angle: fast vs reference", "BM_FormatFixed_Angle_Reference",
                "BM_FormatFixed_Angle", 0);
     PrintRatio(r, "ParseReal vs strtof", "BM_Yardstick_strtof", "BM_ParseReal", 0);
-    PrintRatio(r, "ParseRealFast vs ParseReal (the steps)", "BM_ParseReal", "BM_ParseRealFast", 0);
+    PrintRatio(r, "ReadRealFast vs ParseReal (the steps)", "BM_ParseReal", "BM_ReadRealFast", 0);
     PrintRatio(r, "ParseInteger vs strtol", "BM_Yardstick_strtol", "BM_ParseInteger", 0);
 }
 

@@ -159,8 +159,8 @@ void Run(std::span<const std::uint8_t> bytes) {
     const TIplHeader header = ReadHeader(bytes.data() + 4);
     Check(header_lines.size() == 19 && header_lines[0] == "bnry", "19 header lines from bnry");
     for (std::size_t i = 0; i < kHeaderWordCount; ++i) {
-        const auto word = static_cast<std::int32_t>(ReadWord(bytes.data() + 4 + 4 * i));
-        Check(header_lines[i + 1] == std::string(kHeaderLabels[i]) + ": " + std::to_string(word),
+        const auto word = static_cast<std::int32_t>(ReadLe32(bytes.data() + 4 + 4 * i));
+        Check(header_lines[i + 1] == std::string(kHeaderLayout[i].label) + ": " + std::to_string(word),
               "a header line is its label and its signed word", header_lines[i + 1]);
     }
 

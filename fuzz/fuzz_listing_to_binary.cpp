@@ -48,18 +48,18 @@ void CheckLines(std::string_view text, const Lines& lines) {
 // step-by-step reader does; and a line either reader refuses must make the
 // conversion fail with that reader's message.
 void CheckFastReaders(std::string_view line, RecordLineReader& steps) {
-    TInstRecord inst, inst_steps;
-    const bool inst_read = steps.Read(line, inst_steps);
+    TInstRecord inst_steps;
+    const LineRead inst_read = steps.Read(line, inst_steps);
     if (!inst_read)
-        Check(IsIndexMessage(steps.FailureMessage(), 11) || IsParseMessage(steps.FailureMessage()) ||
-                  steps.FailureMessage() == "Floating point overflow",
-              "a refused instance line has one of the conversion's messages", steps.FailureMessage());
-    if (ReadInstLineFast(line, inst))
-        Check(inst_read && inst_steps == inst, "a fast instance line reads as the steps read it", line);
-    TCarRecord car, car_steps;
-    const bool car_read = steps.Read(line, car_steps);
-    if (ReadCarLineFast(line, car))
-        Check(car_read && car_steps == car, "a fast car line reads as the steps read it", line);
+        Check(IsIndexMessage(inst_read.FailureMessage(), 11) || IsParseMessage(inst_read.FailureMessage()) ||
+                  inst_read.FailureMessage() == "Floating point overflow",
+              "a refused instance line has one of the conversion's messages", inst_read.FailureMessage());
+    if (const auto inst = ReadInstLineFast(line))
+        Check(inst_read && inst_steps == inst->record, "a fast instance line reads as the steps read it", line);
+    TCarRecord car_steps;
+    const bool car_read = static_cast<bool>(steps.Read(line, car_steps));
+    if (const auto car = ReadCarLineFast(line))
+        Check(car_read && car_steps == car->record, "a fast car line reads as the steps read it", line);
 }
 
 void Run(std::string_view text) {

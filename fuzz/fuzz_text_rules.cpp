@@ -17,7 +17,7 @@
 
 #include "ipl/error.h"
 #include "fuzz_checks.h"
-#include "ipl/parse_real_fast.h"
+#include "ipl/read_real_fast.h"
 #include "ipl/text_rules.h"
 
 namespace velmora::fuzz {
@@ -207,11 +207,11 @@ void CheckAgainstLibrary(std::string_view text, long double value) {
 // The quick reader may decline any text, but what it takes it must read as
 // the shipped step-by-step reader does.
 void CheckFastReal(std::string_view text, char separator) {
-    long double fast = 0;
-    if (!ParseRealFast(text, separator, fast)) return;
+    const std::optional<long double> fast = ReadRealFast(text, separator);
+    if (!fast) return;
     const std::optional<long double> steps = ReadReal(text, separator);
     Check(steps.has_value(), "the quick reader takes only texts the steps accept", text);
-    Check(SameBits(fast, *steps), "the quick reader gives the steps' bits", text);
+    Check(SameBits(*fast, *steps), "the quick reader gives the steps' bits", text);
 }
 
 void CheckReal(std::string_view text) {

@@ -17,6 +17,9 @@ namespace velmora::check {
 inline constexpr const char* kIgnoredDuplicateMessage =
     "An earlier entry has the same name: the game uses that one and ignores this";
 
-std::string EntryPlace(std::string_view archive_place, const img::Entry& entry);
+// img::EntryPlace for a directory's entry.
+inline std::string EntryPlace(std::string_view archive_place, const img::Entry& entry) {
+    return img::EntryPlace(archive_place, entry.name);
+}
 
 }  // namespace velmora::check

@@ -71,7 +71,7 @@ void CheckBinaryIpl(std::string_view place, std::span<const std::uint8_t> bytes,
         findings.push_back({std::string(place), FindingAt::File, 0, std::move(message)});
     };
     if (bytes.size() < kHeaderSize) {
-        whole_file("Unexpected end of file in the header");
+        whole_file(kCutHeaderMessage);
         return;
     }
     const TIplHeader header = ReadHeader(bytes.data() + kMagic.size());

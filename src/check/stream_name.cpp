@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "ipl/ascii_case.h"
+
 namespace velmora::check {
 
 namespace {
@@ -10,12 +12,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::string NameKey(std::string_view name) {
-    std::string key(name);
-    for (char& c : key)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
-}
+std::string NameKey(std::string_view name) { return AsciiLowerCase(name); }
 
 std::optional<std::string> LinkedTextIplName(std::string_view file_name) {
     constexpr std::string_view kExtension = ".ipl";

@@ -1,12 +1,16 @@
 #include "text_ipl.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstddef>
 #include <iterator>
 #include <span>
 
 #include "check/lod_rule.h"
+#include "ipl/binary_format.h"
 #include "ipl/game_text.h"
+#include "ipl/record_table.h"
 #include "ipl/scan_number.h"
 #include "ipl/text_rules.h"
 
@@ -14,11 +18,17 @@ namespace velmora::check {
 
 namespace {
 
-// An instance line's fields, in order: the game reads them with
-// "%d %s %d %f %f %f %f %f %f %f %d" and ignores what follows.
-constexpr std::size_t kInstanceFieldCount = 11;
-constexpr const char* kRealLabels[] = {"position x", "position y", "position z", "rotation x",
-                                       "rotation y", "rotation z", "rotation w"};
+// An instance line's fields, in the listing's order: the game reads them
+// with "%d %s %d %f %f %f %f %f %f %f %d" and ignores what follows.
+constexpr std::size_t kInstanceFieldCount = kInstFields.size();
+
+// Each field's name in messages, as the record's layout names its member.
+constexpr auto kInstanceLabels = [] {
+    std::array<const char*, kInstanceFieldCount> labels{};
+    for (std::size_t f = 0; f < kInstanceFieldCount; ++f)
+        if (kInstFields[f].member != nullptr) labels[f] = LabelOf(kInstFields[f].member);
+    return labels;
+}();
 
 void Add(const FieldPlace& at, std::string message) {
     at.findings.push_back({std::string(at.place), FindingAt::Line, at.line, std::move(message)});
@@ -32,24 +42,32 @@ std::string GameReadsMessage(std::string_view label, std::string_view text, std:
     return message;
 }
 
-// Reads one instance line's numbers into `instance`.
+// Reads one instance line's numbers into `instance`, field by field in line
+// order, each named as the record's layout names it.
 void ReadInstanceNumbers(const FieldPlace& at, std::span<const std::string_view> fields,
                          TextInstance& instance) {
-    const auto id = ReadGameInteger(at, "ID", fields[0]);
-    const auto interior = ReadGameInteger(at, "interior", fields[2]);
-    bool read = id && interior;
-    std::array<float, 7> reals{};
-    for (std::size_t r = 0; r < reals.size(); ++r) {
-        const auto real = ReadGameReal(at, kRealLabels[r], fields[3 + r]);
-        if (real) reals[r] = *real;
-        read = read && real;
+    TInstRecord numbers;
+    bool read = true;
+    for (std::size_t f = 0; f < kInstFields.size(); ++f) {
+        const RecordField<TInstRecord>& spec = kInstFields[f];
+        if (spec.kind == FieldKind::Dummy) continue;
+        const char* const label = kInstanceLabels[f];
+        if (IsRealKind(spec.kind)) {
+            const std::optional<float> real = ReadGameReal(at, label, fields[f]);
+            if (real) numbers.*spec.member = std::bit_cast<std::uint32_t>(*real);
+            read = read && real;
+        } else {
+            const std::optional<std::int32_t> integer = ReadGameInteger(at, label, fields[f]);
+            if (integer) numbers.*spec.member = static_cast<std::uint32_t>(*integer);
+            read = read && integer;
+        }
     }
-    const auto lod = ReadGameInteger(at, "LOD", fields[10]);
-    if (!read || !lod) return;
+    if (!read) return;
     instance.read = true;
-    instance.model_id = *id;
-    instance.position = {reals[0], reals[1], reals[2]};
-    instance.lod = *lod;
+    instance.model_id = static_cast<std::int32_t>(numbers.ModelId);
+    instance.position = {std::bit_cast<float>(numbers.PosX), std::bit_cast<float>(numbers.PosY),
+                         std::bit_cast<float>(numbers.PosZ)};
+    instance.lod = static_cast<std::int32_t>(numbers.Lod);
 }
 
 }  // namespace

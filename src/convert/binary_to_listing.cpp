@@ -25,12 +25,13 @@ constexpr const char* kInvalidOperation = "Invalid floating point operation";
 
 // "noii: -1": a header word's label and its value, signed.
 constexpr std::size_t kMaxHeaderLineLength = 24;
-char* WriteHeaderLine(char* at, std::size_t word, const std::uint8_t* words) noexcept {
-    const std::string_view label = kHeaderLabels[word];
+char* WriteHeaderLine(char* at, std::size_t word, const TIplHeader& header) noexcept {
+    const auto& field = kHeaderLayout[word];
+    const std::string_view label = field.label;
     at = std::char_traits<char>::copy(at, label.data(), label.size()) + label.size();
     *at++ = ':';
     *at++ = ' ';
-    return std::to_chars(at, at + 11, static_cast<std::int32_t>(ReadWord(words + 4 * word))).ptr;
+    return std::to_chars(at, at + 11, header.*field.member).ptr;
 }
 
 [[noreturn]] void ThrowEndOfFile(const char* what, std::int64_t number, std::int32_t count) {
@@ -51,37 +52,41 @@ std::size_t RecordsPresent(std::size_t available, std::size_t record_size, std::
     return std::min(available / record_size, static_cast<std::size_t>(count));
 }
 
+// The records of one section from `offset` on, each read, checked and
+// given to `out.Record`; returns the offset after them.
+template <typename Record, typename Out>
+std::size_t WalkRecords(std::span<const std::uint8_t> bytes, std::size_t offset,
+                        std::int32_t count, const char* what, Out& out) {
+    constexpr std::size_t size = std::is_same_v<Record, TInstRecord> ? kInstRecordSize : kCarRecordSize;
+    for (std::int64_t n = 1; n <= count; ++n) {
+        if (bytes.size() - offset < size) ThrowEndOfFile(what, n, count);
+        Record record;
+        ReadLayout<LayoutOf<Record>()>(bytes.data() + offset, record);
+        if (HasSignallingNaN(record)) throw Error(kInvalidOperation);
+        out.Record(record);
+        offset += size;
+    }
+    return offset;
+}
+
 // The listing's walk over the file, once for every way its lines go out:
 // `out.Line(text)` for the section lines, `out.Record(record)` for each
 // record, in file order. The first fault (a record cut short, a signalling
 // NaN) throws before that record's line.
 template <typename Out>
 void WalkListing(std::span<const std::uint8_t> bytes, const TIplHeader& header, Out& out) {
-    std::size_t offset = kHeaderSize;
     out.Line("inst");
-    for (std::int64_t n = 1; n <= header.noii; ++n) {
-        if (bytes.size() - offset < kInstRecordSize) ThrowEndOfFile("instance", n, header.noii);
-        const TInstRecord record = ReadInstRecord(bytes.data() + offset);
-        if (HasSignallingNaN(record)) throw Error(kInvalidOperation);
-        out.Record(record);
-        offset += kInstRecordSize;
-    }
+    const std::size_t cars = WalkRecords<TInstRecord>(bytes, kHeaderSize, header.noii, "instance", out);
     out.Line("end");
     out.Line("cars");
-    for (std::int64_t n = 1; n <= header.nopc; ++n) {
-        if (bytes.size() - offset < kCarRecordSize) ThrowEndOfFile("car", n, header.nopc);
-        const TCarRecord record = ReadCarRecord(bytes.data() + offset);
-        if (HasSignallingNaN(record)) throw Error(kInvalidOperation);
-        out.Record(record);
-        offset += kCarRecordSize;
-    }
+    WalkRecords<TCarRecord>(bytes, cars, header.nopc, "car", out);
     out.Line("end");
 }
 
 // A cut header would make every later value a guess: fail before anything
 // is listed.
 TIplHeader ReadWholeHeader(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kHeaderSize) throw Error("Unexpected end of file in the header");
+    if (bytes.size() < kHeaderSize) throw Error(kCutHeaderMessage);
     return ReadHeader(bytes.data() + kMagic.size());
 }
 
@@ -168,7 +173,7 @@ BinaryVerdict BinaryToListing(std::span<const std::uint8_t> bytes, Lines& header
     for (std::size_t word = 0; word < kHeaderWordCount; ++word) {
         char line[kMaxHeaderLineLength];
         header_lines.push_back(std::string_view(
-            line, static_cast<std::size_t>(WriteHeaderLine(line, word, bytes.data() + kMagic.size()) - line)));
+            line, static_cast<std::size_t>(WriteHeaderLine(line, word, header) - line)));
     }
 
     // Counts are trusted only as far as the file's bytes go, so a count far
@@ -202,8 +207,7 @@ BinaryVerdict BinaryToListingText(std::span<const std::uint8_t> bytes, bool with
     if (with_header) {
         block.Write("bnry\r\n");
         for (std::size_t word = 0; word < kHeaderWordCount; ++word) {
-            char* at = WriteHeaderLine(block.Room(kMaxHeaderLineLength + 2), word,
-                                       bytes.data() + kMagic.size());
+            char* at = WriteHeaderLine(block.Room(kMaxHeaderLineLength + 2), word, header);
             *at++ = '\r';
             *at++ = '\n';
             block.Commit(at);

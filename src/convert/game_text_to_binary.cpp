@@ -27,8 +27,9 @@ Record ConvertGameLine(const GameLine& line, RecordLineReader& steps, const Extr
     std::array<std::string_view, read> fields;
     const std::size_t count = SplitGameFields(line.text, fields);
     Record record{};
-    if (!steps.ReadFields(std::span<const std::string_view>(fields.data(), std::min(count, read)), record))
-        throw Error(steps.FailureMessage(), line.number);
+    const LineRead stepped =
+        steps.ReadFields(std::span<const std::string_view>(fields.data(), std::min(count, read)), record);
+    if (!stepped) throw Error(stepped.FailureMessage(), line.number);
     if (count > read && note) note({line.number, count, read});
     return record;
 }

@@ -64,24 +64,24 @@ void CheckSections(const TSectionMarks& marks) {
 template <typename Record>
 Record ConvertLine(std::string_view line, std::int64_t number, RecordLineReader& steps,
                    const ExtraFieldsNote& note) {
-    Record record;
-    bool fast;
-    bool more_fields = false;
+    std::optional<FastLine<Record>> fast;
     if constexpr (std::is_same_v<Record, TInstRecord>)
-        fast = ReadInstLineFast(line, record, more_fields);
+        fast = ReadInstLineFast(line);
     else
-        fast = ReadCarLineFast(line, record, more_fields);
+        fast = ReadCarLineFast(line);
     // Any line the one-pass reader leaves is read step by step, which also
     // words its failure.
     constexpr std::size_t read = FieldsOf<Record>().size();
     if (!fast) {
-        if (!steps.Read(line, record)) throw Error(steps.FailureMessage(), number);
-        more_fields = static_cast<std::size_t>(steps.FieldCount()) > read;
+        fast.emplace();
+        if (const LineRead stepped = steps.Read(line, fast->record); !stepped)
+            throw Error(stepped.FailureMessage(), number);
+        fast->more_fields = static_cast<std::size_t>(steps.FieldCount()) > read;
     }
     // Counted again only for the rare line that has more.
-    if (more_fields && note)
+    if (fast->more_fields && note)
         note({number, static_cast<std::size_t>(SplitFields(line).size()), read});
-    return record;
+    return fast->record;
 }
 
 // The records of the lines between the markers, in line order: the

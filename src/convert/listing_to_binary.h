@@ -14,10 +14,6 @@
 
 namespace velmora {
 
-// Reals are read with "," as the decimal separator, after every "." of a
-// real field was turned into ",", whatever the user's locale says.
-inline constexpr char kListingDecimalSeparator = ',';
-
 inline constexpr const char* kNoSectionsMessage = "Error on compiling";
 
 // Line numbers of the last "inst", of the last "end" before the first

@@ -5,28 +5,13 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "ipl/ascii_case.h"
+#include "ipl/bytes.h"
 #include "ipl/error.h"
 
 namespace velmora::img {
 
 namespace {
-
-std::uint32_t ReadU32(const std::uint8_t* at) noexcept {
-    return std::uint32_t{at[0]} | std::uint32_t{at[1]} << 8 | std::uint32_t{at[2]} << 16 |
-           std::uint32_t{at[3]} << 24;
-}
-
-std::uint16_t ReadU16(const std::uint8_t* at) noexcept {
-    return static_cast<std::uint16_t>(at[0] | at[1] << 8);
-}
-
-char AsciiLower(char c) noexcept { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
-std::string LowerCase(std::string_view name) {
-    std::string lower(name);
-    std::transform(lower.begin(), lower.end(), lower.begin(), AsciiLower);
-    return lower;
-}
 
 bool IsControl(unsigned char c) noexcept { return c < 32 || c == 127; }
 
@@ -85,7 +70,7 @@ std::uint64_t DirectorySize(std::span<const std::uint8_t> header, std::uint64_t 
         throw Error(kNotImgArchiveMessage);
     if (header.size() < kArchiveHeaderSize) throw Error(kDirectoryPastEndMessage);
     // At most 2^32 entries of 32 bytes: no overflow in 64 bits.
-    const std::uint64_t size = kArchiveHeaderSize + std::uint64_t{ReadU32(header.data() + 4)} * kDirectoryEntrySize;
+    const std::uint64_t size = kArchiveHeaderSize + std::uint64_t{ReadLe32(header.data() + 4)} * kDirectoryEntrySize;
     if (size > archive_size) throw Error(kDirectoryPastEndMessage);
     return size;
 }
@@ -102,9 +87,9 @@ std::vector<Entry> ReadDirectory(std::span<const std::uint8_t> directory,
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint8_t* at = directory.data() + kArchiveHeaderSize + i * kDirectoryEntrySize;
         Entry& entry = entries[i];
-        entry.offset_sectors = ReadU32(at);
-        const std::uint16_t first_size = ReadU16(at + 4);
-        const std::uint16_t second_size = ReadU16(at + 6);
+        entry.offset_sectors = ReadLe32(at);
+        const std::uint16_t first_size = ReadLe16(at + 4);
+        const std::uint16_t second_size = ReadLe16(at + 6);
         entry.size_sectors = second_size != 0 ? second_size : first_size;
         const char* name = reinterpret_cast<const char*>(at + 8);
         entry.name.assign(name, strnlen(name, kNameFieldSize));
@@ -112,7 +97,7 @@ std::vector<Entry> ReadDirectory(std::span<const std::uint8_t> directory,
         // An empty entry lies nowhere, so it overlaps nothing.
         if (entry.size_sectors != 0 && entry.offset() < directory_size)
             throw Error(kEntryOverlapsDirectoryMessage);
-        const bool first_of_its_name = names.insert(LowerCase(entry.name)).second;
+        const bool first_of_its_name = names.insert(AsciiLowerCase(entry.name)).second;
         if (!IsPlainFileName(entry.name))
             entry.problem = EntryProblem::UnsafeName;
         else if (!first_of_its_name)
@@ -129,12 +114,6 @@ std::optional<std::size_t> FindEntry(const std::vector<Entry>& entries, std::str
             (!IsAscii(entries[i].name) && EqualIgnoringCase(Utf8Name(entries[i].name), name)))
             return i;
     return std::nullopt;
-}
-
-bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 bool IsPlainFileName(std::string_view name) noexcept {
@@ -164,6 +143,10 @@ std::string PrintableName(std::string_view name) {
         }
     }
     return shown;
+}
+
+std::string EntryPlace(std::string_view archive_place, std::string_view name) {
+    return std::string(archive_place) + "/" + PrintableName(name);
 }
 
 }  // namespace velmora::img

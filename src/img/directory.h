@@ -31,6 +31,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ipl/ascii_case.h"
+
 namespace velmora::img {
 
 inline constexpr std::uint64_t kSectorSize = 2048;
@@ -91,7 +93,10 @@ std::vector<Entry> ReadDirectory(std::span<const std::uint8_t> directory,
 inline constexpr const char* kNoSuchEntryMessage = "No entry of that name in the archive";
 std::optional<std::size_t> FindEntry(const std::vector<Entry>& entries, std::string_view name);
 
-bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept;
+// Names compare as the game compares them (ipl/ascii_case.h).
+constexpr bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept {
+    return EqualIgnoringAsciiCase(a, b);
+}
 
 // A name that can only ever name a file inside a folder: not empty, not "."
 // or "..", no "/", "\" or ":" (a drive on Windows), no control character.
@@ -110,5 +115,11 @@ std::string Utf8Name(std::string_view name);
 // cursor of the terminal that shows it.
 //   "a" ESC "[2J" -> the 9 characters a\x1B[2J       "caf" E9 ".ipl" -> "café.ipl"
 std::string PrintableName(std::string_view name);
+
+// How messages and listings name an entry: "ARCHIVE/NAME", the name as
+// PrintableName shows it, so that it cannot steer the terminal.
+//   EntryPlace("models/gta3.img", "lae2_stream3.ipl") -> "models/gta3.img/lae2_stream3.ipl"
+//   EntryPlace("gta3.img", "a" ESC "b.ipl")           -> "gta3.img/a\x1Bb.ipl"
+std::string EntryPlace(std::string_view archive_place, std::string_view name);
 
 }  // namespace velmora::img

@@ -5,22 +5,10 @@
 #include <optional>
 #include <utility>
 
+#include "ipl/bytes.h"
 #include "ipl/error.h"
 
 namespace velmora::img {
-
-namespace {
-
-void AppendU32(std::string& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(value >> shift & 0xFF));
-}
-
-void AppendU16(std::string& out, std::uint32_t value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8 & 0xFF));
-}
-
-}  // namespace
 
 std::uint64_t SectorsFor(std::uint64_t bytes) noexcept {
     return bytes / kSectorSize + (bytes % kSectorSize != 0 ? 1 : 0);
@@ -79,11 +67,11 @@ ArchivePlan PlanArchive(const std::vector<Entry>& old_entries,
 
     plan.directory.reserve(static_cast<std::size_t>(SectorsFor(directory_size) * kSectorSize));
     plan.directory.append(kArchiveMagic.begin(), kArchiveMagic.end());
-    AppendU32(plan.directory, static_cast<std::uint32_t>(plan.entries.size()));
+    AppendLe32(plan.directory, static_cast<std::uint32_t>(plan.entries.size()));
     for (const PlannedEntry& entry : plan.entries) {
-        AppendU32(plan.directory, entry.offset_sectors);
-        AppendU16(plan.directory, entry.size_sectors);
-        AppendU16(plan.directory, 0);  // the second size: the game would prefer it
+        AppendLe32(plan.directory, entry.offset_sectors);
+        AppendLe16(plan.directory, static_cast<std::uint16_t>(entry.size_sectors));
+        AppendLe16(plan.directory, 0);  // the second size: the game would prefer it
         // Old names may fill the whole field without a NUL; they stay as they were.
         plan.directory.append(entry.name, 0, kNameFieldSize);
         plan.directory.append(kNameFieldSize - std::min(entry.name.size(), kNameFieldSize), '\0');

@@ -3,7 +3,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "io/file_io.h"
 #include "ipl/error.h"
 
 namespace velmora {
@@ -22,6 +21,11 @@ FailureMessage DescribeFailure(std::exception_ptr failure) {
     } catch (const std::exception& e) {
         return {BoxKind::Error, WithFullStop(e.what())};
     }
+}
+
+std::string WithFullStop(std::string message) {
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message.push_back('.');
+    return message;
 }
 
 }  // namespace velmora

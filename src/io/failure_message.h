@@ -26,4 +26,10 @@ struct FailureMessage {
 // `failure` must hold an exception (std::current_exception() in a handler).
 FailureMessage DescribeFailure(std::exception_ptr failure);
 
+// The error box's rule: a full stop is appended when the message is not
+// empty and its last byte is above 46 ("."), else it stays as it is.
+//   "Stream write error"           -> "Stream write error."
+//   "List index out of bounds (3)" -> unchanged
+std::string WithFullStop(std::string message);
+
 }  // namespace velmora

@@ -57,11 +57,6 @@ std::string SystemErrorText(int error_code) {
     return text;
 }
 
-std::string WithFullStop(std::string message) {
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') message.push_back('.');
-    return message;
-}
-
 #ifdef _WIN32
 
 std::string ReadWholeFile(const std::string& path) {

@@ -26,10 +26,4 @@ void WriteWholeFile(const std::string& path, std::string_view bytes);
 // blanks, control characters and full stops removed.
 std::string SystemErrorText(int error_code);
 
-// The error box's rule: a full stop is appended when the message is not
-// empty and its last byte is above 46 ("."), else it stays as it is.
-//   "Stream write error"           -> "Stream write error."
-//   "List index out of bounds (3)" -> unchanged
-std::string WithFullStop(std::string message);
-
 }  // namespace velmora

@@ -15,6 +15,14 @@ namespace velmora {
 static_assert(std::endian::native == std::endian::little,
               "the digit runs are read as little-endian words");
 
+// What a prefix reader found: the first byte after the number with its
+// value, or `end` null when no number of the reader's shape starts there.
+template <typename T>
+struct PrefixRead {
+    const char* end = nullptr;
+    T value{};
+};
+
 inline constexpr std::uint64_t kDecimalScales[9] = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000};
 

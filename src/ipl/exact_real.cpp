@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "ipl/number_format.h"
-#include "ipl/parse_real_fast.h"
+#include "ipl/read_real_fast.h"
 #include "ipl/stored_real.h"
 #include "ipl/text_rules.h"
 
@@ -36,8 +36,6 @@ constexpr std::uint64_t PowerOfTen(int n) noexcept {
     return p;
 }
 
-// Fields this long are never written; anything longer does not read back.
-constexpr std::size_t kMaxFieldText = 64;
 // 17 digits identify any double, so any single and any single × 100.
 constexpr int kMaxExponentDigits = 17;
 constexpr std::size_t kMaxExponentText = 32;
@@ -166,17 +164,9 @@ char* WriteFixedDecimals(char* at, std::uint32_t bits, FieldKind kind, int decim
 bool ReadsBackTo(std::string_view text, FieldKind kind, std::uint32_t bits) noexcept {
     // The field as a line splits it: without the blanks around it.
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-    if (text.size() > kMaxFieldText) return false;
-    char field[kMaxFieldText];
-    for (std::size_t i = 0; i < text.size(); ++i) field[i] = text[i] == '.' ? ',' : text[i];
-    const std::string_view replaced(field, text.size());
-    long double value;
-    if (!ParseRealFast(replaced, ',', value)) {
-        const std::optional<long double> read = ReadReal(replaced, ',');
-        if (!read) return false;
-        value = *read;
-    }
-    const std::optional<std::uint32_t> stored = StoredReal(kind, value);
+    const std::optional<long double> value = ReadRealFieldQuickly(text);
+    if (!value) return false;
+    const std::optional<std::uint32_t> stored = StoredReal(kind, *value);
     return stored && *stored == bits;
 }
 

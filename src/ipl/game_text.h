@@ -29,6 +29,9 @@
 #include <string_view>
 #include <vector>
 
+// The game matches keywords and names ignoring ASCII case.
+#include "ipl/ascii_case.h"
+
 namespace velmora {
 
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
@@ -83,17 +86,5 @@ std::size_t SplitGameFields(std::string_view line, std::span<std::string_view> f
 
 // The fields of `line`, all of them.
 std::vector<std::string_view> GameFields(std::string_view line);
-
-// ASCII letters compared without their case, as the game compares names
-// and keywords; other bytes as they are.
-constexpr char AsciiLower(char c) noexcept {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-}
-constexpr bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
 
 }  // namespace velmora

@@ -7,8 +7,8 @@
 // tables. This is the reader that the one-pass reader is proven against, and
 // the one that words every failure.
 //
-//   Read("3000, dummy, 0, 1.5, 2, 3, 0, 0, 0, 1, -1", inst) -> true
-//   Read("3000, dummy, 0, 1.5, 2, 3, 0, 0", inst)           -> false,
+//   Read("3000, dummy, 0, 1.5, 2, 3, 0, 0, 0, 1, -1", inst) -> read
+//   Read("3000, dummy, 0, 1.5, 2, 3, 0, 0", inst)           -> not read,
 //       FailureMessage() "List index out of bounds (8)"
 //
 // Order of the steps, and so which failure a line gives: first every real
@@ -25,22 +25,20 @@
 
 namespace velmora {
 
-class RecordLineReader {
+// What reading a line gave: read, or the first step that failed.
+class LineRead {
 public:
-    // False when a step fails: the record is then unchanged and
-    // FailureMessage() words the failure.
-    bool Read(std::string_view line, TInstRecord& record);
-    bool Read(std::string_view line, TCarRecord& record);
+    enum class Fault { None, MissingField, NotAReal, NotAnInteger, Overflow };
 
-    // The same steps over fields that were split by other rules (a text IPL
-    // read as the game reads it): field N of the table is fields[N].
-    bool ReadFields(std::span<const std::string_view> fields, TInstRecord& record);
-    bool ReadFields(std::span<const std::string_view> fields, TCarRecord& record);
+    LineRead() = default;
+    LineRead(Fault fault, int field, std::string_view text) noexcept
+        : fault_(fault), field_(field), text_(text) {}
 
-    // How many fields the last line had, all of them (also those not read).
-    int FieldCount() const noexcept { return fields_.size(); }
+    explicit operator bool() const noexcept { return fault_ == Fault::None; }
+    Fault fault() const noexcept { return fault_; }
+    int field() const noexcept { return field_; }  // the failing field's position
 
-    // The last failing line's message:
+    // The failure as the conversion reports it ("" when read):
     //   "List index out of bounds (N)"
     //   "'TEXT' is not a valid floating point value"   (TEXT after "." -> ",")
     //   "'TEXT' is not a valid integer value"
@@ -48,17 +46,35 @@ public:
     std::string FailureMessage() const;
 
 private:
-    enum class Fault { None, MissingField, NotAReal, NotAnInteger, Overflow };
+    Fault fault_ = Fault::None;
+    int field_ = 0;
+    std::string_view text_;  // the failing field's text, in the reader's buffers
+};
 
+class RecordLineReader {
+public:
+    // On a failing step the record is unchanged. The result's text lives in
+    // this reader until its next line. Throws nothing but std::bad_alloc,
+    // when the buffers cannot grow.
+    LineRead Read(std::string_view line, TInstRecord& record);
+    LineRead Read(std::string_view line, TCarRecord& record);
+
+    // The same steps over fields that were split by other rules (a text IPL
+    // read as the game reads it): field N of the table is fields[N].
+    LineRead ReadFields(std::span<const std::string_view> fields, TInstRecord& record);
+    LineRead ReadFields(std::span<const std::string_view> fields, TCarRecord& record);
+
+    // How many fields the last line had, all of them (also those not read).
+    int FieldCount() const noexcept { return fields_.size(); }
+
+private:
     // The steps over the fields in `fields_`.
     template <typename Record>
-    bool ReadRecord(Record& record);
-    bool Fail(Fault fault, int field) noexcept;
+    LineRead ReadRecord(Record& record);
+    LineRead Fail(LineRead::Fault fault, int field) const noexcept;
 
     FieldList fields_;
     std::string scratch_;
-    Fault fault_ = Fault::None;
-    int field_ = 0;
 };
 
 }  // namespace velmora

@@ -5,8 +5,8 @@
 
 #include "field_walker.h"
 #include "ipl/extended.h"
-#include "ipl/parse_integer_fast.h"
-#include "ipl/parse_real_fast.h"
+#include "ipl/read_integer_fast.h"
+#include "ipl/read_real_fast.h"
 #include "ipl/record_table.h"
 #include "ipl/stored_real.h"
 #include "ipl/text_rules.h"
@@ -15,26 +15,9 @@ namespace velmora {
 
 namespace {
 
-// A field holds no blank and, unquoted, no comma, so replacing "." by ","
-// and reading with "," is reading the field itself with "." as the separator.
-// A quoted field may hold a comma; ParseRealFast then declines it, and the
-// step-by-step reading below replaces as the rules do.
-constexpr char kFieldSeparator = '.';
-
-// Longer real fields leave the whole line to the steps.
-constexpr std::size_t kMaxStepByStepField = 64;
-
-// A field that the fast reader leaves (exponent form, more than 19 digits)
-// is read step by step, "." made "," as the conversion does.
-bool ReadRealStepByStep(std::string_view field, long double& value) noexcept {
-    if (field.size() > kMaxStepByStepField) return false;
-    char text[kMaxStepByStepField];
-    for (std::size_t i = 0; i < field.size(); ++i) text[i] = field[i] == '.' ? ',' : field[i];
-    const std::optional<long double> read = ReadReal(std::string_view(text, field.size()), ',');
-    if (!read) return false;
-    value = *read;
-    return true;
-}
+// A plain field holds no blank and no comma, so reading it with "." as the
+// separator is reading it with "." replaced by ",", as the rules do.
+constexpr char kPlainFieldSeparator = '.';
 
 // The usual field, plain digits, read where it stands in one pass and
 // stored as its kind stores it; the walker then stands after it. False, with
@@ -43,98 +26,83 @@ bool ReadRealStepByStep(std::string_view field, long double& value) noexcept {
 // plain field ends at the first blank or comma. (The value stays in the x87
 // unit from reading to storing: passing an extended real through memory
 // costs more than the division.)
-bool ReadPlainReal(FieldWalker& walker, FieldKind kind, std::uint32_t& stored) noexcept {
+std::optional<std::uint32_t> ReadPlainReal(FieldWalker& walker, FieldKind kind) noexcept {
     const char* const begin = walker.PlainFieldBegin();
-    if (begin == nullptr) return false;
-    long double value;
-    const char* const after = ParseRealFastPrefix(begin, walker.LineEnd(), kFieldSeparator, value);
-    if (after == nullptr) return false;
-    const std::optional<std::uint32_t> bits = StoredReal(kind, value);
-    if (!bits || !walker.EndPlainFieldAt(after)) return false;
-    stored = *bits;
-    return true;
+    if (begin == nullptr) return std::nullopt;
+    const PrefixRead<long double> read = ReadRealFastPrefix(begin, walker.LineEnd(), kPlainFieldSeparator);
+    if (read.end == nullptr) return std::nullopt;
+    const std::optional<std::uint32_t> bits = StoredReal(kind, read.value);
+    if (!bits || !walker.EndPlainFieldAt(read.end)) return std::nullopt;
+    return bits;
 }
 
-bool ReadPlainInteger(FieldWalker& walker, std::int32_t& value) noexcept {
+std::optional<std::int32_t> ReadPlainInteger(FieldWalker& walker) noexcept {
     const char* const begin = walker.PlainFieldBegin();
-    if (begin == nullptr) return false;
-    std::int32_t read;
-    const char* const after = ReadIntegerFastPrefix(begin, walker.LineEnd(), read);
-    if (after == nullptr || !walker.EndPlainFieldAt(after)) return false;
-    value = read;
-    return true;
+    if (begin == nullptr) return std::nullopt;
+    const PrefixRead<std::int32_t> read = ReadIntegerFastPrefix(begin, walker.LineEnd());
+    if (read.end == nullptr || !walker.EndPlainFieldAt(read.end)) return std::nullopt;
+    return read.value;
 }
 
-// The field where the walker stands, found whole; false when it is missing
+// The field where the walker stands, found whole; nothing when it is missing
 // or is a quoted field with a doubled mark inside (its bytes are then not
 // what the field holds).
-bool NextField(FieldWalker& walker, std::string_view& bytes) noexcept {
+std::optional<std::string_view> NextField(FieldWalker& walker) noexcept {
     RawField field;
-    if (!walker.Next(field)) return false;
+    if (!walker.Next(field)) return std::nullopt;
     // A quoted field without a doubled mark is its bytes as they stand.
-    if (field.quoted && field.bytes.find(kFieldQuote) != std::string_view::npos) return false;
-    bytes = field.bytes;
-    return true;
+    if (field.quoted && field.bytes.find(kFieldQuote) != std::string_view::npos) return std::nullopt;
+    return field.bytes;
+}
+
+// A real field found whole, read and stored as its kind stores it.
+std::optional<std::uint32_t> ReadRealField(FieldWalker& walker, FieldKind kind) noexcept {
+    const std::optional<std::string_view> bytes = NextField(walker);
+    if (!bytes) return std::nullopt;
+    const std::optional<long double> value = ReadRealFieldQuickly(*bytes);
+    if (!value) return std::nullopt;
+    return StoredReal(kind, *value);
+}
+
+std::optional<std::int32_t> ReadIntegerField(FieldWalker& walker) noexcept {
+    const std::optional<std::string_view> bytes = NextField(walker);
+    if (!bytes) return std::nullopt;
+    return ReadInteger(*bytes);
 }
 
 template <typename Record>
-bool ReadLineFast(std::string_view line, Record& record, bool& more_fields) noexcept {
-    constexpr auto& table = FieldsOf<Record>();
+std::optional<FastLine<Record>> ReadLineFast(std::string_view line) noexcept {
     FieldWalker walker(line);
-    Record r;
-    for (const RecordField<Record>& spec : table) {
-        std::string_view bytes;
+    FastLine<Record> read;
+    for (const RecordField<Record>& spec : FieldsOf<Record>()) {
         if (spec.kind == FieldKind::Dummy) {
             RawField never_read;
-            if (!walker.Next(never_read)) return false;
+            if (!walker.Next(never_read)) return std::nullopt;
         } else if (IsRealKind(spec.kind)) {
-            std::uint32_t stored;
-            if (!ReadPlainReal(walker, spec.kind, stored)) {
-                long double value;
-                if (!NextField(walker, bytes)) return false;
-                if (!ParseRealFast(bytes, kFieldSeparator, value) &&
-                    !ReadRealStepByStep(bytes, value))
-                    return false;
-                const std::optional<std::uint32_t> bits = StoredReal(spec.kind, value);
-                if (!bits) return false;
-                stored = *bits;
-            }
-            r.*spec.member = stored;
+            std::optional<std::uint32_t> stored = ReadPlainReal(walker, spec.kind);
+            if (!stored) stored = ReadRealField(walker, spec.kind);
+            if (!stored) return std::nullopt;
+            read.record.*spec.member = *stored;
         } else {
-            std::int32_t value;
-            if (!ReadPlainInteger(walker, value)) {
-                if (!NextField(walker, bytes)) return false;
-                const std::optional<std::int32_t> read = ReadInteger(bytes);
-                if (!read) return false;
-                value = *read;
-            }
-            r.*spec.member = static_cast<std::uint32_t>(value);
+            std::optional<std::int32_t> value = ReadPlainInteger(walker);
+            if (!value) value = ReadIntegerField(walker);
+            if (!value) return std::nullopt;
+            read.record.*spec.member = static_cast<std::uint32_t>(*value);
         }
     }
-    record = r;
     RawField beyond;
-    more_fields = walker.Next(beyond);
-    return true;
+    read.more_fields = walker.Next(beyond);
+    return read;
 }
 
 }  // namespace
 
-bool ReadInstLineFast(std::string_view line, TInstRecord& record) noexcept {
-    bool more_fields;
-    return ReadLineFast(line, record, more_fields);
+std::optional<FastLine<TInstRecord>> ReadInstLineFast(std::string_view line) noexcept {
+    return ReadLineFast<TInstRecord>(line);
 }
 
-bool ReadCarLineFast(std::string_view line, TCarRecord& record) noexcept {
-    bool more_fields;
-    return ReadLineFast(line, record, more_fields);
-}
-
-bool ReadInstLineFast(std::string_view line, TInstRecord& record, bool& more_fields) noexcept {
-    return ReadLineFast(line, record, more_fields);
-}
-
-bool ReadCarLineFast(std::string_view line, TCarRecord& record, bool& more_fields) noexcept {
-    return ReadLineFast(line, record, more_fields);
+std::optional<FastLine<TCarRecord>> ReadCarLineFast(std::string_view line) noexcept {
+    return ReadLineFast<TCarRecord>(line);
 }
 
 }  // namespace velmora

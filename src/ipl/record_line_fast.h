@@ -8,25 +8,27 @@
 // The fields are those of the record tables, walked by the same splitting
 // rules as the field list. A line is taken only when every field that is
 // read is there, none of them is a quoted field with a doubled mark inside,
-// each real reads (plain decimals of at most 19 digits by ParseRealFast,
+// each real reads (plain decimals of at most 19 digits by ReadRealFast,
 // other fields of up to 64 bytes by ReadReal), each integer reads, and no
 // real rounds beyond the largest single. Such a line gives the record that
 // RecordLineReader gives. Any other line, including every line that would
-// fail, returns false and is left to RecordLineReader, which then words the
+// fail, gives nothing and is left to RecordLineReader, which then words the
 // failure.
 
+#include <optional>
 #include <string_view>
 
 #include "ipl/binary_format.h"
 
 namespace velmora {
 
-bool ReadInstLineFast(std::string_view line, TInstRecord& record) noexcept;
-bool ReadCarLineFast(std::string_view line, TCarRecord& record) noexcept;
+template <typename Record>
+struct FastLine {
+    Record record;
+    bool more_fields = false;  // the line has fields beyond those read
+};
 
-// The same, and `more_fields` says whether the line has fields beyond those
-// read (set only when the line is taken).
-bool ReadInstLineFast(std::string_view line, TInstRecord& record, bool& more_fields) noexcept;
-bool ReadCarLineFast(std::string_view line, TCarRecord& record, bool& more_fields) noexcept;
+std::optional<FastLine<TInstRecord>> ReadInstLineFast(std::string_view line) noexcept;
+std::optional<FastLine<TCarRecord>> ReadCarLineFast(std::string_view line) noexcept;
 
 }  // namespace velmora

@@ -1,21 +1,9 @@
 #include <algorithm>
 
+#include "ipl/ascii_case.h"
 #include "ipl/text_rules.h"
 
 namespace velmora {
-
-namespace {
-
-// ASCII upper-casing: letters outside ASCII stay as they are, and no
-// locale is read. In use only "." is ever replaced, where case plays no part.
-constexpr unsigned char Upper(char byte) noexcept {
-    const auto b = static_cast<unsigned char>(byte);
-    return b >= 'a' && b <= 'z' ? static_cast<unsigned char>(b - ('a' - 'A')) : b;
-}
-
-bool SameIgnoringCase(char a, char b) noexcept { return Upper(a) == Upper(b); }
-
-}  // namespace
 
 void ReplaceAll(std::string_view text, std::string_view find, std::string_view put,
                 std::string& out) {
@@ -25,11 +13,13 @@ void ReplaceAll(std::string_view text, std::string_view find, std::string_view p
         out.append(text);
         return;
     }
-    // Comparing byte by byte with both sides upper-cased is the same
-    // as searching upper-cased copies, without making them.
+    // Comparing byte by byte without case is the same as searching
+    // case-folded copies, without making them. In use only "." is ever
+    // replaced, where case plays no part.
     auto rest = text.begin();
     for (;;) {
-        const auto hit = std::search(rest, text.end(), find.begin(), find.end(), SameIgnoringCase);
+        const auto hit = std::search(rest, text.end(), find.begin(), find.end(),
+                                     [](char a, char b) { return EqualIgnoringAsciiCase(a, b); });
         out.append(rest, hit);
         if (hit == text.end()) break;
         out.append(put);

@@ -116,6 +116,10 @@ std::string NotAnIntegerMessage(std::string_view text);
 // every faster reader is proven against.
 std::optional<long double> ReadReal(std::string_view text, char decimal_separator) noexcept;
 
+// A record line's reals are read with "," as the decimal separator, after
+// every "." of a real field was turned into ",", whatever the locale says.
+inline constexpr char kListingDecimalSeparator = ',';
+
 // ReadReal, or Error "'TEXT' is not a valid floating point value".
 long double ParseReal(std::string_view text, char decimal_separator);
 std::string NotARealMessage(std::string_view text);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "check/finding.h"
+#include "ipl/bytes.h"
 
 namespace velmora::check {
 
@@ -25,10 +26,6 @@ inline void PrintTo(const Finding& f, std::ostream* os) {
 }  // namespace velmora::check
 
 namespace velmora::check::testing {
-
-inline void PutWord(std::string& out, std::uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(word >> shift & 0xFF));
-}
 
 // A binary IPL: "bnry", the 18 header words, 40-byte instance records of
 // which only the LOD is set, 48-byte car records of all ones (colours -1
@@ -56,10 +53,10 @@ struct BinaryIpl {
         words[4] = static_cast<std::uint32_t>(nopc.value_or(cars));
         words[6] = static_cast<std::uint32_t>(offii.value_or(76));
         words[14] = offpc ? static_cast<std::uint32_t>(*offpc) : 76u + instance_bytes;
-        for (std::uint32_t word : words) PutWord(out, word);
+        for (std::uint32_t word : words) AppendLe32(out, word);
         for (std::int32_t lod : lods) {
             out.append(36, '\0');  // position, rotation, model ID, interior
-            PutWord(out, static_cast<std::uint32_t>(lod));
+            AppendLe32(out, static_cast<std::uint32_t>(lod));
         }
         out.append(48 * static_cast<std::size_t>(cars), '\xFF');
         return out + trailer;
@@ -86,8 +83,6 @@ inline std::string InstLine(int id, std::string_view model, std::int32_t lod) {
            std::to_string(lod);
 }
 
-inline std::span<const std::uint8_t> AsBytes(std::string_view bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-}
+using velmora::AsBytes;
 
 }  // namespace velmora::check::testing

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "ipl/error.h"
+#include "io/failure_message.h"
 #include "io/file_io.h"
 #include "support/temp_folder.h"
 

@@ -33,7 +33,7 @@ std::string Hex(std::string_view bytes) {
 
 std::string Word(std::uint32_t w) {
     std::string out;
-    AppendWord(out, w);
+    AppendLe32(out, w);
     return Hex(out);
 }
 
@@ -93,7 +93,7 @@ void ExpectNoSections(const Lines& lines) {
 
 // Word `index` (0-based, 4 bytes each) of the bytes.
 std::uint32_t WordAt(const std::string& bytes, std::size_t offset) {
-    return ReadWord(reinterpret_cast<const std::uint8_t*>(bytes.data()) + offset);
+    return ReadLe32(reinterpret_cast<const std::uint8_t*>(bytes.data()) + offset);
 }
 
 constexpr const char* kInstLine =

@@ -30,26 +30,29 @@ void PrintTo(const LineRow<Record>& row, std::ostream* os) {
     *os << row.name << ": '" << row.line << "'";
 }
 
-bool ReadFast(std::string_view line, TInstRecord& r) { return ReadInstLineFast(line, r); }
-bool ReadFast(std::string_view line, TCarRecord& r) { return ReadCarLineFast(line, r); }
+std::optional<FastLine<TInstRecord>> ReadFast(std::string_view line, const TInstRecord&) {
+    return ReadInstLineFast(line);
+}
+std::optional<FastLine<TCarRecord>> ReadFast(std::string_view line, const TCarRecord&) {
+    return ReadCarLineFast(line);
+}
 
 template <typename Record>
 void CheckRow(const LineRow<Record>& row) {
     RecordLineReader steps;
     Record record{};
-    const bool read = steps.Read(row.line, record);
+    const LineRead read = steps.Read(row.line, record);
     if (const Record* expected = std::get_if<Record>(&row.outcome)) {
-        ASSERT_TRUE(read) << steps.FailureMessage();
+        ASSERT_TRUE(read) << read.FailureMessage();
         EXPECT_EQ(record, *expected);
     } else {
         ASSERT_FALSE(read);
-        EXPECT_EQ(steps.FailureMessage(), std::get<const char*>(row.outcome));
+        EXPECT_EQ(read.FailureMessage(), std::get<const char*>(row.outcome));
         EXPECT_EQ(record, Record{}) << "a failing line leaves the record as it was";
     }
-    Record fast{};
-    if (ReadFast(row.line, fast)) {
+    if (const auto fast = ReadFast(row.line, record)) {
         ASSERT_TRUE(read) << "the one-pass reader takes only lines that convert";
-        EXPECT_EQ(fast, record);
+        EXPECT_EQ(fast->record, record);
     }
 }
 
@@ -151,14 +154,19 @@ INSTANTIATE_TEST_SUITE_P(Rows, CarLines, ::testing::Values(
 ), RowName<CarLines>);
 // clang-format on
 
-TEST(RecordLineReader, TheMessageIsTheLastFailingLines) {
+TEST(RecordLineReader, EachLinesResultWordsItsOwnFailure) {
     RecordLineReader steps;
     TInstRecord inst{};
-    ASSERT_FALSE(steps.Read("1, dummy, 0, 1:5, 2, 3, 0, 0, 0, 1, -1", inst));
+    const LineRead first = steps.Read("1, dummy, 0, 1:5, 2, 3, 0, 0, 0, 1, -1", inst);
+    ASSERT_FALSE(first);
+    EXPECT_EQ(first.FailureMessage(), "'1:5' is not a valid floating point value");
     TCarRecord car{};
-    ASSERT_FALSE(steps.Read("1, 2", car));
-    EXPECT_EQ(steps.FailureMessage(), "List index out of bounds (2)");
-    ASSERT_TRUE(steps.Read("10, 20, 30, -50, 400, -1, -1, 0, 0, 0, -1, -1", car));
+    const LineRead second = steps.Read("1, 2", car);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.FailureMessage(), "List index out of bounds (2)");
+    const LineRead third = steps.Read("10, 20, 30, -50, 400, -1, -1, 0, 0, 0, -1, -1", car);
+    ASSERT_TRUE(third);
+    EXPECT_EQ(third.FailureMessage(), "");
     EXPECT_EQ(car, kCar);
 }
 

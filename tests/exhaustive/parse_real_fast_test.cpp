@@ -20,7 +20,7 @@
 #include "ipl/binary_format.h"
 #include "ipl/listing_lines.h"
 #include "ipl/number_format.h"
-#include "ipl/parse_real_fast.h"
+#include "ipl/read_real_fast.h"
 #include "ipl/record_line.h"
 #include "ipl/record_line_fast.h"
 #include "ipl/text_rules.h"
@@ -115,8 +115,9 @@ struct TextState {
 bool RealAgrees(std::uint64_t index, TextState& s, std::string& description) {
     char separator;
     MakeRealText(index, s.text, separator);
-    long double fast;
-    if (!ParseRealFast(s.text, separator, fast)) return true;  // the steps decide alone
+    const std::optional<long double> quick = ReadRealFast(s.text, separator);
+    if (!quick) return true;  // the steps decide alone
+    const long double fast = *quick;
     const std::optional<long double> reference = ReadReal(s.text, separator);
     if (!reference) {
         description = Quote(s.text) + " with '" + separator + "': fast took it, the steps refuse it";
@@ -158,8 +159,7 @@ TEST(SUITE(FastParseReal), TakesTheListingsTextsAndLeavesTheRest) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.text);
-        long double value = 0;
-        EXPECT_EQ(ParseRealFast(row.text, ',', value), row.taken);
+        EXPECT_EQ(ReadRealFast(row.text, ',').has_value(), row.taken);
     }
 }
 
@@ -174,9 +174,10 @@ TEST(SUITE(FastParseReal), FindsTheEndOfADigitRunBesideEveryByte) {
             text.push_back(static_cast<char>(byte));
             text.append("9876543210");
             SCOPED_TRACE(::testing::Message() << "byte " << byte << " after " << before);
-            long double fast = 0;
-            const char* const after =
-                ParseRealFastPrefix(text.data(), text.data() + text.size(), ',', fast);
+            const PrefixRead<long double> read =
+                ReadRealFastPrefix(text.data(), text.data() + text.size(), ',');
+            const char* const after = read.end;
+            const long double fast = read.value;
             if (byte == ',' && before <= 19) {  // the separator: the digits after it count too
                 ASSERT_EQ(after, before + 10 <= 19 ? text.data() + text.size() : nullptr);
                 continue;
@@ -262,13 +263,15 @@ bool LineAgrees(std::uint64_t index, LineState& s, std::string& description) {
 
     bool same;
     if (car) {
-        TCarRecord fast, reference;
-        if (!ReadCarLineFast(s.line, fast)) return true;
-        same = s.steps.Read(s.line, reference) && fast == reference;
+        TCarRecord reference;
+        const auto fast = ReadCarLineFast(s.line);
+        if (!fast) return true;
+        same = s.steps.Read(s.line, reference) && fast->record == reference;
     } else {
-        TInstRecord fast, reference;
-        if (!ReadInstLineFast(s.line, fast)) return true;
-        same = s.steps.Read(s.line, reference) && fast == reference;
+        TInstRecord reference;
+        const auto fast = ReadInstLineFast(s.line);
+        if (!fast) return true;
+        same = s.steps.Read(s.line, reference) && fast->record == reference;
     }
     if (!same) description = Quote(s.line) + (car ? " (car)" : " (instance)");
     return same;
@@ -327,22 +330,24 @@ TEST(SUITE(FastRecordLines), LeaveEveryUnusualLineToTheSteps) {
     RecordLineReader steps;
     for (const auto& row : inst) {
         SCOPED_TRACE(row.line);
-        TInstRecord fast, slow;
-        ASSERT_EQ(ReadInstLineFast(row.line, fast), row.taken);
+        TInstRecord slow;
+        const auto fast = ReadInstLineFast(row.line);
+        ASSERT_EQ(fast.has_value(), row.taken);
         if (row.taken) {
             ASSERT_TRUE(steps.Read(row.line, slow));
-            EXPECT_EQ(fast, slow);
+            EXPECT_EQ(fast->record, slow);
         }
     }
-    TCarRecord car, slow;
+    TCarRecord slow;
     const char* plain = "100.00000, -200.50000, 10.00000, -90.00, 400, -1, -1, 0, 0, 0, -1, -1";
-    ASSERT_TRUE(ReadCarLineFast(plain, car));
+    const auto car = ReadCarLineFast(plain);
+    ASSERT_TRUE(car);
     ASSERT_TRUE(steps.Read(plain, slow));
-    EXPECT_EQ(car, slow);
-    EXPECT_EQ(car.Angle, std::bit_cast<std::uint32_t>(0.9f));
-    EXPECT_FALSE(ReadCarLineFast("1, 2, 3, 4e40, 400, -1, -1, 0, 0, 0, -1", car));  // 11 fields
+    EXPECT_EQ(car->record, slow);
+    EXPECT_EQ(car->record.Angle, std::bit_cast<std::uint32_t>(0.9f));
+    EXPECT_FALSE(ReadCarLineFast("1, 2, 3, 4e40, 400, -1, -1, 0, 0, 0, -1"));  // 11 fields
     EXPECT_FALSE(ReadCarLineFast("1, 2, 3, 40000000000000000000000000000000000000000, 400, -1, "
-                                 "-1, 0, 0, 0, -1, -1", car));
+                                 "-1, 0, 0, 0, -1, -1"));
 }
 
 }  // namespace

@@ -3,8 +3,9 @@
 // Builds IMG version 2 archives byte by byte for tests, fuzz seeds and
 // benchmarks: well-formed ones as our writer lays them out, and the odd ones
 // a reader meets (a second size field, junk after the name's NUL, entries
-// placed anywhere, a wrong count or magic, a cut file). Self-contained: it
-// knows the layout itself rather than asking the code under test.
+// placed anywhere, a wrong count or magic, a cut file). It knows the layout
+// itself rather than asking the code under test; only the byte order comes
+// from ipl/bytes.h.
 //
 //   ImgBuilder img;
 //   img.Add("a.ipl", "bnry...");               // data right after the directory
@@ -17,6 +18,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "ipl/bytes.h"
 
 namespace velmora::testing {
 
@@ -58,13 +61,13 @@ public:
 
     std::string Bytes() const {
         std::string out = magic;
-        Put32(out, count ? *count : static_cast<std::uint32_t>(entries_.size()));
+        AppendLe32(out, count ? *count : static_cast<std::uint32_t>(entries_.size()));
         const std::vector<std::uint32_t> offsets = Offsets();
         for (std::size_t i = 0; i < entries_.size(); ++i) {
             const Entry& e = entries_[i];
-            Put32(out, offsets[i]);
-            Put16(out, e.size ? *e.size : static_cast<std::uint16_t>(SectorsFor(e.data.size())));
-            Put16(out, e.second_size);
+            AppendLe32(out, offsets[i]);
+            AppendLe16(out, e.size ? *e.size : static_cast<std::uint16_t>(SectorsFor(e.data.size())));
+            AppendLe16(out, e.second_size);
             std::string field = e.name_field.substr(0, 24);
             field.resize(24, '\0');
             out += field;
@@ -83,14 +86,6 @@ public:
     }
 
 private:
-    static void Put32(std::string& out, std::uint32_t v) {
-        for (int s = 0; s < 32; s += 8) out.push_back(static_cast<char>(v >> s & 0xFF));
-    }
-    static void Put16(std::string& out, std::uint16_t v) {
-        out.push_back(static_cast<char>(v & 0xFF));
-        out.push_back(static_cast<char>(v >> 8));
-    }
-
     std::vector<Entry> entries_;
 };
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "io/failure_message.h"
 #include "io/file_io.h"
 #include "io/input_file.h"
 #include "io/replacing_file.h"

@@ -7,10 +7,10 @@
 // refuses has a prefix it refuses in turn; so reading them whole (up to 19
 // digits, exact in 64 bits) and comparing once gives what it gives.
 //
-//   ReadIntegerFastPrefix("-1, 400", v) -> ", 400", v = -1
-//   ReadIntegerFastPrefix("0x1F", v)    -> "x1F", v = 0   (not the whole field: the caller
-//                                                         leaves the field to ReadInteger)
-//   ReadIntegerFastPrefix("$1F", v)     -> null
+//   ReadIntegerFastPrefix("-1, 400") -> {", 400", -1}
+//   ReadIntegerFastPrefix("0x1F")    -> {"x1F", 0}   (not the whole field: the caller
+//                                                     leaves the field to ReadInteger)
+//   ReadIntegerFastPrefix("$1F")     -> {null}
 
 #include <cstdint>
 
@@ -18,11 +18,9 @@
 
 namespace velmora {
 
-// The first byte after [sign] digits at `p`, with `value` set; null when no
-// digit follows the sign, or the digits are more than 19 or lie outside the
-// range.
-inline const char* ReadIntegerFastPrefix(const char* p, const char* end,
-                                         std::int32_t& value) noexcept {
+// [sign] digits at `p`; nothing (end null) when no digit follows the sign,
+// or the digits are more than 19 or lie outside the range.
+inline PrefixRead<std::int32_t> ReadIntegerFastPrefix(const char* p, const char* end) noexcept {
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
         negative = *p == '-';
@@ -31,13 +29,12 @@ inline const char* ReadIntegerFastPrefix(const char* p, const char* end,
     std::uint64_t m = 0;
     int digits = 0;
     p = ReadDigitRun(p, end, m, digits, 19);
-    if (digits == 0 || digits > 19) return nullptr;
-    if (m > (negative ? 2147483648u : 2147483647u)) return nullptr;
+    if (digits == 0 || digits > 19) return {};
+    if (m > (negative ? 2147483648u : 2147483647u)) return {};
     // Two's-complement negation of the pattern, in unsigned arithmetic.
     auto bits = static_cast<std::uint32_t>(m);
     if (negative) bits = 0u - bits;
-    value = static_cast<std::int32_t>(bits);
-    return p;
+    return {p, static_cast<std::int32_t>(bits)};
 }
 
 }  // namespace velmora

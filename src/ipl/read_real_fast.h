@@ -3,8 +3,8 @@
 // The common field texts read quickly, bit for bit as ReadReal (the
 // step-by-step reader) reads them.
 //
-//   ParseRealFast("-1234,56775", ',', v) -> true, v = -1234.56775 (as ReadReal)
-//   ParseRealFast("1,3E+0036", ',', v)   -> false: left to ReadReal
+//   ReadRealFast("-1234,56775", ',') -> -1234.56775 (as ReadReal)
+//   ReadRealFast("1,3E+0036", ',')   -> nothing: left to ReadReal
 //
 // It takes only [spaces] [sign] digits [separator digits] [spaces] with at
 // least one digit or the separator and at most 19 digits in all. Such digits
@@ -12,12 +12,13 @@
 // exactly, so reading them as an integer skips no rounding; the one division
 // by 10^k (k <= 19, an exact power) is then the same extended division the
 // step-by-step reader does. The tests compare the two on many millions of
-// texts. Alone it is hardly quicker than ParseReal (the x87 steps are cheap);
+// texts. Alone it is hardly quicker than ReadReal (the x87 steps are cheap);
 // it pays off inside the record-line reader, which also skips splitting and
 // replacing into buffers.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "ipl/digit_run.h"
@@ -26,20 +27,27 @@
 
 namespace velmora {
 
-// False, with `value` untouched, for any text outside the shape above, valid
-// or not: the step-by-step reader then decides.
-bool ParseRealFast(std::string_view text, char decimal_separator, long double& value) noexcept;
+// Nothing for any text outside the shape above, valid or not: the
+// step-by-step reader then decides.
+std::optional<long double> ReadRealFast(std::string_view text, char decimal_separator) noexcept;
+
+// A real field of a record line (at most kMaxQuickRealField bytes) as the
+// line rules read it: every "." made
+// kListingDecimalSeparator, then ReadRealFast, else ReadReal. Nothing when
+// it is no real, or longer: the step-by-step line reader then decides and
+// words the failure.
+inline constexpr std::size_t kMaxQuickRealField = 64;
+std::optional<long double> ReadRealFieldQuickly(std::string_view field) noexcept;
 
 // The same shape without the spaces, read where it begins in a longer text,
 // for a reader that finds the end of its field itself: [sign] digits
-// [separator digits] from `p`. The first byte after it, with `value` set;
-// null when no such number of at most 19 digits starts at `p`. ParseRealFast
-// is this between spaces.
+// [separator digits] from `p`. ReadRealFast is this between spaces.
 //
-//   ParseRealFastPrefix("-20.25000, 13", '.', v) -> ", 13", v = -20.25
-//   ParseRealFastPrefix("1e5", '.', v)           -> "e5", v = 1
-inline const char* ParseRealFastPrefix(const char* p, const char* end, char decimal_separator,
-                                       long double& value) noexcept {
+//   ReadRealFastPrefix("-20.25000, 13", '.') -> {", 13", -20.25}
+//   ReadRealFastPrefix("1e5", '.')           -> {"e5", 1}
+//   ReadRealFastPrefix("x", '.')             -> {null}
+inline PrefixRead<long double> ReadRealFastPrefix(const char* p, const char* end,
+                                                  char decimal_separator) noexcept {
     constexpr int kMaxExactDigits = 19;  // 10^19 - 1 < 2^64
     bool negative = false;
     if (p < end && (*p == '+' || *p == '-')) {
@@ -55,13 +63,12 @@ inline const char* ParseRealFastPrefix(const char* p, const char* end, char deci
         separator = true;
         p = ReadDigitRun(p + 1, end, m, digits, kMaxExactDigits);
     }
-    if (digits > kMaxExactDigits || (integer_digits == 0 && !separator)) return nullptr;
+    if (digits > kMaxExactDigits || (integer_digits == 0 && !separator)) return {};
 
     const int fraction_digits = digits - integer_digits;
     long double v = static_cast<long double>(m);  // exact: m < 2^64
     if (fraction_digits > 0) v = v / kPowersOfTen[static_cast<std::size_t>(fraction_digits)];
-    value = negative ? -v : v;
-    return p;
+    return {p, negative ? -v : v};
 }
 
 }  // namespace velmora
