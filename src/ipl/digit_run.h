@@ -36,6 +36,12 @@ inline std::uint64_t EightDigits(std::uint64_t v) noexcept {
     return (((v & kMask) * kHundreds) + (((v >> 16) & kMask) * kOnes)) >> 32;
 }
 
+// One optional sign at `p`, stepped over; true when it is "-".
+inline bool TakeSign(const char*& p, const char* end) noexcept {
+    if (p == end || (*p != '+' && *p != '-')) return false;
+    return *p++ == '-';
+}
+
 // Reads the digits from `p` on into `m` (m = m × 10^n + the n digits) and
 // adds their count to `digits`. Stops as soon as the count passes `most`:
 // the caller then refuses the number, and `m` is no longer its digits.

@@ -21,11 +21,7 @@ namespace velmora {
 // [sign] digits at `p`; nothing (end null) when no digit follows the sign,
 // or the digits are more than 19 or lie outside the range.
 inline PrefixRead<std::int32_t> ReadIntegerFastPrefix(const char* p, const char* end) noexcept {
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const bool negative = TakeSign(p, end);
     std::uint64_t m = 0;
     int digits = 0;
     p = ReadDigitRun(p, end, m, digits, 19);

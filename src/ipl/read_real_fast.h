@@ -49,11 +49,7 @@ std::optional<long double> ReadRealFieldQuickly(std::string_view field) noexcept
 inline PrefixRead<long double> ReadRealFastPrefix(const char* p, const char* end,
                                                   char decimal_separator) noexcept {
     constexpr int kMaxExactDigits = 19;  // 10^19 - 1 < 2^64
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        ++p;
-    }
+    const bool negative = TakeSign(p, end);
     std::uint64_t m = 0;
     int digits = 0;
     p = ReadDigitRun(p, end, m, digits, kMaxExactDigits);
