@@ -34,8 +34,9 @@ and what the game will make of a whole game folder.]])
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The packages go to dist/, the staging beside them to the build folder.
 set(CPACK_OUTPUT_FILE_PREFIX ${PROJECT_SOURCE_DIR}/dist)
-# The programs without their symbols and debugging sections, which would
-# make them several times the size.
+# The programs without their symbol tables and debugging sections: the
+# Windows build keeps line tables, which make velmora-cli.exe six times the
+# size.
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
