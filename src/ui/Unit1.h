@@ -3,6 +3,7 @@
 // The main window: the menu with every command, the listing of the last
 // opened binary IPL file, and start-up.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,8 @@ public:
 
     // The map window while it is open.
     TMapForm* MapWindow() const { return Map; }
+    // True while a game folder chosen is being read.
+    bool ReadingGameFolder() const { return reading_game_folder_; }
     // The findings of the last Check LOD links, once they are in.
     QWidget* FindingsWindow() const { return Findings; }
 
@@ -131,6 +134,10 @@ private:
     // Model names from the game folder chosen, by ID; kept for this run only.
     std::vector<std::string> ModelNames;
     QString GameFolder;
+    // The folder's other files for the map, read with the names.
+    std::shared_ptr<const MapFolder> MapGameFolder;
+    // Takes what a folder read in the background gave: names, map, listing.
+    void UseGameFolder(const QString& folder, std::vector<std::string> names, std::shared_ptr<MapFolder> map);
     QLabel* GameFolderPanel = nullptr;  // made when a folder is first chosen
     // The bytes the lists show, listed again when model names come.
     std::string ListedBytes;
@@ -149,6 +156,7 @@ private:
     MapSource map_source_;
     MenuLanguage language_ = MenuLanguage::English;
     QPointer<TMapForm> Map;
+    bool reading_game_folder_ = false;
     void ShowOnMap(MapBytes bytes);
 };
 
