@@ -674,6 +674,7 @@ void MapView::DrawFaint(QPainter& painter) {
 
 void MapView::DrawLegend(QPainter& painter) const {
     if (legend_.empty()) return;
+    painter.save();
     QFont font = painter.font();
     font.setPixelSize(11);
     painter.setFont(font);
@@ -714,6 +715,7 @@ void MapView::DrawLegend(QPainter& painter) const {
         painter.setPen(kMapLabelColour);
         painter.drawText(QRect(box.left() + 6, y, width, line), Qt::AlignLeft | Qt::AlignVCenter, more);
     }
+    painter.restore();
 }
 
 void MapView::DrawFar(QPainter& painter) {
