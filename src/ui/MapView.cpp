@@ -622,8 +622,9 @@ void MapView::DrawFaint(QPainter& painter) {
     if (!folder_ || faint_count_ == 0) return;
     const MapPoints& faint = folder_->points;
     // A small mark for every few pixels, whoever's file it is: the first
-    // point in a block takes it. Counted for the legend before that.
-    constexpr int size = 2;
+    // point in a block takes it. Counted for the legend before that. Of a size
+    // no larger than the open file's marks at each zoom.
+    const int size = scale_ < 0.5 ? 2 : 3;
     const int columns = width() / size + 3;
     const int rows = height() / size + 3;
     covered_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
