@@ -135,7 +135,7 @@ void WriteGameFolder(const std::filesystem::path& folder) {
     velmora::testing::ImgBuilder img;
     for (int k = 0; k < kStreamIpls; ++k) {
         const float cx = place(random), cy = place(random);
-        std::vector<TInstRecord> records;
+        std::vector<velmora::TInstRecord> records;
         for (int i = 0; i < kStreamInstances; ++i) {
             const auto bits = [](float value) { return velmora::testing::Bits(value); };
             records.push_back({bits(cx + near(random)), bits(cy + near(random)), bits(height(random)), 0, 0, 0,

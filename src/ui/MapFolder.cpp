@@ -117,9 +117,13 @@ const MapFolder::TextIpl* MapFolder::FindText(std::string_view name) const {
     return nullptr;
 }
 
-std::size_t MapFolder::PointBytes() const noexcept {
-    return points.MemoryBytes() + number.capacity() * sizeof(std::uint32_t) +
-           file.capacity() * sizeof(std::uint16_t) + files.capacity() * sizeof(MapFolderFile);
+std::size_t MapFolder::MemoryBytes() const noexcept {
+    std::size_t bytes = points.MemoryBytes() + number.capacity() * sizeof(std::uint32_t) +
+                        file.capacity() * sizeof(std::uint16_t) + files.capacity() * sizeof(MapFolderFile) +
+                        texts.capacity() * sizeof(TextIpl);
+    for (const MapFolderFile& f : files) bytes += f.place.capacity() + f.name.capacity();
+    for (const TextIpl& t : texts) bytes += t.place.capacity() + t.name.capacity() + t.text.capacity();
+    return bytes;
 }
 
 std::shared_ptr<MapFolder> ReadMapFolder(const game::GameFolder& folder) {

@@ -7,7 +7,9 @@
 // once when a folder is chosen, then shared, never changed.
 //
 // Per point: the MapPoints arrays (25 bytes), the line or record number
-// (4) and the file (2); about 35 with the view's grid.
+// (4) and the file (2); about 35 with the view's grid. The text IPLs' text
+// is kept whole (a few MB for a whole game) rather than as LOD targets,
+// which would cost several times that.
 //
 //   data/maps/LA/LAn.ipl, "inst" / "4012, pier, 0, 10, -3, 7, 0, 0, 0, 1, -1" / "end"
 //       -> point: file "data/maps/LA/LAn.ipl", line 2, model 4012, (10, -3, 7)
@@ -67,8 +69,9 @@ struct MapFolder {
         return model_names[static_cast<std::size_t>(id)];
     }
 
-    // The bytes the arrays hold (texts and names apart), for the benchmark.
-    std::size_t PointBytes() const noexcept;
+    // The bytes the arrays and the kept texts hold, for the benchmark (the
+    // names apart: the listing has them anyway).
+    std::size_t MemoryBytes() const noexcept;
 };
 
 // The points of every text IPL and archive stream IPL that `folder` read

@@ -107,6 +107,8 @@ void MapView::SetPoints(MapPoints points, std::optional<std::vector<LodTarget>> 
 }
 
 void MapView::SetFolder(std::shared_ptr<const MapFolder> folder, std::string_view open_name) {
+    // The grid depends on the folder alone: kept when only the file changes.
+    const bool same = folder == folder_;
     folder_ = std::move(folder);
     left_out_.clear();
     faint_count_ = 0;
@@ -120,7 +122,7 @@ void MapView::SetFolder(std::shared_ptr<const MapFolder> folder, std::string_vie
             for (std::uint32_t i = file.first; i < file.first + file.count; ++i)
                 if (!(folder_->points.flags[i] & (kNoPosition | kFarPoint))) ++faint_count_;
         }
-        faint_grid_.Build(folder_->points, 0, folder_->points.size());
+        if (!same) faint_grid_.Build(folder_->points, 0, folder_->points.size());
     } else {
         faint_grid_ = MapGrid();
     }
@@ -400,7 +402,7 @@ std::size_t MapView::MemoryBytes() const noexcept {
     return points_.MemoryBytes() + instance_grid_.MemoryBytes() + car_grid_.MemoryBytes() + far_.capacity() * sizeof(FarPoint) +
            selection_.capacity() * sizeof(std::uint32_t) + static_cast<std::size_t>(layer_.sizeInBytes()) +
            covered_.capacity() + marks_.capacity() * sizeof(QRect) + lines_.capacity() * sizeof(QLineF) + lods +
-           (folder_ ? folder_->PointBytes() : 0) + faint_grid_.MemoryBytes() + left_out_.capacity() +
+           (folder_ ? folder_->MemoryBytes() : 0) + faint_grid_.MemoryBytes() + left_out_.capacity() +
            in_view_.capacity() * sizeof(std::uint32_t) + faint_marks_.capacity() * sizeof(FaintMark);
 }
 
@@ -650,9 +652,11 @@ void MapView::DrawFaint(QPainter& painter) {
                                             static_cast<int>(by) - size - size / 2, size, size)});
     };
     ForEachInView(faint_grid_, 0, faint.size(), visit, faint.bounds);
-    // One batch a file: the marks are few (one a block), so sorting is cheap.
-    std::stable_sort(faint_marks_.begin(), faint_marks_.end(),
-                     [](const FaintMark& a, const FaintMark& b) { return a.file < b.file; });
+    // One batch a file. A pass in load order leaves the marks by file
+    // already; those of the grid's cells are few (one a block) to sort.
+    const auto by_file = [](const FaintMark& a, const FaintMark& b) { return a.file < b.file; };
+    if (!std::is_sorted(faint_marks_.begin(), faint_marks_.end(), by_file))
+        std::stable_sort(faint_marks_.begin(), faint_marks_.end(), by_file);
     std::vector<QRect>& batch = marks_;
     painter.setPen(Qt::NoPen);
     for (std::size_t k = 0; k < faint_marks_.size();) {
