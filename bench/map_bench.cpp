@@ -12,7 +12,9 @@
 // each file's points around a place of its own. The hit test is then the
 // hover's: the file's own points, else the folder's.
 //
-//   velmora_map_bench [--game-folder]
+//   velmora_map_bench [--game-folder] [--picture FILE.png]
+//
+// --picture saves the map window, fitted, at the end: to look at.
 
 #include <malloc.h>
 #include <time.h>
@@ -156,7 +158,12 @@ void WriteGameFolder(const std::filesystem::path& folder) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const bool with_folder = argc > 1 && std::string(argv[1]) == "--game-folder";
+    bool with_folder = false;
+    QString picture;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--game-folder") with_folder = true;
+        if (std::string(argv[i]) == "--picture" && i + 1 < argc) picture = QString::fromLocal8Bit(argv[++i]);
+    }
     const velmora::bench::BenchInput& input = velmora::bench::Input();
 
     QTemporaryDir dir;
@@ -259,6 +266,10 @@ int main(int argc, char** argv) {
     std::printf("  %-44s %9zu bytes\n", "map's own memory", view.MemoryBytes());
     Row("map's own memory a point", own, own, "bytes", 40, "<= 40 bytes");
     std::printf("  %-44s %9.2f bytes (the window's images and Qt's own included)\n", "heap growth a point", heap);
+    if (!picture.isEmpty()) {
+        view.Fit();
+        map->grab().save(picture);
+    }
     double load[1] = {0};
     if (getloadavg(load, 1) == 1) std::printf("  load average while measured: %.1f\n", load[0]);
     return boxes == 0 ? 0 : 1;
