@@ -17,8 +17,9 @@
 //       -> 3 points: file "models/gta3.img/lan_stream0.ipl", records 1 to 3
 //
 // A line that does not read as an instance keeps its place in the numbering
-// (a LOD counts it) but has no position, and so is never drawn; cars are
-// not kept.
+// (a LOD counts it) but has no position, and so is never drawn; nor is a
+// point far outside the world (the frame's arrows are the open file's).
+// Cars are not kept.
 
 #include <cstddef>
 #include <cstdint>
