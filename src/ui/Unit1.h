@@ -3,6 +3,7 @@
 // The main window: the menu with every command, the listing of the last
 // opened binary IPL file, and start-up.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,11 @@ private:
     void ShowGameFolder(MenuLanguage language);
     // OpenArchive's work, inside a command.
     void ListEntryOfArchive(const QString& path);
+    // The Converter's first half, for both its commands (Unit2.cpp): the text
+    // IPL file chosen in `od`, shown in the converting window and converted;
+    // `then` gets the file's name and the binary bytes. The converting window
+    // comes to the front when the command ends, however it ends.
+    void ConvertChosenText(const std::function<void(const QString& source, std::string bytes)>& then);
 
     QListView* ListBox1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
