@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "io/windows_text.h"
+#include "io/windows/wide_text.h"
 #else
 #include <unistd.h>
 #endif

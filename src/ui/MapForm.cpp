@@ -85,7 +85,6 @@ void SetPanel(QLabel* label, const QString& text) {
 
 MapSource FileSource(const QString& path, const std::string& bytes) {
     const QFileInfo file(path);
-    // Mapped where the system can: the map reads a big file without a copy.
     return {file.fileName(), file.absolutePath(),
             [local = LocalPath(path), size = bytes.size(), header = bytes.substr(0, kHeaderSize)](
                 const std::function<void(MapBytes)>& use) {
