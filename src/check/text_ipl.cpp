@@ -65,6 +65,7 @@ void ReadInstanceNumbers(const FieldPlace& at, std::span<const std::string_view>
     if (!read) return;
     instance.read = true;
     instance.model_id = static_cast<std::int32_t>(numbers.ModelId);
+    instance.interior = static_cast<std::int32_t>(numbers.Interior);
     instance.position = {std::bit_cast<float>(numbers.PosX), std::bit_cast<float>(numbers.PosY),
                          std::bit_cast<float>(numbers.PosZ)};
     instance.lod = static_cast<std::int32_t>(numbers.Lod);

@@ -14,7 +14,7 @@
 
 #include "support/ipl_file.h"
 #include "io/file_io.h"
-#include "io/windows_text.h"
+#include "io/windows/wide_text.h"
 #include "scratch_folder.h"
 
 namespace velmora::testing {

@@ -16,7 +16,7 @@
 #include "io/input_file.h"
 #include "io/replacing_file.h"
 #include "io/utf8_path.h"
-#include "io/windows_text.h"
+#include "io/windows/wide_text.h"
 #include "ipl/error.h"
 #include "scratch_folder.h"
 
