@@ -38,6 +38,7 @@
 #include "io/game_folder.h"
 #include "io/input_file.h"
 #include "io/utf8_path.h"
+#include "ipl/bytes.h"
 #include "ipl/error.h"
 #include "progress_line.h"
 #include "report.h"
@@ -59,13 +60,9 @@ struct Loaded {
     bool any_unreadable = false;
 };
 
-std::span<const std::uint8_t> AsBytes(std::string_view bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-}
-
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
     return text.size() >= end.size() &&
-           img::EqualIgnoringCase(text.substr(text.size() - end.size()), end);
+           EqualIgnoringAsciiCase(text.substr(text.size() - end.size()), end);
 }
 
 bool LooksLikeArchive(const InputFile& file, const std::string& input) {
@@ -82,7 +79,7 @@ void LoadArchive(const InputFile& archive, const std::string& input, const Strea
                  Loaded& loaded) {
     for (const ArchiveEntry& summary : ReadArchiveSummary(archive)) {
         const img::Entry& entry = summary.entry;
-        const std::string place = check::EntryPlace(input, entry);
+        const std::string place = img::EntryPlace(input, entry.name);
         try {
             switch (entry.problem) {
                 case img::EntryProblem::None:

@@ -35,6 +35,7 @@
 #include "io/same_file.h"
 #include "io/utf8_path.h"
 #include "ipl/binary_format.h"
+#include "ipl/bytes.h"
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
 #include "progress_line.h"
@@ -49,10 +50,6 @@ namespace fs = std::filesystem;
 // An entry may be called like the archive; writing it beside the archive
 // must not replace the modder's only copy.
 constexpr const char* kOutputIsArchiveMessage = "The output would replace the archive itself";
-
-std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-}
 
 bool WriteAll(std::FILE* stream, const std::string& bytes) {
     return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size() && std::fflush(stream) == 0;
@@ -86,7 +83,7 @@ bool StartsAsBinaryIpl(const InputFile& archive, const img::Entry& entry) {
 bool NamedAsIpl(const img::Entry& entry) {
     constexpr std::string_view kExtension = ".ipl";
     return entry.name.size() >= kExtension.size() &&
-           img::EqualIgnoringCase(std::string_view(entry.name).substr(entry.name.size() - kExtension.size()),
+           EqualIgnoringAsciiCase(std::string_view(entry.name).substr(entry.name.size() - kExtension.size()),
                                   kExtension);
 }
 
@@ -118,7 +115,7 @@ std::vector<std::size_t> Select(const ImgOptions& options, const OpenArchive& op
         if (found) {
             chosen.push_back(*found);
         } else {
-            Report(streams.err, EntryPlace(options.archive, name), img::kNoSuchEntryMessage);
+            Report(streams.err, img::EntryPlace(options.archive, name), img::kNoSuchEntryMessage);
             status = 1;
         }
     }
@@ -128,7 +125,7 @@ std::vector<std::size_t> Select(const ImgOptions& options, const OpenArchive& op
 // False, with the entry's problem reported, when it is to be left alone.
 bool Readable(const ImgOptions& options, const img::Entry& entry, const Streams& streams) {
     if (entry.problem == img::EntryProblem::None) return true;
-    Report(streams.err, EntryPlace(options.archive, entry.name), img::ProblemMessage(entry.problem));
+    Report(streams.err, img::EntryPlace(options.archive, entry.name), img::ProblemMessage(entry.problem));
     return false;
 }
 
@@ -195,7 +192,7 @@ int RunImgExtract(const ImgOptions& options, const Streams& streams) {
         try {
             WriteOutput(options, img::Utf8Name(entry.name), ReadEntry(*open.file, entry), streams);
         } catch (...) {
-            Report(streams.err, EntryPlace(options.archive, entry.name), std::current_exception());
+            Report(streams.err, img::EntryPlace(options.archive, entry.name), std::current_exception());
             status = 1;
         }
     }
@@ -242,7 +239,7 @@ int RunImgToText(const ImgOptions& options, const Streams& streams) {
                         options.header ? JoinLines(header_lines) + JoinLines(listing) : JoinLines(listing),
                         streams);
         } catch (...) {
-            Report(streams.err, EntryPlace(options.archive, entry.name), std::current_exception());
+            Report(streams.err, img::EntryPlace(options.archive, entry.name), std::current_exception());
             status = 1;
         }
     }
@@ -329,7 +326,7 @@ int PutInto(const ImgOptions& options, const Streams& streams, Conversion conver
         if (const auto found = img::FindEntry(entries, file.name)) replaced[*found] = true;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         if (replaced[i] || entries[i].offset() + entries[i].size() <= archive.size()) continue;
-        Report(streams.err, EntryPlace(options.archive, entries[i].name), img::kEntryPastEndMessage);
+        Report(streams.err, img::EntryPlace(options.archive, entries[i].name), img::kEntryPastEndMessage);
         failed = true;
     }
     if (failed) return 1;
@@ -338,7 +335,7 @@ int PutInto(const ImgOptions& options, const Streams& streams, Conversion conver
     std::string said;
     for (const NewArchiveFile& file : files) {
         const std::optional<std::size_t> found = img::FindEntry(entries, file.name);
-        said += EntryPlace(options.archive, found ? entries[*found].name : file.name) +
+        said += img::EntryPlace(options.archive, found ? entries[*found].name : file.name) +
                 (found ? ": replaced " : ": added ") + WhatWentIn(file.bytes) + "\n";
     }
     try {

@@ -15,11 +15,6 @@
 
 namespace velmora::cli {
 
-// "ARCHIVE/NAME", with the name's control characters made visible.
-inline std::string EntryPlace(const std::string& archive, const std::string& name) {
-    return archive + "/" + img::PrintableName(name);
-}
-
 inline void Report(std::FILE* err, const std::string& place, const FailureMessage& failure) {
     const std::string at = failure.line > 0 ? "line " + std::to_string(failure.line) + ": " : "";
     const std::string line = place + ": " + at + failure.text + "\n";

@@ -27,7 +27,7 @@ namespace velmora::game {
 // An archive entry named "*.ipl", ignoring case.
 struct ArchiveIpl {
     std::size_t entry = 0;               // index into FolderFile::entries
-    std::string place;                   // as findings name it: check::EntryPlace(archive place, entry)
+    std::string place;                   // as findings name it: img::EntryPlace(archive place, entry name)
     std::span<const std::uint8_t> bytes; // the entry's bytes (whole sectors), or those of a FILE given instead
     std::string failure;                 // why it could not be read; empty when read
 };

@@ -204,7 +204,7 @@ private:
             CheckDirectory(file, units_[i]);
             for (const img::Entry& entry : file.entries)
                 if (IsIplName(entry.name) && entry.problem != img::EntryProblem::Duplicate)
-                    TakeSlot(check::EntryPlace(file.place, entry), units_[i]);
+                    TakeSlot(img::EntryPlace(file.place, entry.name), units_[i]);
             std::vector<Finding> stream;
             for (const ArchiveIpl& ipl : file.ipls) {
                 stream.clear();
@@ -220,7 +220,7 @@ private:
     void CheckDirectory(const FolderFile& archive, std::vector<Finding>& unit) {
         const std::vector<img::Entry>& entries = archive.entries;
         for (const img::Entry& entry : entries) {
-            const std::string place = check::EntryPlace(archive.place, entry);
+            const std::string place = img::EntryPlace(archive.place, entry.name);
             if (entry.problem == img::EntryProblem::PastEnd)
                 unit.push_back({place, FindingAt::File, 0,
                                 "its sectors run past the end of the archive: the game reads "
@@ -243,7 +243,7 @@ private:
             if (furthest) {
                 const img::Entry& other = entries[*furthest];
                 if (entry.offset() < other.offset() + other.size())
-                    unit.push_back({check::EntryPlace(archive.place, entry), FindingAt::File, 0,
+                    unit.push_back({img::EntryPlace(archive.place, entry.name), FindingAt::File, 0,
                                     "its sectors overlap those of " +
                                         img::PrintableName(other.name) +
                                         ": the game reads the same bytes for both"});

@@ -110,8 +110,8 @@ std::vector<Entry> ReadDirectory(std::span<const std::uint8_t> directory,
 
 std::optional<std::size_t> FindEntry(const std::vector<Entry>& entries, std::string_view name) {
     for (std::size_t i = 0; i < entries.size(); ++i)
-        if (EqualIgnoringCase(entries[i].name, name) ||
-            (!IsAscii(entries[i].name) && EqualIgnoringCase(Utf8Name(entries[i].name), name)))
+        if (EqualIgnoringAsciiCase(entries[i].name, name) ||
+            (!IsAscii(entries[i].name) && EqualIgnoringAsciiCase(Utf8Name(entries[i].name), name)))
             return i;
     return std::nullopt;
 }

@@ -93,10 +93,6 @@ std::vector<Entry> ReadDirectory(std::span<const std::uint8_t> directory,
 inline constexpr const char* kNoSuchEntryMessage = "No entry of that name in the archive";
 std::optional<std::size_t> FindEntry(const std::vector<Entry>& entries, std::string_view name);
 
-// Names compare as the game compares them (ipl/ascii_case.h).
-constexpr bool EqualIgnoringCase(std::string_view a, std::string_view b) noexcept {
-    return EqualIgnoringAsciiCase(a, b);
-}
 
 // A name that can only ever name a file inside a folder: not empty, not "."
 // or "..", no "/", "\" or ":" (a drive on Windows), no control character.

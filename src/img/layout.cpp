@@ -27,7 +27,7 @@ std::vector<const char*> NewEntryProblems(const std::vector<NewEntry>& new_entri
         else if (SectorsFor(entry.size_bytes) > kMaxEntrySectors)
             problems[i] = kEntryTooLargeMessage;
         for (std::size_t earlier = 0; earlier < i && problems[i] == nullptr; ++earlier)
-            if (EqualIgnoringCase(new_entries[earlier].name, entry.name)) problems[i] = kSameNameTwiceMessage;
+            if (EqualIgnoringAsciiCase(new_entries[earlier].name, entry.name)) problems[i] = kSameNameTwiceMessage;
     }
     return problems;
 }

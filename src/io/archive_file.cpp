@@ -5,17 +5,10 @@
 #include <numeric>
 #include <span>
 
+#include "ipl/bytes.h"
 #include "ipl/error.h"
 
 namespace velmora {
-
-namespace {
-
-std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-}
-
-}  // namespace
 
 std::vector<img::Entry> ReadArchiveDirectory(const InputFile& archive) {
     const std::string header = archive.ReadAt(0, img::kArchiveHeaderSize);

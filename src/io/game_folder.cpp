@@ -173,7 +173,7 @@ void LoadedGameFolder::ReadArchive(game::FolderFile& file, const std::string& fo
         if (entry.problem != img::EntryProblem::None || !EndsWithIgnoringCase(entry.name, ".ipl")) continue;
         game::ArchiveIpl& ipl = file.ipls.emplace_back();
         ipl.entry = i;
-        ipl.place = check::EntryPlace(file.place, entry);
+        ipl.place = img::EntryPlace(file.place, entry.name);
         if (StandIn* stand_in = StandInFor(stand_ins_, entry.name, false)) {
             ipl.place = stand_in->place;
             ipl.bytes = Keep(stand_in->bytes);

@@ -12,6 +12,7 @@
 #include "io/file_io.h"
 #include "io/game_folder.h"
 #include "io/utf8_path.h"
+#include "ipl/bytes.h"
 #include "ipl/error.h"
 
 namespace velmora {
@@ -19,10 +20,6 @@ namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
-}
 
 // The file of this name in `folder`, matched as the game matches names.
 std::optional<fs::path> FileNamed(const std::string& folder, const std::string& name) {

@@ -41,9 +41,10 @@
 #include "io/archive_file.h"
 #include "io/file_io.h"
 #include "io/game_folder.h"
-#include "io/same_file.h"
 #include "io/input_file.h"
+#include "io/same_file.h"
 #include "ipl/binary_format.h"
+#include "ipl/bytes.h"
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
 
@@ -65,10 +66,6 @@ QListView* MakeListBox(QWidget* client, const char* name, const QRect& place, Li
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     return list;
-}
-
-std::span<const std::uint8_t> AsBytes(const std::string& bytes) {
-    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
 }
 
 // The object name of a menu item, or of the submenu an item opens.

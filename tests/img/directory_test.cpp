@@ -218,13 +218,13 @@ TEST(ImgDirectory, CaseFoldsEveryAsciiLetterAndNothingBesideThem) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(EqualIgnoringCase(row.a, row.b), row.equal);
+        EXPECT_EQ(EqualIgnoringAsciiCase(row.a, row.b), row.equal);
     }
     // Each letter alone, so a rule that misses one shows which.
     for (char c = 'A'; c <= 'Z'; ++c) {
         SCOPED_TRACE(std::string(1, c));
-        EXPECT_TRUE(EqualIgnoringCase(std::string(1, c), std::string(1, static_cast<char>(c + 32))));
-        EXPECT_FALSE(EqualIgnoringCase(std::string(1, c), std::string(1, static_cast<char>(c + 1 == '[' ? 'A' : c + 33))));
+        EXPECT_TRUE(EqualIgnoringAsciiCase(std::string(1, c), std::string(1, static_cast<char>(c + 32))));
+        EXPECT_FALSE(EqualIgnoringAsciiCase(std::string(1, c), std::string(1, static_cast<char>(c + 1 == '[' ? 'A' : c + 33))));
     }
 }
 
