@@ -385,7 +385,7 @@ TEST_F(RealWindowTest, AUserOpensSavesShowsConvertingAndCloses) {
     Type((dir_ / "saved").string());
     Accept(*program_, "Save As");
     ASSERT_TRUE(Until([&] { return fs::exists(dir_ / "saved.ipl"); })) << "Save wrote nothing";
-    Child companion({VELMORA_CLI, "to-text", (dir_ / "good.ipl").string(), "-o",
+    Child companion({VELMORA_CLI_PATH, "to-text", (dir_ / "good.ipl").string(), "-o",
                      (dir_ / "companion.ipl").string()});
     ASSERT_EQ(companion.Wait(10s), std::optional<int>(0));
     const std::string saved = ReadFile(dir_ / "saved.ipl");
@@ -473,7 +473,7 @@ TEST_F(RealWindowTest, AUserOpensTheMapAndPicksAPoint) {
 // archive through the keyboard (Alt+E, O; the text; the archive; Return on
 // the offered entry name), then the entry read back with the companion.
 TEST_F(RealWindowTest, AUserConvertsATextFileIntoAnArchive) {
-    Child to_text({VELMORA_CLI, "to-text", (dir_ / "good.ipl").string(), "-o",
+    Child to_text({VELMORA_CLI_PATH, "to-text", (dir_ / "good.ipl").string(), "-o",
                    (dir_ / "lae2_stream0.txt").string()});
     ASSERT_EQ(to_text.Wait(10s), std::optional<int>(0));
     // An archive of one entry, "a.dff" of one sector.
@@ -504,14 +504,14 @@ TEST_F(RealWindowTest, AUserConvertsATextFileIntoAnArchive) {
     ASSERT_FALSE(AwaitWindow(*program_, "Entry name").empty()) << "no entry name window";
     Keys("Return");
 
-    const std::string list = VELMORA_CLI + std::string(" img list ") + (dir_ / "gta3.img").string();
+    const std::string list = VELMORA_CLI_PATH + std::string(" img list ") + (dir_ / "gta3.img").string();
     ASSERT_TRUE(Until([&] { return Output(list).find("lae2_stream0.ipl") != std::string::npos; }, 10s))
         << Output(list);
     const std::string listed = Output(list);
     EXPECT_NE(listed.find("a.dff"), std::string::npos) << listed;
     // The entry is the binary IPL the text came from.
     fs::create_directory(dir_ / "out");
-    Child extract({VELMORA_CLI, "img", "extract", (dir_ / "gta3.img").string(), "lae2_stream0.ipl", "-d",
+    Child extract({VELMORA_CLI_PATH, "img", "extract", (dir_ / "gta3.img").string(), "lae2_stream0.ipl", "-d",
                    (dir_ / "out").string()});
     ASSERT_EQ(extract.Wait(10s), std::optional<int>(0));
     // An entry holds whole sectors: the file, then zeros.

@@ -13,7 +13,7 @@
 #include "convert/listing_to_binary.h"
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
-#include "row_name.h"
+#include "support/row_name.h"
 
 namespace velmora {
 namespace {
