@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ipl_file.h"
-#include "companion_fixture.h"
+#include "support/companion.h"
 #include "support/img_builder.h"
 
 namespace velmora {
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 using testing::Companion;
 using testing::ImgBuilder;
 using testing::ReadFile;
-using testing::Result;
+using Result = testing::CompanionResult;
 using testing::SampleCar;
 using testing::SampleInst;
 using testing::WriteFile;

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "companion_fixture.h"
+#include "support/companion.h"
 #include "support/img_builder.h"
 #include "support/ipl_file.h"
 
@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using testing::Companion;
 using testing::ImgBuilder;
 using testing::ReadFile;
-using testing::Result;
+using Result = testing::CompanionResult;
 using testing::WriteFile;
 
 std::string BinaryIpl(std::int32_t insts, std::int32_t cars) {

@@ -54,4 +54,12 @@ inline TCarRecord SampleCar() {
 inline const char* kSampleCarLine =
     "100.00000, -200.50000, 10.00000, -90.00, 400, -1, -1, 0, 0, 0, -1, -1";
 
+// A file of the two samples, and its listing as Save and to-text write it.
+inline std::string SampleIplBytes() {
+    const std::vector<std::uint8_t> bytes = WellFormed({SampleInst()}, {SampleCar()}).Bytes();
+    return {bytes.begin(), bytes.end()};
+}
+inline const std::string kSampleListing = std::string("inst\r\n") + kSampleInstLine + "\r\nend\r\ncars\r\n" +
+                                          kSampleCarLine + "\r\nend\r\n";
+
 }  // namespace velmora::testing

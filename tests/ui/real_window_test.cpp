@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include "ipl/binary_format.h"
+#include "support/temp_folder.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
@@ -326,9 +327,8 @@ protected:
 
         // The program in a folder of its own, so the folder the open dialog
         // shows first holds the file to open.
-        char folder[] = "/tmp/velmora-real-window-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir_ = folder;
+        folder_ = std::make_unique<testing::TempFolder>("real-window");
+        dir_ = folder_->path();
         fs::copy_file(VELMORA_PROGRAM, dir_ / "velmora");
         std::ofstream(dir_ / "good.ipl", std::ios::binary) << GoodFile();
     }
@@ -337,7 +337,7 @@ protected:
         program_.reset();
         manager_.reset();
         server_.reset();
-        if (!dir_.empty()) fs::remove_all(dir_);
+        folder_.reset();
     }
 
     void StartProgram() {
@@ -352,6 +352,7 @@ protected:
     std::unique_ptr<Child> manager_;
     std::unique_ptr<Child> program_;
     std::string display_;
+    std::unique_ptr<testing::TempFolder> folder_;
     fs::path dir_;
 };
 

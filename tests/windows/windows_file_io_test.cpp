@@ -17,7 +17,8 @@
 #include "io/utf8_path.h"
 #include "io/windows_text.h"
 #include "ipl/error.h"
-#include "scratch_folder.h"
+#include "support/temp_folder.h"
+#include "windows_files.h"
 
 namespace velmora {
 namespace {
@@ -27,7 +28,8 @@ using testing::FileExists;
 using testing::HeldOpen;
 using testing::NamesIn;
 using testing::PutFile;
-using testing::ScratchFolder;
+using testing::kNotAsciiNameEnd;
+using testing::TempFolder;
 
 std::string ErrorOf(const std::function<void()>& action) {
     try {
@@ -89,9 +91,9 @@ const NamedFile kNamedFiles[] = {
 class NonAsciiNames : public ::testing::TestWithParam<NamedFile> {};
 
 TEST_P(NonAsciiNames, AreWrittenReadAndListedAsGiven) {
-    const ScratchFolder folder;
-    CreateDirectoryW(WideFromUtf8(folder / "\xE5\x9C\xB0\xE5\x9B\xBE").c_str(), nullptr);
-    const std::string path = folder / GetParam().relative_path;
+    const TempFolder folder("windows", kNotAsciiNameEnd);
+    CreateDirectoryW(WideFromUtf8folder.Utf8("\xE5\x9C\xB0\xE5\x9B\xBE").c_str(), nullptr);
+    const std::string path = folder.Utf8(GetParam().relative_path);
     const std::string bytes("bnry\0\r\n\xFF", 8);
 
     WriteWholeFile(path, bytes);
@@ -126,13 +128,13 @@ TEST(Utf8Paths, KeepNamesThatAreNotAscii) {
 
 class WindowsFileIo : public ::testing::Test {
 protected:
-    ScratchFolder folder_;
+    TempFolder folder_{"windows", kNotAsciiNameEnd};
 };
 
 TEST_F(WindowsFileIo, NamesWhatItCannotOpenOrCreateWithTheSystemsReason) {
-    CreateDirectoryW(WideFromUtf8(folder_ / "folder").c_str(), nullptr);
-    PutFile(folder_ / "read-only.txt", "old");
-    SetFileAttributesW(WideFromUtf8(folder_ / "read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    CreateDirectoryW(WideFromUtf8folder_.Utf8("folder").c_str(), nullptr);
+    PutFile(folder_.Utf8("read-only.txt"), "old");
+    SetFileAttributesW(WideFromUtf8folder_.Utf8("read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY);
 
     const struct {
         const char* name;
@@ -140,12 +142,12 @@ TEST_F(WindowsFileIo, NamesWhatItCannotOpenOrCreateWithTheSystemsReason) {
         std::string path;
         DWORD reason;
     } rows[] = {
-        {"MissingFile", false, folder_ / "missing.ipl", ERROR_FILE_NOT_FOUND},
-        {"MissingFolder", false, folder_ / "missing\\a.ipl", ERROR_PATH_NOT_FOUND},
-        {"FolderAsInput", false, folder_ / "folder", ERROR_ACCESS_DENIED},
-        {"OutputInMissingFolder", true, folder_ / "missing\\a.ipl", ERROR_PATH_NOT_FOUND},
-        {"FolderAsOutput", true, folder_ / "folder", ERROR_ACCESS_DENIED},
-        {"ReadOnlyOutput", true, folder_ / "read-only.txt", ERROR_ACCESS_DENIED},
+        {"MissingFile", false, folder_.Utf8("missing.ipl"), ERROR_FILE_NOT_FOUND},
+        {"MissingFolder", false, folder_.Utf8("missing\\a.ipl"), ERROR_PATH_NOT_FOUND},
+        {"FolderAsInput", false, folder_.Utf8("folder"), ERROR_ACCESS_DENIED},
+        {"OutputInMissingFolder", true, folder_.Utf8("missing\\a.ipl"), ERROR_PATH_NOT_FOUND},
+        {"FolderAsOutput", true, folder_.Utf8("folder"), ERROR_ACCESS_DENIED},
+        {"ReadOnlyOutput", true, folder_.Utf8("read-only.txt"), ERROR_ACCESS_DENIED},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -158,13 +160,13 @@ TEST_F(WindowsFileIo, NamesWhatItCannotOpenOrCreateWithTheSystemsReason) {
             EXPECT_EQ(ErrorOf([&] { InputFile{row.path}; }), expected);
         }
     }
-    EXPECT_EQ(FileBytesOf(folder_ / "read-only.txt"), "old");
-    EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string>{"folder", "read-only.txt"}));
-    SetFileAttributesW(WideFromUtf8(folder_ / "read-only.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(FileBytesOffolder_.Utf8("read-only.txt"), "old");
+    EXPECT_EQ(NamesInfolder_.Utf8(), (std::vector<std::string>{"folder", "read-only.txt"}));
+    SetFileAttributesW(WideFromUtf8folder_.Utf8("read-only.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(WindowsFileIo, AnOutputHeldOpenByAnotherProgramKeepsItsBytes) {
-    const std::string path = folder_ / "Stra\xC3\x9F" "e.txt";
+    const std::string path = folder_.Utf8("Stra\xC3\x9F" "e.txt");
     const std::string expected = "Cannot create file \"" + path + "\". " +
                                  SystemErrorText(ERROR_SHARING_VIOLATION);
     PutFile(path, "old bytes");
@@ -188,12 +190,12 @@ TEST_F(WindowsFileIo, AnOutputHeldOpenByAnotherProgramKeepsItsBytes) {
         EXPECT_EQ(error, expected);
     }
     EXPECT_EQ(FileBytesOf(path), "old bytes");
-    EXPECT_EQ(NamesIn(folder_.path()), std::vector<std::string>{"Stra\xC3\x9F" "e.txt"});
+    EXPECT_EQ(NamesInfolder_.Utf8(), std::vector<std::string>{"Stra\xC3\x9F" "e.txt"});
 }
 
 TEST_F(WindowsFileIo, ReplacesAFileThatItIsStillReading) {
     // An archive is rewritten while its old entries are copied from it.
-    const std::string path = folder_ / "archive.img";
+    const std::string path = folder_.Utf8("archive.img");
     PutFile(path, "0123456789");
     {
         const InputFile old_archive(path);
@@ -205,11 +207,11 @@ TEST_F(WindowsFileIo, ReplacesAFileThatItIsStillReading) {
         EXPECT_EQ(FileBytesOf(path), "new:23456");
         EXPECT_EQ(old_archive.ReadAt(0, 4), "0123");
     }
-    EXPECT_EQ(NamesIn(folder_.path()), std::vector<std::string>{"archive.img"});
+    EXPECT_EQ(NamesInfolder_.Utf8(), std::vector<std::string>{"archive.img"});
 }
 
 TEST_F(WindowsFileIo, AReplacedFileKeepsItsAttributes) {
-    const std::string path = folder_ / "hidden.ipl";
+    const std::string path = folder_.Utf8("hidden.ipl");
     PutFile(path, "old");
     SetFileAttributesW(WideFromUtf8(path).c_str(), FILE_ATTRIBUTE_HIDDEN);
     WriteWholeFile(path, "new");
@@ -219,7 +221,7 @@ TEST_F(WindowsFileIo, AReplacedFileKeepsItsAttributes) {
 }
 
 TEST_F(WindowsFileIo, NamesLongerThanTheOldLimitWork) {
-    std::string path = folder_.path();
+    std::string path = folder_.Utf8();
     for (int level = 0; level < 6; ++level) {
         path += "\\" + std::string(40, static_cast<char>('a' + level));
         CreateDirectoryW(ExtendedLengthPath(WideFromUtf8(path)).c_str(), nullptr);
