@@ -1,23 +1,35 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "ipl/text_rules.h"
+#include "support/row_name.h"
 
 namespace velmora {
 namespace {
 
-TEST(JoinLines, EveryLineEndsWithCrLfTheLastToo) {
-    EXPECT_EQ(JoinLines(Lines{"a", "b"}), "a\r\nb\r\n");
-    EXPECT_EQ(JoinLines(Lines{"inst", "end", "cars", "end"}), "inst\r\nend\r\ncars\r\nend\r\n");
-}
+// Every line ends with CR LF, the last too; lines keep their bytes.
+struct JoinRow {
+    const char* name;
+    Lines lines;
+    std::string joined;
+};
 
-TEST(JoinLines, EmptyListGivesNoBytes) { EXPECT_EQ(JoinLines(Lines{}), ""); }
+void PrintTo(const JoinRow& row, std::ostream* os) { *os << row.name; }
 
-TEST(JoinLines, EmptyLinesAndBytesStayAsTheyAre) {
-    EXPECT_EQ(JoinLines(Lines{""}), "\r\n");
-    EXPECT_EQ(JoinLines(Lines{" a\t", "", "\xff"}), " a\t\r\n\r\n\xff\r\n");
-}
+class JoinLinesRows : public ::testing::TestWithParam<JoinRow> {};
+
+TEST_P(JoinLinesRows, EveryLineEndsWithCrLf) { EXPECT_EQ(JoinLines(GetParam().lines), GetParam().joined); }
+
+INSTANTIATE_TEST_SUITE_P(
+    JoinLines, JoinLinesRows,
+    ::testing::Values(JoinRow{"TwoLines", {"a", "b"}, "a\r\nb\r\n"},
+                      JoinRow{"Sections", {"inst", "end", "cars", "end"}, "inst\r\nend\r\ncars\r\nend\r\n"},
+                      JoinRow{"NoLinesGiveNoBytes", {}, ""},
+                      JoinRow{"OneEmptyLine", {""}, "\r\n"},
+                      JoinRow{"BlanksEmptyLinesAndHighBytes", {" a\t", "", "\xff"}, " a\t\r\n\r\n\xff\r\n"}),
+    velmora::testing::RowName());
 
 TEST(JoinLines, SplitLinesReadsItBack) {
     const Lines lines{"inst", "  x, y ", "", "end"};

@@ -17,6 +17,7 @@
 #include "io/utf8_path.h"
 #include "io/windows_text.h"
 #include "ipl/error.h"
+#include "support/row_name.h"
 #include "support/temp_folder.h"
 #include "windows_files.h"
 
@@ -110,7 +111,7 @@ TEST_P(NonAsciiNames, AreWrittenReadAndListedAsGiven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NonAsciiNames, ::testing::ValuesIn(kNamedFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmora::testing::RowName());
 
 TEST(Utf8Paths, KeepNamesThatAreNotAscii) {
     for (const NamedFile& row : kNamedFiles) {
