@@ -5,14 +5,8 @@
 //
 //   build/bench/bench/velmora_check_bench [--benchmark_repetitions=5]
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -21,23 +15,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include "launch.h"
 #include "support/img_builder.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace velmora::bench;
 
 constexpr int kTextIpls = 40;
 constexpr int kStreamsPerText = 4;          // 160 stream entries
 constexpr int kArchiveEntries = 16000;
 constexpr int kInstancesPerText = 1000;     // inst lines of each text IPL
 constexpr int kInstancesPerStream = 400;    // records of each stream IPL
-
-void PutWord(std::string& out, std::uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(word >> shift & 0xFF));
-}
 
 // A stream IPL as the game's are: most instances with a LOD into the text IPL.
 std::string StreamIpl(std::mt19937& random) {
@@ -71,15 +61,16 @@ std::string TextIpl(int index) {
     return out;
 }
 
+// The archive and the text IPLs in a scratch folder, and the check's
+// arguments that name them.
 struct Inputs {
-    fs::path dir;
+    Inputs();
+    ScratchFolder folder{"velmora-check-bench"};
+    fs::path dir = folder.path();
     std::vector<std::string> args;
 };
 
-Inputs MakeInputs() {
-    char pattern[] = "/tmp/velmora-check-bench-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    Inputs inputs{pattern, {}};
+Inputs::Inputs() {
     std::mt19937 random(14);
     velmora::testing::ImgBuilder img;
     int stream = 0;
@@ -94,14 +85,13 @@ Inputs MakeInputs() {
             img.Add("model" + std::to_string(i) + ".dff", std::string(100, 'm'));
         }
     }
-    std::ofstream(inputs.dir / "gta3.img", std::ios::binary) << img.Bytes();
+    std::ofstream(dir / "gta3.img", std::ios::binary) << img.Bytes();
     for (int t = 0; t < kTextIpls; ++t) {
         const std::string name = "map" + std::to_string(t) + ".ipl";
-        std::ofstream(inputs.dir / name, std::ios::binary) << TextIpl(t);
-        inputs.args.push_back((inputs.dir / name).string());
+        std::ofstream(dir / name, std::ios::binary) << TextIpl(t);
+        args.push_back((dir / name).string());
     }
-    inputs.args.push_back((inputs.dir / "gta3.img").string());
-    return inputs;
+    args.push_back((dir / "gta3.img").string());
 }
 
 // Runs the companion with its output to /dev/null; returns its exit status.
@@ -109,22 +99,11 @@ int RunCheck(const std::vector<std::string>& files, bool with_lods) {
     std::vector<std::string> args = {VELMORA_CLI_PATH, "check"};
     if (with_lods) args.push_back("--lods");
     args.insert(args.end(), files.begin(), files.end());
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
-    posix_spawn_file_actions_destroy(&actions);
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return Run(args).status;
 }
 
 const Inputs& SharedInputs() {
-    static const Inputs inputs = MakeInputs();
+    static const Inputs inputs;
     return inputs;
 }
 
@@ -151,6 +130,5 @@ int main(int argc, char** argv) {
                 kInstancesPerStream, kTextIpls, kInstancesPerText);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fs::remove_all(inputs.dir);
     return 0;
 }

@@ -15,15 +15,8 @@
 //
 //   build/bench/bench/velmora_game_check_bench [RUNS]        (5 by default)
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -33,12 +26,12 @@
 #include <vector>
 
 #include "ipl/binary_format.h"
-
-extern char** environ;
+#include "launch.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace velmora::bench;
 
 constexpr int kIdeFiles = 70;
 constexpr int kObjsPerIde = 200;         // the first half LOD models
@@ -56,40 +49,6 @@ constexpr std::uint64_t kSector = 2048;
 // instances and more IPL slots than the game's own.
 const std::vector<std::string> kLimits = {"--limit", "inst-ipls=300", "--limit",
                                           "ipl-slots=600"};
-
-struct Timing {
-    double seconds = 0;
-    long peak_kib = 0;
-    int status = 0;
-};
-
-// Runs argv to its end with standard output to `out`.
-Timing Run(const std::vector<std::string>& argv, const char* out = "/dev/null") {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<char*> args;
-    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    pid_t child = 0;
-    if (posix_spawn(&child, args[0], &actions, nullptr, args.data(), environ) != 0) {
-        std::fprintf(stderr, "cannot start %s\n", args[0]);
-        std::exit(1);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    const auto end = std::chrono::steady_clock::now();
-    posix_spawn_file_actions_destroy(&actions);
-    return {std::chrono::duration<double>(end - start).count(), usage.ru_maxrss,
-            WIFEXITED(status) ? WEXITSTATUS(status) : -1};
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void Write(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
@@ -179,10 +138,6 @@ std::string StreamIpl(int t, int n) {
     return out;
 }
 
-void PutWord(std::string& out, std::uint32_t word) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>(word >> shift & 0xFF));
-}
-
 // The directory, then each entry's sectors, written as they are made so the
 // archive never sits in memory whole. The stream IPLs spread through it.
 void WriteArchive(const fs::path& path) {
@@ -203,20 +158,13 @@ void WriteArchive(const fs::path& path) {
             entries[static_cast<std::size_t>(i)] = {"model" + Number(i) + (i % 2 ? ".dff" : ".txd"), {}};
         }
     }
-    std::string directory = "VER2";
-    PutWord(directory, kArchiveEntries);
-    std::uint64_t next = (8 + 32 * std::uint64_t{kArchiveEntries} + kSector - 1) / kSector;
+    std::vector<PlannedEntry> planned;
     for (const Planned& entry : entries) {
         const std::uint64_t sectors =
             entry.data.empty() ? kOtherEntrySectors : (entry.data.size() + kSector - 1) / kSector;
-        PutWord(directory, static_cast<std::uint32_t>(next));
-        PutWord(directory, static_cast<std::uint32_t>(sectors));  // size, and 0 in the second size
-        std::string name = entry.name;
-        name.resize(24, '\0');
-        directory += name;
-        next += sectors;
+        planned.push_back({entry.name, static_cast<std::uint32_t>(sectors)});
     }
-    directory.resize((directory.size() + kSector - 1) / kSector * kSector, '\0');
+    const std::string directory = ImgDirectory(planned);
     std::ofstream out(path, std::ios::binary);
     out.write(directory.data(), static_cast<std::streamsize>(directory.size()));
     const std::string filler(kOtherEntrySectors * kSector, 'm');
@@ -236,16 +184,10 @@ void WriteArchive(const fs::path& path) {
 }
 
 void WriteSmallArchive(const fs::path& path) {
-    std::string out = "VER2";
-    PutWord(out, 4);
-    for (std::uint32_t i = 0; i < 4; ++i) {
-        PutWord(out, 1 + i);
-        PutWord(out, 1);
-        std::string name = "interior" + std::to_string(i) + ".dff";
-        name.resize(24, '\0');
-        out += name;
-    }
-    out.resize(5 * kSector, 'i');
+    std::vector<PlannedEntry> entries;
+    for (int i = 0; i < 4; ++i) entries.push_back({"interior" + Number(i) + ".dff", 1});
+    std::string out = ImgDirectory(entries);
+    out.resize(out.size() + entries.size() * kSector, 'i');
     Write(path, out);
 }
 
@@ -264,60 +206,26 @@ void WriteGameFolder(const fs::path& folder) {
     WriteArchive(folder / "models/gta3.img");
 }
 
-// Runs `work` in a child of its own. A spawned process starts from this
-// one's memory, and its peak would count this one's; so this one stays small.
-template <typename Work>
-void InChild(Work work) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        work();
-        std::fflush(nullptr);
-        _exit(0);
-    }
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        std::fprintf(stderr, "generating the game folder failed\n");
-        std::exit(1);
-    }
-}
-
-struct Scratch {
-    fs::path path;
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "velmora-game-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            std::perror("mkdtemp");
-            std::exit(1);
-        }
-        path = pattern;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string cli = VELMORA_CLI_PATH;
-    Scratch scratch;
+    const ScratchFolder scratch("velmora-game-bench");
     std::printf("Generating a game folder in %s: %d IDE files of %d objs lines, %d text IPLs of %d instances,\n"
                 "a 1 GiB archive of %d entries with %d stream IPLs of %d instances ...\n",
-                scratch.path.c_str(), kIdeFiles, kObjsPerIde, kTextIpls, kTextInstances, kArchiveEntries,
+                scratch.path().c_str(), kIdeFiles, kObjsPerIde, kTextIpls, kTextInstances, kArchiveEntries,
                 kStreamIpls, kStreamInstances);
-    InChild([&] { WriteGameFolder(scratch.path); });
+    InChild([&] { WriteGameFolder(scratch.path()); }, "generating the game folder");
 
-    std::vector<std::string> game = {cli, "check", "--game", scratch.path.string()};
+    std::vector<std::string> game = {cli, "check", "--game", scratch.path().string()};
     game.insert(game.end(), kLimits.begin(), kLimits.end());
     std::vector<std::string> lods = {cli, "check"};
-    for (int t = 0; t < kTextIpls; ++t) lods.push_back((scratch.path / TextPath(t)).string());
-    lods.push_back((scratch.path / "models/gta3.img").string());
+    for (int t = 0; t < kTextIpls; ++t) lods.push_back((scratch.path() / TextPath(t)).string());
+    lods.push_back((scratch.path() / "models/gta3.img").string());
 
     // Once each before timing, so both meet the files in the page cache.
-    const std::string said = (scratch.path / "said.txt").string();
+    const std::string said = (scratch.path() / "said.txt").string();
     for (const auto* args : {&game, &lods}) {
         const Timing first = Run(*args, said.c_str());
         if (first.status != 0) {

@@ -1,17 +1,14 @@
 #include "peak_memory.h"
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <iterator>
+#include <optional>
 #include <span>
-#include <vector>
 
 #include "convert/binary_to_listing.h"
 #include "convert/listing_to_binary.h"
 #include "ipl/text_rules.h"
+#include "launch.h"
 
 namespace velmora::bench {
 
@@ -50,19 +47,9 @@ unsigned long long PeakResidentKiB() {
 }  // namespace
 
 std::size_t MeasurePeakMemory(Conversion conversion, const std::string& input_path) {
-    std::string self(4096, '\0');
-    const ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
-    if (n <= 0) return 0;
-    self.resize(static_cast<std::size_t>(n));
-    if (self.find('\'') != std::string::npos || input_path.find('\'') != std::string::npos)
-        return 0;  // kept simple: the paths are quoted for the shell
-    const std::string command = "'" + self + "' " + kPeakMemoryFlag + " " +
-                                ModeName(conversion) + " '" + input_path + "'";
-    FILE* child = popen(command.c_str(), "r");
-    if (child == nullptr) return 0;
+    const std::optional<std::string> said = OutputOfSelf({kPeakMemoryFlag, ModeName(conversion), input_path});
     unsigned long long kib = 0;
-    const bool read = std::fscanf(child, "%llu", &kib) == 1;
-    if (pclose(child) != 0 || !read) return 0;
+    if (!said || std::sscanf(said->c_str(), "%llu", &kib) != 1) return 0;
     return static_cast<std::size_t>(kib) * 1024;
 }
 

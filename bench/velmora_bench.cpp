@@ -379,41 +379,42 @@ void PrintRatios(const MedianReporter& r) {
                 kInstances, kCars, static_cast<double>(in.binary.size()) / 1e6,
                 static_cast<double>(in.listing_text.size()) / 1e6);
     std::printf("\nConversions (medians: wall-clock, CPU; MB/s of the input, wall-clock):\n");
-    PrintThroughput(r, "binary -> listing", "BM_BinaryToListing", in.binary.size(), in.records);
-    PrintThroughput(r, "binary -> listing, snprintf yardstick", "BM_Yardstick_BinaryToListing",
-                    in.binary.size(), in.records);
-    PrintThroughput(r, "listing -> binary", "BM_ListingToBinary", in.listing_text.size(),
-                    in.records);
-    PrintThroughput(r, "  of which ListingToBinary on split lines", "BM_ListingToBinary_FromLines",
-                    in.listing_text.size(), in.records);
-    PrintThroughput(r, "  of which SplitLines", "BM_SplitLines", in.listing_text.size(),
-                    in.records);
-    PrintThroughput(r, "listing -> binary from the text, every thread", "BM_ListingTextToBinary",
-                    in.listing_text.size(), in.records);
-    PrintThroughput(r, "  the same on the map-like input", "BM_ListingTextToBinary_Map",
-                    MapInput().listing_text.size(), in.records);
-    PrintThroughput(r, "listing -> binary, strtof yardstick", "BM_Yardstick_ListingToBinary",
-                    in.listing_text.size(), in.records);
+    const struct {
+        const char* what;
+        const char* name;
+        std::size_t bytes;
+    } conversions[] = {
+        {"binary -> listing", "BM_BinaryToListing", in.binary.size()},
+        {"binary -> listing, snprintf yardstick", "BM_Yardstick_BinaryToListing", in.binary.size()},
+        {"listing -> binary", "BM_ListingToBinary", in.listing_text.size()},
+        {"  of which ListingToBinary on split lines", "BM_ListingToBinary_FromLines", in.listing_text.size()},
+        {"  of which SplitLines", "BM_SplitLines", in.listing_text.size()},
+        {"listing -> binary from the text, every thread", "BM_ListingTextToBinary", in.listing_text.size()},
+        {"  the same on the map-like input", "BM_ListingTextToBinary_Map", MapInput().listing_text.size()},
+        {"listing -> binary, strtof yardstick", "BM_Yardstick_ListingToBinary", in.listing_text.size()},
+    };
+    for (const auto& row : conversions) PrintThroughput(r, row.what, row.name, row.bytes, in.records);
     std::printf("\nRatios (slower median / faster median: wall-clock, CPU time):\n");
-    PrintRatio(r, "binary -> listing vs snprintf yardstick", "BM_Yardstick_BinaryToListing",
-               "BM_BinaryToListing", 5);
-    PrintRatio(r, "listing -> binary vs strtof yardstick", "BM_Yardstick_ListingToBinary",
-               "BM_ListingToBinary", 3);
-    PrintRatio(r, "  the same from split lines", "BM_Yardstick_ListingToBinary",
-               "BM_ListingToBinary_FromLines", 0);
-    PrintRatio(r, "  the same from the text, every thread", "BM_Yardstick_ListingToBinary",
-               "BM_ListingTextToBinary", 0);
-    PrintRatio(r, "FormatFixed 5 decimals vs snprintf %.5f", "BM_Yardstick_snprintf_5f",
-               "BM_FormatFixed_Position", 0);
-    PrintRatio(r, "FormatFixed 5 decimals: fast vs reference", "BM_FormatFixed_Position_Reference",
-               "BM_FormatFixed_Position", 0);
-    PrintRatio(r, "FormatFixed angle vs snprintf %.2f", "BM_Yardstick_snprintf_2f",
-               "BM_FormatFixed_Angle", 0);
-    PrintRatio(r, "FormatFixed angle: fast vs reference", "BM_FormatFixed_Angle_Reference",
-               "BM_FormatFixed_Angle", 0);
-    PrintRatio(r, "ParseReal vs strtof", "BM_Yardstick_strtof", "BM_ParseReal", 0);
-    PrintRatio(r, "ParseRealFast vs ParseReal (the steps)", "BM_ParseReal", "BM_ParseRealFast", 0);
-    PrintRatio(r, "ParseInteger vs strtol", "BM_Yardstick_strtol", "BM_ParseInteger", 0);
+    // What, the slower benchmark, the faster one, and the target (0: none).
+    const struct {
+        const char* what;
+        const char* slow;
+        const char* fast;
+        double target;
+    } ratios[] = {
+        {"binary -> listing vs snprintf yardstick", "BM_Yardstick_BinaryToListing", "BM_BinaryToListing", 5},
+        {"listing -> binary vs strtof yardstick", "BM_Yardstick_ListingToBinary", "BM_ListingToBinary", 3},
+        {"  the same from split lines", "BM_Yardstick_ListingToBinary", "BM_ListingToBinary_FromLines", 0},
+        {"  the same from the text, every thread", "BM_Yardstick_ListingToBinary", "BM_ListingTextToBinary", 0},
+        {"FormatFixed 5 decimals vs snprintf %.5f", "BM_Yardstick_snprintf_5f", "BM_FormatFixed_Position", 0},
+        {"FormatFixed 5 decimals: fast vs reference", "BM_FormatFixed_Position_Reference", "BM_FormatFixed_Position", 0},
+        {"FormatFixed angle vs snprintf %.2f", "BM_Yardstick_snprintf_2f", "BM_FormatFixed_Angle", 0},
+        {"FormatFixed angle: fast vs reference", "BM_FormatFixed_Angle_Reference", "BM_FormatFixed_Angle", 0},
+        {"ParseReal vs strtof", "BM_Yardstick_strtof", "BM_ParseReal", 0},
+        {"ParseRealFast vs ParseReal (the steps)", "BM_ParseReal", "BM_ParseRealFast", 0},
+        {"ParseInteger vs strtol", "BM_Yardstick_strtol", "BM_ParseInteger", 0},
+    };
+    for (const auto& row : ratios) PrintRatio(r, row.what, row.slow, row.fast, row.target);
 }
 
 // What the machine charges for memory touched for the first time: every

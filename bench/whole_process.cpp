@@ -1,19 +1,14 @@
 #include "whole_process.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench_input.h"
+#include "launch.h"
 
 namespace velmora::bench {
 
@@ -25,67 +20,19 @@ struct ProcessRun {
     bool ok = false;
 };
 
-// The program, its output to /dev/null, waited for; wall clock and peak
-// resident memory of the child alone. Run from the launcher.
-ProcessRun RunHere(char** argv) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        execv(argv[0], argv);
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    ProcessRun run;
-    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peak_bytes = static_cast<double>(usage.ru_maxrss) * 1024.0;
-    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return run;
-}
-
-// The same through the launcher, which reports on a pipe.
-ProcessRun Run(const std::vector<std::string>& args) {
-    std::string self(4096, '\0');
-    const ssize_t n = readlink("/proc/self/exe", self.data(), self.size());
-    if (n <= 0) return {};
-    self.resize(static_cast<std::size_t>(n));
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) return {};
-    const pid_t launcher = fork();
-    if (launcher == 0) {
-        dup2(pipe_ends[1], STDOUT_FILENO);
-        close(pipe_ends[0]);
-        std::vector<char*> argv = {self.data(), const_cast<char*>(kRunMeasuredFlag)};
-        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    close(pipe_ends[1]);
-    char report[128] = {};
-    std::size_t got = 0;
-    ssize_t r;
-    while (got + 1 < sizeof report && (r = read(pipe_ends[0], report + got, sizeof report - 1 - got)) > 0)
-        got += static_cast<std::size_t>(r);
-    close(pipe_ends[0]);
-    int status = 0;
-    waitpid(launcher, &status, 0);
+// The program run from the launcher, which reports "SECONDS PEAK_KIB OK".
+ProcessRun RunMeasured(const std::vector<std::string>& args) {
+    std::vector<std::string> launcher = {kRunMeasuredFlag};
+    launcher.insert(launcher.end(), args.begin(), args.end());
+    const std::optional<std::string> report = OutputOfSelf(launcher);
     ProcessRun run;
     double kib = 0;
     int ok = 0;
-    if (std::sscanf(report, "%lf %lf %d", &run.seconds, &kib, &ok) == 3) {
+    if (report && std::sscanf(report->c_str(), "%lf %lf %d", &run.seconds, &kib, &ok) == 3) {
         run.peak_bytes = kib * 1024.0;
-        run.ok = ok == 1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        run.ok = ok == 1;
     }
     return run;
-}
-
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 bool WriteFile(const std::string& path, const void* data, std::size_t size) {
@@ -119,9 +66,9 @@ void PrintRow(const char* input_name, const Row& row, const std::string& output,
     std::vector<double> ours, stdio, charconv, peak;
     bool ok = true;
     for (int i = 0; i < runs; ++i) {
-        const ProcessRun a = Run({VELMORA_CLI_PATH, row.command, row.input, "-o", output});
-        const ProcessRun b = Run({VELMORA_YARDSTICK_PATH, row.command, row.input, output});
-        const ProcessRun c = Run({VELMORA_CHARCONV_YARDSTICK_PATH, row.command, row.input, output});
+        const ProcessRun a = RunMeasured({VELMORA_CLI_PATH, row.command, row.input, "-o", output});
+        const ProcessRun b = RunMeasured({VELMORA_YARDSTICK_PATH, row.command, row.input, output});
+        const ProcessRun c = RunMeasured({VELMORA_CHARCONV_YARDSTICK_PATH, row.command, row.input, output});
         ok = ok && a.ok && b.ok && c.ok;
         ours.push_back(a.seconds);
         stdio.push_back(b.seconds);
@@ -154,18 +101,16 @@ void PrintRow(const char* input_name, const Row& row, const std::string& output,
 
 int RunMeasuredChild(int argc, char** argv) {
     if (argc < 3) return 2;
-    const ProcessRun run = RunHere(argv + 2);
-    std::printf("%.6f %.0f %d\n", run.seconds, run.peak_bytes / 1024.0, run.ok ? 1 : 0);
+    const Timing timing = Run(std::vector<std::string>(argv + 2, argv + argc));
+    std::printf("%.6f %ld %d\n", timing.seconds, timing.peak_kib, timing.status == 0 ? 1 : 0);
     return 0;
 }
 
 void PrintWholeProcess(int runs) {
-    char dir[] = "/tmp/velmora-whole-XXXXXX";
-    if (mkdtemp(dir) == nullptr) return;
-    const std::string folder = dir;
-    const std::string binary = folder + "/big.ipl";
-    const std::string text = folder + "/big.txt";
-    const std::string output = folder + "/out";
+    const ScratchFolder folder("velmora-whole");
+    const std::string binary = (folder.path() / "big.ipl").string();
+    const std::string text = (folder.path() / "big.txt").string();
+    const std::string output = (folder.path() / "out").string();
 
     std::printf("\nWhole process: velmora-cli on a file beside two yardstick programs doing the "
                 "same, stdio (snprintf / strtof)\nand charconv (to_chars / from_chars, buffered "
@@ -190,10 +135,6 @@ void PrintWholeProcess(int runs) {
         };
         for (const Row& row : rows) PrintRow(each.name, row, output, runs);
     }
-    std::remove(binary.c_str());
-    std::remove(text.c_str());
-    std::remove(output.c_str());
-    rmdir(dir);
 }
 
 }  // namespace velmora::bench

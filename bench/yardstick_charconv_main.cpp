@@ -19,9 +19,14 @@
 
 namespace {
 
+using velmora::bench::Header;
+using velmora::bench::HoldsRecords;
 using velmora::bench::LineIs;
 using velmora::bench::NextLine;
-using velmora::bench::ReadAll;
+using velmora::bench::Real;
+using velmora::bench::Signed;
+using velmora::bench::Word;
+using velmora::bench::YardstickMain;
 
 // Output through a buffer of 1 MiB.
 class Out {
@@ -51,22 +56,8 @@ private:
     std::size_t used_ = 0;
 };
 
-std::uint32_t Word(const char* at) {
-    std::uint32_t w;
-    std::memcpy(&w, at, 4);
-    return w;
-}
-
-float Real(const char* at) {
-    float f;
-    std::memcpy(&f, at, 4);
-    return f;
-}
-
-std::int32_t Signed(const char* at) { return static_cast<std::int32_t>(Word(at)); }
-
-template <typename Real>
-char* Fixed(char* at, Real value, int decimals) {
+template <typename Number>
+char* Fixed(char* at, Number value, int decimals) {
     return std::to_chars(at, at + 64, value, std::chars_format::fixed, decimals).ptr;
 }
 
@@ -82,11 +73,9 @@ char* Separator(char* at) {
 }
 
 int ToText(const std::string& bytes, Out& out) {
-    if (bytes.size() < 76 || std::memcmp(bytes.data(), "bnry", 4) != 0) return 1;
+    if (!HoldsRecords(bytes)) return 1;
     const std::int32_t noii = Signed(bytes.data() + 4);
     const std::int32_t nopc = Signed(bytes.data() + 20);
-    if (76 + 40 * static_cast<std::size_t>(noii) + 48 * static_cast<std::size_t>(nopc) > bytes.size())
-        return 1;
     const char* r = bytes.data() + 76;
     out.Put("inst\r\n");
     for (std::int32_t i = 0; i < noii; ++i, r += 40) {
@@ -137,8 +126,7 @@ Number Read(const char*& p, const char* end) {
 }
 
 int ToBinary(const std::string& text, Out& out, std::FILE* file) {
-    std::uint32_t header[19] = {0x79726E62u /* "bnry" */};
-    out.Put(header, sizeof header);  // written again at the end with the counts
+    out.Put(Header(0, 0).data(), 4 * 19);  // written again at the end with the counts
     const char* p = text.c_str();
     const char* const end = p + text.size();
     while (*p != '\0' && !LineIs(p, "inst")) p = NextLine(p);
@@ -176,28 +164,18 @@ int ToBinary(const std::string& text, Out& out, std::FILE* file) {
         p = NextLine(p);
     }
     out.Flush();
-    header[1] = noii;
-    header[5] = nopc;
-    header[7] = 76;
-    header[15] = 76 + 40 * noii;
     std::fseek(file, 0, SEEK_SET);
-    std::fwrite(header, sizeof header, 1, file);
+    std::fwrite(Header(noii, nopc).data(), 4, 19, file);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: velmora_yardstick_charconv to-text|to-binary INPUT OUTPUT\n");
-        return 2;
-    }
-    const std::string input = ReadAll(argv[2]);
-    std::FILE* file = std::fopen(argv[3], "wb");
-    if (file == nullptr) return 1;
-    static Out out(file);  // static: the buffer is too big for the stack
-    const int status =
-        std::strcmp(argv[1], "to-text") == 0 ? ToText(input, out) : ToBinary(input, out, file);
-    out.Flush();
-    return std::fclose(file) == 0 ? status : 1;
+    return YardstickMain(argc, argv, [](bool to_text, const std::string& input, std::FILE* file) {
+        static Out out(file);  // static: the buffer is too big for the stack
+        const int status = to_text ? ToText(input, out) : ToBinary(input, out, file);
+        out.Flush();
+        return status;
+    });
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building (and, with --test, testing;
-# with --bench, benchmarking) needs, when any is missing. Safe to run again:
-# it does nothing when all are there.
-#   bash tools/install-deps.sh [--test] [--bench] [PACKAGE...]
+# with --bench, benchmarking; with --package, making the Debian package and
+# the Windows zip) needs, when any is missing. Safe to run again: it does
+# nothing when all are there.
+#   bash tools/install-deps.sh [--test] [--bench] [--package] [PACKAGE...]
 set -euo pipefail
 
 packages=(
@@ -22,11 +23,16 @@ test_packages=(
   xvfb openbox xdotool x11-utils libx11-dev
 )
 bench_packages=(libbenchmark-dev)
+# The Debian package's dependencies come from dpkg-shlibdeps; the zip is
+# the Windows build, which configures with its test suites (GoogleTest's
+# sources) even when only the companion is built.
+package_packages=(dpkg-dev g++-mingw-w64-x86-64-posix googletest)
 
 for arg in "$@"; do
   case "$arg" in
     --test) packages+=("${test_packages[@]}") ;;
     --bench) packages+=("${bench_packages[@]}" "${test_packages[@]}") ;;
+    --package) packages+=("${package_packages[@]}") ;;
     *) packages+=("$arg") ;;
   esac
 done

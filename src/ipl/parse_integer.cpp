@@ -31,7 +31,6 @@ std::int32_t ParseInteger(std::string_view text) {
 
 std::optional<std::int32_t> ReadInteger(std::string_view text) noexcept {
     const std::size_t n = text.size();
-    // An empty text fails.
     if (n == 0) return std::nullopt;
 
     std::size_t pos = 0;
