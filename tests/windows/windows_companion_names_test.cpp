@@ -33,7 +33,7 @@ const std::string kBinary = kMap + "\\bin\xC3\xA4r";      // 地图\binär
 class WindowsCompanionNames : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateDirectoryW(WideFromUtf8folder_.Utf8(kMap).c_str(), nullptr);
+        CreateDirectoryW(WideFromUtf8(folder_.Utf8(kMap)).c_str(), nullptr);
         PutFile(folder_.Utf8(kMap + "\\" + kStreet + ".ipl"), SampleIplBytes());
     }
     const TempFolder folder_{"windows", kNotAsciiNameEnd};
@@ -42,12 +42,12 @@ protected:
 TEST_F(WindowsCompanionNames, ConvertsFilesInFoldersWhoseNamesAreNotAscii) {
     auto r = RunCompanion(folder_.path(), {"to-text", kMap + "\\" + kStreet + ".ipl", "-o", kMap + "\\" + kStreet + ".txt"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(FileBytesOffolder_.Utf8(kMap + "\\" + kStreet + ".txt"), kSampleListing);
+    EXPECT_EQ(FileBytesOf(folder_.Utf8(kMap + "\\" + kStreet + ".txt")), kSampleListing);
 
-    CreateDirectoryW(WideFromUtf8folder_.Utf8(kBinary).c_str(), nullptr);
+    CreateDirectoryW(WideFromUtf8(folder_.Utf8(kBinary)).c_str(), nullptr);
     r = RunCompanion(folder_.path(), {"to-binary", kMap + "\\" + kStreet + ".txt", "-d", kBinary});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(FileBytesOffolder_.Utf8(kBinary + "\\" + kStreet + ".txt"),
+    EXPECT_EQ(FileBytesOf(folder_.Utf8(kBinary + "\\" + kStreet + ".txt")),
               ListingToBinary(SplitLines(kSampleListing)));
 }
 

@@ -57,7 +57,7 @@ TEST_F(WindowsCompanion, AnOutputHeldOpenByAnotherProgramKeepsItsBytes) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "a_stream0.ipl: Cannot create file \"" + folder_.Utf8("held.txt") + "\". " +
                          SystemErrorText(ERROR_SHARING_VIOLATION) + ".\r\n");
-    EXPECT_EQ(FileBytesOffolder_.Utf8("held.txt"), "old bytes");
+    EXPECT_EQ(FileBytesOf(folder_.Utf8("held.txt")), "old bytes");
 }
 
 // A name that begins with "/" is a path on Windows too (from the current
@@ -93,8 +93,8 @@ TEST_F(WindowsCompanion, ANameFromTheDrivesRootIsAPath) {
 // input itself, or two inputs whose outputs would share one file, are
 // refused before anything is written.
 TEST_F(WindowsCompanion, NamesDifferingInCaseAreOneFile) {
-    CreateDirectoryW(WideFromUtf8folder_.Utf8("x1").c_str(), nullptr);
-    CreateDirectoryW(WideFromUtf8folder_.Utf8("x2").c_str(), nullptr);
+    CreateDirectoryW(WideFromUtf8(folder_.Utf8("x1")).c_str(), nullptr);
+    CreateDirectoryW(WideFromUtf8(folder_.Utf8("x2")).c_str(), nullptr);
     PutFile(folder_.Utf8("x1\\s_stream0.ipl"), SampleIplBytes());
     PutFile(folder_.Utf8("x2\\S_STREAM0.ipl"), SampleIplBytes());
     const struct {
@@ -114,8 +114,8 @@ TEST_F(WindowsCompanion, NamesDifferingInCaseAreOneFile) {
         const auto r = RunCompanion(folder_.path(), row.args);
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.substr(0, r.err.find('\r')), "velmora-cli: " + row.message);
-        EXPECT_EQ(FileBytesOffolder_.Utf8("x1\\s_stream0.ipl"), SampleIplBytes());
-        EXPECT_FALSE(FileExistsfolder_.Utf8("out"));
+        EXPECT_EQ(FileBytesOf(folder_.Utf8("x1\\s_stream0.ipl")), SampleIplBytes());
+        EXPECT_FALSE(FileExists(folder_.Utf8("out")));
     }
 }
 

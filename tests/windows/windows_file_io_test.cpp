@@ -93,7 +93,7 @@ class NonAsciiNames : public ::testing::TestWithParam<NamedFile> {};
 
 TEST_P(NonAsciiNames, AreWrittenReadAndListedAsGiven) {
     const TempFolder folder("windows", kNotAsciiNameEnd);
-    CreateDirectoryW(WideFromUtf8folder.Utf8("\xE5\x9C\xB0\xE5\x9B\xBE").c_str(), nullptr);
+    CreateDirectoryW(WideFromUtf8(folder.Utf8("\xE5\x9C\xB0\xE5\x9B\xBE")).c_str(), nullptr);
     const std::string path = folder.Utf8(GetParam().relative_path);
     const std::string bytes("bnry\0\r\n\xFF", 8);
 
@@ -133,9 +133,9 @@ protected:
 };
 
 TEST_F(WindowsFileIo, NamesWhatItCannotOpenOrCreateWithTheSystemsReason) {
-    CreateDirectoryW(WideFromUtf8folder_.Utf8("folder").c_str(), nullptr);
+    CreateDirectoryW(WideFromUtf8(folder_.Utf8("folder")).c_str(), nullptr);
     PutFile(folder_.Utf8("read-only.txt"), "old");
-    SetFileAttributesW(WideFromUtf8folder_.Utf8("read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(WideFromUtf8(folder_.Utf8("read-only.txt")).c_str(), FILE_ATTRIBUTE_READONLY);
 
     const struct {
         const char* name;
@@ -161,9 +161,9 @@ TEST_F(WindowsFileIo, NamesWhatItCannotOpenOrCreateWithTheSystemsReason) {
             EXPECT_EQ(ErrorOf([&] { InputFile{row.path}; }), expected);
         }
     }
-    EXPECT_EQ(FileBytesOffolder_.Utf8("read-only.txt"), "old");
-    EXPECT_EQ(NamesInfolder_.Utf8(), (std::vector<std::string>{"folder", "read-only.txt"}));
-    SetFileAttributesW(WideFromUtf8folder_.Utf8("read-only.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(FileBytesOf(folder_.Utf8("read-only.txt")), "old");
+    EXPECT_EQ(NamesIn(folder_.Utf8()), (std::vector<std::string>{"folder", "read-only.txt"}));
+    SetFileAttributesW(WideFromUtf8(folder_.Utf8("read-only.txt")).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(WindowsFileIo, AnOutputHeldOpenByAnotherProgramKeepsItsBytes) {
@@ -191,7 +191,7 @@ TEST_F(WindowsFileIo, AnOutputHeldOpenByAnotherProgramKeepsItsBytes) {
         EXPECT_EQ(error, expected);
     }
     EXPECT_EQ(FileBytesOf(path), "old bytes");
-    EXPECT_EQ(NamesInfolder_.Utf8(), std::vector<std::string>{"Stra\xC3\x9F" "e.txt"});
+    EXPECT_EQ(NamesIn(folder_.Utf8()), std::vector<std::string>{"Stra\xC3\x9F" "e.txt"});
 }
 
 TEST_F(WindowsFileIo, ReplacesAFileThatItIsStillReading) {
@@ -208,7 +208,7 @@ TEST_F(WindowsFileIo, ReplacesAFileThatItIsStillReading) {
         EXPECT_EQ(FileBytesOf(path), "new:23456");
         EXPECT_EQ(old_archive.ReadAt(0, 4), "0123");
     }
-    EXPECT_EQ(NamesInfolder_.Utf8(), std::vector<std::string>{"archive.img"});
+    EXPECT_EQ(NamesIn(folder_.Utf8()), std::vector<std::string>{"archive.img"});
 }
 
 TEST_F(WindowsFileIo, AReplacedFileKeepsItsAttributes) {
