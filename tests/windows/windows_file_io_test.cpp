@@ -17,6 +17,7 @@
 #include "io/utf8_path.h"
 #include "io/windows_text.h"
 #include "ipl/error.h"
+#include "support/error_of.h"
 #include "support/row_name.h"
 #include "support/temp_folder.h"
 #include "windows_files.h"
@@ -24,6 +25,7 @@
 namespace velmora {
 namespace {
 
+using testing::ErrorOf;
 using testing::FileBytesOf;
 using testing::FileExists;
 using testing::HeldOpen;
@@ -31,15 +33,6 @@ using testing::NamesIn;
 using testing::PutFile;
 using testing::kNotAsciiNameEnd;
 using testing::TempFolder;
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
-}
 
 // What the system itself says, read here without the code under test.
 std::wstring RawSystemText(DWORD code) {
