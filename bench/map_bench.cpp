@@ -4,6 +4,17 @@
 // zoom frames (each a full repaint of the view, the cached layer redrawn),
 // the hit test of a click, and the map's memory a point. Runs on Qt's
 // offscreen platform when there is no display (tools/bench.sh sets it).
+//
+// With --game-folder, a game-sized folder is chosen first (Extra › Model
+// names from game folder, read whole in the background as a user waits for
+// it) and its 150,000 instances in 600 files are drawn beneath: 100 text
+// IPLs of 500 instances and models/gta3.img with 500 stream IPLs of 200,
+// each file's points around a place of its own. The hit test is then the
+// hover's: the file's own points, else the folder's.
+//
+//   velmora_map_bench [--game-folder] [--picture FILE.png]
+//
+// --picture saves the map window, fitted, at the end: to look at.
 
 #include <malloc.h>
 #include <time.h>
@@ -12,8 +23,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <random>
+#include <string>
 #include <vector>
 
 #include <QAction>
@@ -28,6 +41,9 @@
 #include "Unit1.h"
 #include "Unit2.h"
 #include "bench_input.h"
+#include "support/game_folder.h"
+#include "support/img_builder.h"
+#include "support/ipl_file.h"
 
 namespace {
 
@@ -86,13 +102,73 @@ void Row(const char* what, const Times& times, double q, double target, const ch
     Row(what, Quantile(times.wall, q), Quantile(times.cpu, q), "ms", target, target_text);
 }
 
+constexpr int kTextIpls = 100;
+constexpr int kTextInstances = 500;
+constexpr int kStreamIpls = 500;
+constexpr int kStreamInstances = 200;
+
+// The game-sized folder, written into `folder`.
+void WriteGameFolder(const std::filesystem::path& folder) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> place(-2700, 2700), near(-300, 300), height(0, 100);
+    std::string gta = "IDE DATA\\MAPS\\WORLD.IDE\r\n";
+    std::string ide = "objs\r\n";
+    for (int id = 615; id < 18631; id += 7) ide += std::to_string(id) + ", model_" + std::to_string(id) + ", txd, 300, 0\r\n";
+    ide += "end\r\n";
+    velmora::testing::GameFolder game;
+    game.Add("data/default.dat", "");
+    game.Add("data/maps/world.ide", ide);
+    for (int t = 0; t < kTextIpls; ++t) {
+        const std::string name = "t" + std::to_string(t) + ".ipl";
+        gta += "IPL DATA\\MAPS\\" + name + "\r\n";
+        const float cx = place(random), cy = place(random);
+        std::string text = "# instances around one place\r\ninst\r\n";
+        char line[160];
+        for (int i = 0; i < kTextInstances; ++i) {
+            std::snprintf(line, sizeof line, "%d, model_%d, 0, %.3f, %.3f, %.3f, 0, 0, 0, 1, -1\r\n", 615 + 7 * i,
+                          615 + 7 * i, static_cast<double>(cx + near(random)), static_cast<double>(cy + near(random)),
+                          static_cast<double>(height(random)));
+            text += line;
+        }
+        text += "end\r\n";
+        game.Add("data/maps/" + name, text);
+    }
+    game.Add("data/gta.dat", gta);
+    velmora::testing::ImgBuilder img;
+    for (int k = 0; k < kStreamIpls; ++k) {
+        const float cx = place(random), cy = place(random);
+        std::vector<velmora::TInstRecord> records;
+        for (int i = 0; i < kStreamInstances; ++i) {
+            const auto bits = [](float value) { return velmora::testing::Bits(value); };
+            records.push_back({bits(cx + near(random)), bits(cy + near(random)), bits(height(random)), 0, 0, 0,
+                               bits(1.0f), static_cast<std::uint32_t>(615 + 7 * i), 0,
+                               static_cast<std::uint32_t>(i % kTextInstances)});
+        }
+        img.Add("t" + std::to_string(k % kTextIpls) + "_stream" + std::to_string(k / kTextIpls) + ".ipl",
+                [&] {
+                    const std::vector<std::uint8_t> bytes = velmora::testing::WellFormed(records, {}).Bytes();
+                    return std::string(bytes.begin(), bytes.end());
+                }());
+    }
+    game.Add("models/gta3.img", img.Bytes());
+    game.WriteTo(folder);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    bool with_folder = false;
+    QString picture;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--game-folder") with_folder = true;
+        if (std::string(argv[i]) == "--picture" && i + 1 < argc) picture = QString::fromLocal8Bit(argv[++i]);
+    }
     const velmora::bench::BenchInput& input = velmora::bench::Input();
 
     QTemporaryDir dir;
+    const QString game_path = dir.filePath("game");
+    if (with_folder) WriteGameFolder(game_path.toStdString());
     const QString path = dir.filePath("big.ipl");
     {
         QFile file(path);
@@ -105,7 +181,7 @@ int main(int argc, char** argv) {
     form1.SetConvertingWindow(&form2);
     int boxes = 0;
     form1.RunFileDialog = [&](QFileDialog& dialog) {
-        dialog.selectFile(path);
+        dialog.selectFile(dialog.objectName() == QStringLiteral("odGameFolder") ? game_path : path);
         return true;
     };
     form1.RunMessageBox = [&](QMessageBox&) { ++boxes; };
@@ -113,6 +189,14 @@ int main(int argc, char** argv) {
     application.processEvents();
     form1.findChild<QAction*>("ffnen1")->trigger();
     application.processEvents();
+    double folder_read = 0;
+    if (with_folder) {
+        // Read in the background; the listing is then listed again with names.
+        const auto start = Clock::now();
+        form1.findChild<QAction*>("ModellnamenausSpielordner1")->trigger();
+        while (form1.ReadingGameFolder()) application.processEvents(QEventLoop::AllEvents, 5);
+        folder_read = Milliseconds(start, Clock::now());
+    }
 
     // From the menu command to the first full paint of the map.
     malloc_trim(0);
@@ -130,7 +214,9 @@ int main(int argc, char** argv) {
     const double first_paint_cpu = CpuMilliseconds() - asked_cpu;
     const std::size_t heap_after = mallinfo2().uordblks;
 
-    const std::size_t points = view.Points().size();
+    const std::size_t own_points = view.Points().size();
+    const std::size_t faint_points = view.Folder() ? view.Folder()->points.size() : 0;
+    const std::size_t points = own_points + faint_points;
     const QPointF middle(view.width() / 2.0, view.height() / 2.0);
     const Times pans = Frames(view, 50, [&](int i) { view.PanBy(QPointF(i % 2 ? -9 : 7, 5)); });
     const Times zooms = Frames(view, 50, [&](int i) { view.ZoomBy(i % 2 ? 1 / 1.1 : 1.1, middle + QPointF(40, -30)); });
@@ -150,7 +236,7 @@ int main(int argc, char** argv) {
         const QPointF at(across(random), down(random));
         const auto start = Clock::now();
         const double cpu = CpuMilliseconds();
-        found += view.PointAt(at).has_value();
+        found += view.PointAt(at).has_value() || (with_folder && view.FaintPointAt(at).has_value());
         hits.cpu.push_back(CpuMilliseconds() - cpu);
         hits.wall.push_back(Milliseconds(start, Clock::now()));
     }
@@ -158,8 +244,12 @@ int main(int argc, char** argv) {
     const double own = static_cast<double>(view.MemoryBytes()) / static_cast<double>(points);
     const double heap = (static_cast<double>(heap_after) - static_cast<double>(heap_before)) / static_cast<double>(points);
 
-    std::printf("\nMap window on the benchmark file (%zu points, view %d x %d):\n", points, view.width(),
+    std::printf("\nMap window on the benchmark file (%zu points, view %d x %d)", own_points, view.width(),
                 view.height());
+    if (with_folder)
+        std::printf(", with a game folder of %zu instances in %zu files beneath (read in %.0f ms)", faint_points,
+                    view.Folder()->files.size(), folder_read);
+    std::printf(":\n");
     std::printf("  %-44s %9s %9s\n", "", "wall", "processor");
     Row("first full paint after Extra > Map", first_paint, first_paint_cpu, "ms", 250, "<= 250 ms");
     Row("pan frame, fitted (median of 50)", pans, 0.5, 33, "<= 33 ms");
@@ -168,11 +258,18 @@ int main(int argc, char** argv) {
     Row("zoom frame, fitted (95th percentile)", zooms, 0.95, 1e9, "");
     Row("pan frame, zoomed in 8 x (median of 50)", close_pans, 0.5, 33, "<= 33 ms");
     Row("pan frame, zoomed in 8 x (95th percentile)", close_pans, 0.95, 1e9, "");
-    Row("hit test of a click (median of 2000)", hits, 0.5, 1, "<= 1 ms");
-    Row("hit test of a click (slowest of 2000)", hits, 1.0, 1, "<= 1 ms");
+    Row(with_folder ? "hit test of a hover (median of 2000)" : "hit test of a click (median of 2000)", hits, 0.5, 1,
+        "<= 1 ms");
+    Row(with_folder ? "hit test of a hover (slowest of 2000)" : "hit test of a click (slowest of 2000)", hits, 1.0, 1,
+        "<= 1 ms");
     std::printf("  %-44s %9d of 2000\n", "clicks that found a point", found);
+    std::printf("  %-44s %9zu bytes\n", "map's own memory", view.MemoryBytes());
     Row("map's own memory a point", own, own, "bytes", 40, "<= 40 bytes");
     std::printf("  %-44s %9.2f bytes (the window's images and Qt's own included)\n", "heap growth a point", heap);
+    if (!picture.isEmpty()) {
+        view.Fit();
+        map->grab().save(picture);
+    }
     double load[1] = {0};
     if (getloadavg(load, 1) == 1) std::printf("  load average while measured: %.1f\n", load[0]);
     return boxes == 0 ? 0 : 1;

@@ -30,8 +30,10 @@ cmake --build "$build" --target velmora_bench velmora_open_bench velmora_map_ben
 # The desktop program's Open, without a display if there is none.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
 "$build/bench/velmora_open_bench" 2> >(grep -v propagateSizeHints >&2)
-# The map window on the same file: first paint, frames, hit test, memory.
+# The map window on the same file: first paint, frames, hit test, memory;
+# then again with a game-sized folder (150,000 instances, 600 files) beneath.
 "$build/bench/velmora_map_bench" 2> >(grep -v propagateSizeHints >&2)
+"$build/bench/velmora_map_bench" --game-folder 2> >(grep -v propagateSizeHints >&2)
 # img put into a generated 1 GiB archive against cp, and img list of 16,000 entries.
 "$build/bench/velmora_img_bench"
 # velmora-cli check: 160 stream IPLs in a 16,000-entry archive against 40 text IPLs.

@@ -48,6 +48,7 @@ void ReadInstanceNumbers(const FieldPlace& at, std::span<const std::string_view>
     if (!read || !lod) return;
     instance.read = true;
     instance.model_id = *id;
+    instance.interior = *interior;
     instance.position = {reals[0], reals[1], reals[2]};
     instance.lod = *lod;
 }

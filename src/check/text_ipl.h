@@ -38,6 +38,7 @@ struct TextInstance {
     // false, the numbers below mean nothing.
     bool read = false;
     std::int32_t model_id = 0;
+    std::int32_t interior = 0;
     std::array<float, 3> position{};
     std::int32_t lod = -1;
 };

@@ -5,7 +5,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "options.h"
 
 namespace velmora::cli {
 
@@ -25,11 +24,17 @@ std::string UsageLine(const CLI::App& app) {
 
 }  // namespace
 
+void FailUsage(const std::string& message) {
+    throw CLI::ValidationError(message, CLI::ExitCodes::ValidationError);
+}
+
 int RunCompanion(const std::vector<std::string>& args, const Streams& streams) {
     CLI::App app("Velmora's command-line companion: binary IPL files, text IPL files and the\n"
                  "IMG archives that hold stream IPLs.",
                  "velmora-cli");
-    UsePathsNotWindowsOptions(app);
+    // CLI11 reads "/name" as an option on Windows unless told not to; there
+    // it is a path ("/Mods/map/a_stream0.ipl"). Every subcommand inherits it.
+    app.allow_windows_style_options(false);
     app.set_version_flag("--version", "velmora-cli " VELMORA_VERSION);
     app.require_subcommand(1);
     app.footer("Exit status: 0 all done, 1 anything failed, 2 usage error.\n"

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "io/windows_text.h"
+#include "io/windows/wide_text.h"
 #else
 #include <unistd.h>
 #endif
@@ -65,21 +65,17 @@ void PrepareStandardStreams() {
 #endif
 }
 
-bool StandardOutputIsTerminal() {
+Streams StandardStreams() {
+    Streams streams;
 #ifdef _WIN32
     // Not _isatty: it also says yes for the NUL device.
-    return IsConsole(STD_OUTPUT_HANDLE);
+    streams.out_is_terminal = IsConsole(STD_OUTPUT_HANDLE);
+    streams.err_is_terminal = IsConsole(STD_ERROR_HANDLE);
 #else
-    return isatty(STDOUT_FILENO) != 0;
+    streams.out_is_terminal = isatty(STDOUT_FILENO) != 0;
+    streams.err_is_terminal = isatty(STDERR_FILENO) != 0;
 #endif
-}
-
-bool StandardErrorIsTerminal() {
-#ifdef _WIN32
-    return IsConsole(STD_ERROR_HANDLE);
-#else
-    return isatty(STDERR_FILENO) != 0;
-#endif
+    return streams;
 }
 
 }  // namespace velmora::cli

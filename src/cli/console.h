@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "commands.h"
+
 namespace velmora::cli {
 
 // The arguments after the program's name, as UTF-8 (on Windows read from
@@ -17,9 +19,7 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // are, and messages written so the console shows names right.
 void PrepareStandardStreams();
 
-// Whether standard output is a terminal.
-bool StandardOutputIsTerminal();
-// Whether standard error is a terminal.
-bool StandardErrorIsTerminal();
+// Standard output and error, each marked when it is a terminal.
+Streams StandardStreams();
 
 }  // namespace velmora::cli

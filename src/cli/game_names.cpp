@@ -3,10 +3,9 @@
 #include <exception>
 #include <string_view>
 
-#include "io/failure_message.h"
-#include "io/file_io.h"
 #include "io/game_folder.h"
 #include "ipl/error.h"
+#include "report.h"
 
 namespace velmora::cli {
 
@@ -18,12 +17,11 @@ std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string
         std::string_view rest = e.what();
         while (!rest.empty()) {
             const std::size_t end = rest.find('\n');
-            const std::string line = WithFullStop(std::string(rest.substr(0, end)));
-            std::fprintf(err, "%s: %s\n", folder.c_str(), line.c_str());
+            Report(err, folder, std::string(rest.substr(0, end)).c_str());
             rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
         }
     } catch (...) {
-        std::fprintf(err, "%s: %s\n", folder.c_str(), DescribeFailure(std::current_exception()).text.c_str());
+        Report(err, folder, std::current_exception());
     }
     return std::nullopt;
 }

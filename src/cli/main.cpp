@@ -1,4 +1,3 @@
-#include "commands.h"
 #include "companion.h"
 #include "console.h"
 #include "io/interrupt_cleanup.h"
@@ -11,8 +10,6 @@ int main(int argc, char** argv) {
     // Ctrl+C during img put must not leave the new archive's file behind.
     velmora::RemoveTemporaryFilesOnInterrupt();
     velmora::cli::PrepareStandardStreams();
-    velmora::cli::Streams streams;
-    streams.out_is_terminal = velmora::cli::StandardOutputIsTerminal();
-    streams.err_is_terminal = velmora::cli::StandardErrorIsTerminal();
-    return velmora::cli::RunCompanion(velmora::cli::CommandLineArguments(argc, argv), streams);
+    return velmora::cli::RunCompanion(velmora::cli::CommandLineArguments(argc, argv),
+                                      velmora::cli::StandardStreams());
 }

@@ -10,6 +10,7 @@
 
 #include "convert/listing_to_binary.h"
 #include "ipl/binary_format.h"
+#include "ipl/out_of_memory.h"
 #include "ipl/error.h"
 #include "ipl/game_text.h"
 #include "ipl/record_line.h"
@@ -60,7 +61,7 @@ std::string GameTextToBinary(std::string_view text, const ExtraFieldsNote& note)
     // Nothing to convert: most likely not a text IPL at all.
     if (insts.empty() && cars.empty()) throw Error(kNoSectionsMessage, ErrorKind::NoSections);
 
-    try {
+    return OutOfMemoryAsError([&] {
         std::string image;
         const TIplHeader header = MakeHeader(RecordCount(inst_lines), RecordCount(car_lines));
         image.reserve(kHeaderSize + kInstRecordSize * inst_lines + kCarRecordSize * car_lines);
@@ -73,11 +74,7 @@ std::string GameTextToBinary(std::string_view text, const ExtraFieldsNote& note)
             for (const GameLine& line : section->lines)
                 AppendCarRecord(image, ConvertGameLine<TCarRecord>(line, steps, note));
         return image;
-    } catch (const std::bad_alloc&) {
-        throw Error(kOutOfMemoryMessage);
-    } catch (const std::length_error&) {
-        throw Error(kOutOfMemoryMessage);
-    }
+    });
 }
 
 }  // namespace velmora

@@ -15,6 +15,7 @@
 #include "ipl/error.h"
 #include "ipl/large_buffer.h"
 #include "ipl/line_walker.h"
+#include "ipl/out_of_memory.h"
 #include "ipl/record_line.h"
 #include "ipl/record_line_fast.h"
 #include "ipl/record_table.h"
@@ -336,7 +337,7 @@ std::string ListingToBinary(const Lines& lines, const ExtraFieldsNote& note) {
     CheckSections(marks);
     const TIplHeader header = HeaderFor(marks);
 
-    try {
+    return OutOfMemoryAsError([&] {
         std::string image;
         // The counts are differences of line numbers of lines that exist, but
         // blank lines cost one byte each: reserve no more than the text's
@@ -359,25 +360,19 @@ std::string ListingToBinary(const Lines& lines, const ExtraFieldsNote& note) {
         ToString out{image};
         ConvertRecords(source, marks, out, note);
         return image;
-    } catch (const std::bad_alloc&) {
-        throw Error(kOutOfMemoryMessage);
-    } catch (const std::length_error&) {
-        throw Error(kOutOfMemoryMessage);
-    }
+    });
 }
 
 void ListingTextToBinary(std::string_view text, ByteSink& sink, const ExtraFieldsNote& note,
                          const TextBlocks& blocks) {
-    try {
+    OutOfMemoryAsError([&] {
         const unsigned threads = ConversionThreads(blocks.threads);
         std::vector<TextBlock> parts = FindLines(text, std::max<std::size_t>(blocks.block_bytes, 1),
                                                  threads);
         const TSectionMarks marks = MarksOf(parts);
         CheckSections(marks);
         ConvertBlocks(parts, marks, sink, note, threads);
-    } catch (const std::bad_alloc&) {
-        throw Error(kOutOfMemoryMessage);
-    }
+    });
 }
 
 }  // namespace velmora

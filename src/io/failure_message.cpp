@@ -1,27 +1,21 @@
 #include "failure_message.h"
 
-#include <new>
-#include <stdexcept>
-
 #include "io/file_io.h"
 #include "ipl/error.h"
+#include "ipl/out_of_memory.h"
 
 namespace velmora {
 
 FailureMessage DescribeFailure(std::exception_ptr failure) {
     try {
-        std::rethrow_exception(failure);
+        OutOfMemoryAsError([&] { std::rethrow_exception(failure); });
     } catch (const Error& e) {
         if (e.kind() != ErrorKind::Failure) return {BoxKind::Notice, e.what()};
         return {BoxKind::Error, WithFullStop(e.what()), e.line()};
-    } catch (const std::bad_alloc&) {
-        return {BoxKind::Error, WithFullStop(kOutOfMemoryMessage)};
-    } catch (const std::length_error&) {
-        // A buffer asked for more than it may ever hold: memory ran out too.
-        return {BoxKind::Error, WithFullStop(kOutOfMemoryMessage)};
     } catch (const std::exception& e) {
         return {BoxKind::Error, WithFullStop(e.what())};
     }
+    return {};  // never reached: the failure is always thrown again
 }
 
 }  // namespace velmora

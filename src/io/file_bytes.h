@@ -1,13 +1,13 @@
 #pragma once
 
-// A whole file's bytes for reading once, without copying them into fresh
-// memory where the system can map the file: a conversion of a file of a
-// hundred megabytes then touches no new page for its input (on some
-// machines each first touch of a page costs tens of microseconds). Files
-// that cannot be mapped (empty, special files such as pipes, other systems)
-// are read whole, with the same messages as ReadWholeFile.
+// A whole file's bytes, to be looked at as text or as bytes, read once as
+// ReadWholeFile reads them: a file that another program cuts short while it
+// is read is "Stream read error", and what was read stays as it was however
+// the file changes afterwards.
+//
+//   const FileBytes file("big.ipl");
+//   BinaryToListingText(file.bytes(), ...);   // or ListingTextToBinary(file.text(), ...)
 
-#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,20 +21,14 @@ public:
     //   "Cannot open file \"PATH\". REASON", "Stream read error",
     //   "Out of memory while expanding memory stream"
     explicit FileBytes(const std::string& path);
-    ~FileBytes();
-    FileBytes(const FileBytes&) = delete;
-    FileBytes& operator=(const FileBytes&) = delete;
 
-    std::string_view text() const noexcept { return {data_, size_}; }
+    std::string_view text() const noexcept { return bytes_; }
     std::span<const std::uint8_t> bytes() const noexcept {
-        return {reinterpret_cast<const std::uint8_t*>(data_), size_};
+        return {reinterpret_cast<const std::uint8_t*>(bytes_.data()), bytes_.size()};
     }
 
 private:
-    const char* data_ = nullptr;
-    std::size_t size_ = 0;
-    void* mapping_ = nullptr;  // when mapped
-    std::string read_;         // when read
+    std::string bytes_;
 };
 
 }  // namespace velmora

@@ -14,6 +14,10 @@ namespace velmora::io_detail {
 // write, flush or close of an output (a full disk, a file-size limit); the
 // plain "Stream write error" where the system gave none (code 0).
 [[noreturn]] void ThrowCannotWrite(const std::string& path, int error_code);
-[[noreturn]] void ThrowOutOfMemory();
+
+// The system's own text for an error code, as it gives it: strerror on
+// POSIX; on Windows the code is GetLastError's, its text in the user's
+// language. The platform's own (posix/, windows/).
+std::string SystemMessage(int error_code);
 
 }  // namespace velmora::io_detail

@@ -38,6 +38,15 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
     return text.size() >= end.size() && EqualIgnoringAsciiCase(text.substr(text.size() - end.size()), end);
 }
 
+// "LIST: line N: PATH: message" for a file the lists name; a stand-in's
+// own place otherwise.
+std::string FailureLine(const game::FolderFile& file) {
+    const game::ListedFile& listed = file.listed;
+    return listed.list_place.empty() ? file.place + ": " + file.failure
+                                     : listed.list_place + ": line " + std::to_string(listed.line) + ": " +
+                                           listed.path + ": " + file.failure;
+}
+
 std::string_view FileName(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -54,13 +63,8 @@ std::vector<std::string> LoadedGameFolder::Failures() const {
     std::vector<std::string> lines;
     for (const game::DatText& list : folder_.lists)
         if (!list.failure.empty()) lines.push_back(list.place + ": " + list.failure);
-    for (const game::FolderFile& file : folder_.files) {
-        if (file.failure.empty()) continue;
-        const game::ListedFile& listed = file.listed;
-        lines.push_back(listed.list_place.empty() ? file.place + ": " + file.failure
-                                                  : listed.list_place + ": line " + std::to_string(listed.line) +
-                                                        ": " + listed.path + ": " + file.failure);
-    }
+    for (const game::FolderFile& file : folder_.files)
+        if (!file.failure.empty()) lines.push_back(FailureLine(file));
     return lines;
 }
 
@@ -184,17 +188,22 @@ void LoadedGameFolder::ReadArchive(game::FolderFile& file, const std::string& fo
 }
 
 std::vector<std::string> ReadGameModelNames(const std::string& folder) {
-    const std::unique_ptr<LoadedGameFolder> loaded = ReadGameFolder(folder, {}, GameFolderPart::ModelsOnly);
-    const std::vector<std::string> failures = loaded->Failures();
-    if (!failures.empty()) {
-        std::string message;
-        for (const std::string& line : failures) message += (message.empty() ? "" : "\n") + line;
-        throw Error(message);
+    return GameModelNames(*ReadGameFolder(folder, {}, GameFolderPart::ModelsOnly));
+}
+
+std::vector<std::string> GameModelNames(const LoadedGameFolder& loaded) {
+    std::string message;
+    const auto add = [&](const std::string& line) { message += (message.empty() ? "" : "\n") + line; };
+    for (const game::DatText& list : loaded.folder().lists)
+        if (!list.failure.empty()) add(list.place + ": " + list.failure);
+    for (const game::FolderFile& file : loaded.folder().files) {
+        if (!file.failure.empty() && file.listed.kind == game::ListedKind::Ide) add(FailureLine(file));
     }
+    if (!message.empty()) throw Error(message);
     game::Limits limits;
     limits.Set(game::LimitId::ModelIds, game::kLargestLimit);
     std::vector<check::Finding> findings;  // the check's business
-    return game::ReadFolderModels(loaded->folder(), limits, findings).Names();
+    return game::ReadFolderModels(loaded.folder(), limits, findings).Names();
 }
 
 }  // namespace velmora

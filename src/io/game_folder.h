@@ -97,5 +97,9 @@ StandIn ReadStandIn(const std::string& path);
 // with one line per list or IDE file that could not be read (Failures(),
 // joined by "\n"): names from a folder read in part would be wrong names.
 std::vector<std::string> ReadGameModelNames(const std::string& folder);
+// The same names of a folder already read (whole or ModelsOnly), with the
+// same Error when one of its lists or IDE files could not be read; the
+// other files' failures are no concern of the names.
+std::vector<std::string> GameModelNames(const LoadedGameFolder& loaded);
 
 }  // namespace velmora

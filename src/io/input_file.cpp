@@ -1,91 +1,73 @@
-// InputFile on POSIX systems; windows_input_file.cpp is the Windows one.
-#ifndef _WIN32
-
 #include "input_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <new>
-#include <stdexcept>
+#include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "file_errors.h"
+#include "ipl/large_buffer.h"
+#include "ipl/out_of_memory.h"
 
 namespace velmora {
 
-InputFile::InputFile(const std::string& path) : path_(path) {
-    handle_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (handle_ < 0) io_detail::ThrowCannot("open", path, errno);
-    struct stat info {};
-    if (::fstat(handle_, &info) != 0) {
-        const int error = errno;
-        ::close(handle_);
-        io_detail::ThrowCannot("open", path, error);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ::close(handle_);
-        io_detail::ThrowCannot("open", path, EISDIR);
-    }
-    if (S_ISREG(info.st_mode)) {
-        size_ = static_cast<std::uint64_t>(info.st_size);
-        return;
-    }
-    // A pipe, a socket, a terminal: read from the front once, or never.
-    try {
-        char chunk[1 << 16];
-        for (;;) {
-            const ssize_t n = ::read(handle_, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) io_detail::ThrowReadError();
-            if (n == 0) break;
-            bytes_.append(chunk, static_cast<std::size_t>(n));
-        }
-    } catch (const std::bad_alloc&) {
-        ::close(handle_);
-        io_detail::ThrowOutOfMemory();
-    } catch (const std::length_error&) {
-        ::close(handle_);
-        io_detail::ThrowOutOfMemory();
-    } catch (...) {
-        ::close(handle_);
-        throw;
-    }
-    in_memory_ = true;
-    size_ = bytes_.size();
-}
+namespace {
 
-InputFile::~InputFile() {
-    if (handle_ >= 0) ::close(handle_);
-}
+// What one read asks of the system: large enough that the calls cost nothing
+// beside the copying, small enough that a block of a whole-file read is still
+// in the cache between its zeroing and its filling.
+constexpr std::size_t kBlockSize = std::size_t{256} << 10;
 
-std::string InputFile::ReadAt(std::uint64_t offset, std::size_t count) const {
+}  // namespace
+
+std::size_t InputFile::ReadInto(std::uint64_t offset, char* data, std::size_t count) const {
     if (in_memory_) {
-        if (offset >= bytes_.size()) return {};
-        return bytes_.substr(static_cast<std::size_t>(offset), count);
-    }
-    std::string bytes;
-    try {
-        bytes.resize(count);
-    } catch (const std::bad_alloc&) {
-        io_detail::ThrowOutOfMemory();
-    } catch (const std::length_error&) {
-        io_detail::ThrowOutOfMemory();
+        if (offset >= bytes_.size()) return 0;
+        const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(count, bytes_.size() - offset));
+        std::memcpy(data, bytes_.data() + offset, n);
+        return n;
     }
     std::size_t got = 0;
     while (got < count) {
-        const ssize_t n = ::pread(handle_, bytes.data() + got, count - got,
-                                  static_cast<off_t>(offset + got));
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) io_detail::ThrowReadError();
+        const std::size_t n = ReadBlock(offset + got, data + got, std::min(count - got, kBlockSize));
         if (n == 0) break;
-        got += static_cast<std::size_t>(n);
+        got += n;
     }
-    bytes.resize(got);
+    return got;
+}
+
+std::string InputFile::ReadAt(std::uint64_t offset, std::size_t count) const {
+    if (in_memory_) count = offset >= bytes_.size() ? 0 : std::min<std::size_t>(count, bytes_.size() - offset);
+    std::string bytes = OutOfMemoryAsError([count] { return std::string(count, '\0'); });
+    bytes.resize(ReadInto(offset, bytes.data(), count));
     return bytes;
 }
 
-}  // namespace velmora
+std::string InputFile::ReadWhole() const& {
+    return OutOfMemoryAsError([this] {
+        if (in_memory_) return bytes_;
+        std::string bytes;
+        bytes.reserve(static_cast<std::size_t>(size_));
+        AdviseHugePages(bytes.data(), bytes.capacity());
+        while (bytes.size() < size_) {
+            const std::size_t at = bytes.size();
+            const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kBlockSize, size_ - at));
+            bytes.resize(at + want);
+            const std::size_t n = ReadBlock(at, bytes.data() + at, want);
+            bytes.resize(at + n);
+            // Another program cut it while it was read: the rest is gone,
+            // and a part must not pass for the whole.
+            if (n == 0) io_detail::ThrowReadError();
+        }
+        // A file that grew since it was opened is read to its end.
+        char more[1 << 16];
+        while (const std::size_t n = ReadBlock(bytes.size(), more, sizeof more)) bytes.append(more, n);
+        return bytes;
+    });
+}
 
-#endif
+std::string InputFile::ReadWhole() && {
+    if (in_memory_) return std::move(bytes_);
+    return std::as_const(*this).ReadWhole();
+}
+
+}  // namespace velmora

@@ -1,235 +1,27 @@
-// ReplacingFile on POSIX systems; windows_replacing_file.cpp is the Windows one.
-#ifndef _WIN32
-
 #include "replacing_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <filesystem>
-#include <random>
-#include <utility>
+#include <algorithm>
 #include <vector>
 
 #include "file_errors.h"
-#include "ipl/error.h"
 
 namespace velmora {
 
-namespace {
-
-bool IsDirectory(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
-}
-
-std::string FolderOf(const std::string& path) {
-    const std::string folder = std::filesystem::path(path).parent_path().string();
-    return folder.empty() ? "." : folder;
-}
-
-// A name beside `path` that no file has yet: "PATH.velmora-XXXXXXXX.tmp".
-std::string SiblingName(const std::string& path, std::random_device& random) {
-    char suffix[32];
-    std::snprintf(suffix, sizeof suffix, ".velmora-%08x.tmp", random());
-    return path + suffix;
-}
-
-// A name beside `path` that no other file has yet, created for writing.
-int CreateSibling(const std::string& path, std::string& sibling, io_detail::TemporaryName& kept) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        sibling = SiblingName(path, random);
-        // Known before it exists, so an interruption right after removes it.
-        kept.Keep(sibling);
-        const int handle = ::open(sibling.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (handle >= 0) return handle;
-        const int error = errno;
-        kept.Forget();
-        if (error != EEXIST) {
-            errno = error;
-            return -1;
-        }
-    }
-    errno = EEXIST;
-    return -1;
-}
-
-std::string ProcessFdPath(int handle) { return "/proc/self/fd/" + std::to_string(handle); }
-
-// A file without a name in the folder of `path`, or -1 where the system or
-// the file system has none (or it could not be linked later: no /proc).
-int CreateAnonymous(const std::string& path) {
-#ifdef O_TMPFILE
-    const int handle = ::open(FolderOf(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (handle < 0) return -1;
-    if (::access(ProcessFdPath(handle).c_str(), F_OK) == 0) return handle;
-    ::close(handle);
-#else
-    (void)path;
-#endif
-    return -1;
-}
-
-// Gives the anonymous file `handle` a new name beside `path`: through
-// /proc, which any user may do, or AT_EMPTY_PATH, which needs a privilege.
-int LinkAnonymous(int handle, const std::string& path, std::string& sibling,
-                  io_detail::TemporaryName& kept) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        sibling = SiblingName(path, random);
-        // Known before it exists, so an interruption right after removes it.
-        kept.Keep(sibling);
-        int linked = ::linkat(AT_FDCWD, ProcessFdPath(handle).c_str(), AT_FDCWD, sibling.c_str(),
-                              AT_SYMLINK_FOLLOW);
-#ifdef AT_EMPTY_PATH
-        if (linked != 0 && errno == ENOENT)
-            linked = ::linkat(handle, "", AT_FDCWD, sibling.c_str(), AT_EMPTY_PATH);
-#endif
-        if (linked == 0) return 0;
-        const int error = errno;
-        kept.Forget();
-        sibling.clear();
-        if (error != EEXIST) return error;
-    }
-    return EEXIST;
-}
-
-bool WriteAll(const ReplacingFileCalls& calls, int handle, const char* data, std::size_t size) {
-    while (size > 0) {
-        const long n = calls.write(handle, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n == 0) errno = ENOSPC;  // a regular file takes nothing only when full
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-}  // namespace
-
-ReplacingFileCalls ReplacingFileCalls::System() {
-    return {
-        [](int handle, const char* data, std::size_t size) -> long { return ::write(handle, data, size); },
-        [](int handle) { return ::fsync(handle); },
-        [](int handle) { return ::close(handle); },
-        [](const char* from, const char* to) { return ::rename(from, to); },
-    };
-}
-
-ReplacingFile::ReplacingFile(const std::string& path, ReplacingFileCalls calls)
-    : ReplacingFile(path) {
-    calls_ = std::move(calls);
-}
-
-ReplacingFile::ReplacingFile(const std::string& path) : path_(path), target_(path) {
-    // Write where a link points, so the link itself stays a link.
-    std::error_code ec;
-    if (std::filesystem::is_symlink(path, ec)) {
-        const auto resolved = std::filesystem::weakly_canonical(path, ec);
-        if (!ec) target_ = resolved.string();
-    }
-    if (IsDirectory(target_)) io_detail::ThrowCannot("create", path, EISDIR);
-
-    struct stat old_info {};
-    replacing_ = ::stat(target_.c_str(), &old_info) == 0;
-    old_mode_ = old_info.st_mode & 07777;
-    // A pipe, a terminal or a device (`-o /dev/stdout`, an archive read from
-    // a pipe) cannot be replaced by a file; the rename would put one in the
-    // place of the link or device itself.
-    if (replacing_ && !S_ISREG(old_info.st_mode))
-        throw Error("Cannot create file \"" + path + "\". " + kNotRegularFileReason);
-    // The rename would replace a file we may not write to.
-    if (replacing_ && ::access(target_.c_str(), W_OK) != 0)
-        io_detail::ThrowCannot("create", path, errno);
-
-    handle_ = CreateAnonymous(target_);
-    anonymous_ = handle_ >= 0;
-    if (anonymous_) return;
-    // A named one then; its reason is the one to give when that fails too.
-    handle_ = CreateSibling(target_, sibling_, sibling_kept_);
-    if (handle_ < 0) io_detail::ThrowCannot("create", path, errno);
-}
-
-ReplacingFile::~ReplacingFile() {
-    if (handle_ >= 0) calls_.close(handle_);
-    if (!sibling_.empty()) ::unlink(sibling_.c_str());
-}
-
-void ReplacingFile::Write(std::string_view bytes) {
-    if (!WriteAll(calls_, handle_, bytes.data(), bytes.size())) io_detail::ThrowCannotWrite(path_, errno);
-    written_ += bytes.size();
-}
-
 void ReplacingFile::CopyFrom(const InputFile& source, std::uint64_t offset, std::uint64_t count) {
     if (offset > source.size() || count > source.size() - offset) io_detail::ThrowReadError();
-    if (source.in_memory()) {
-        Write(source.ReadAt(offset, static_cast<std::size_t>(count)));
-        return;
-    }
-#ifdef __linux__
-    // In the kernel, without passing through our memory; on file systems
-    // that share blocks (btrfs, XFS) without copying them at all.
-    off_t from = static_cast<off_t>(offset);
-    std::uint64_t left = count;
-    while (left > 0) {
-        const std::size_t chunk = left < (std::uint64_t{1} << 30) ? static_cast<std::size_t>(left)
-                                                                   : std::size_t{1} << 30;
-        const ssize_t n = ::copy_file_range(source.handle(), &from, handle_, nullptr, chunk, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n > 0) {
-            left -= static_cast<std::uint64_t>(n);
-            written_ += static_cast<std::uint64_t>(n);
-            continue;
-        }
-        if (n == 0) io_detail::ThrowReadError();  // the source ended early
-        // Not supported between these files: copy the rest by hand.
-        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
-            errno == EBADF)
-            break;
-        io_detail::ThrowCannotWrite(path_, errno);
-    }
-    offset = static_cast<std::uint64_t>(from);
-    count = left;
-#endif
-    std::vector<char> buffer(std::size_t{1} << 20);
+    // A pipe's bytes are in memory already; its handle has nothing left.
+    const std::uint64_t copied = source.in_memory() ? 0 : CopyBySystem(source, offset, count);
+    offset += copied;
+    count -= copied;
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(count, std::uint64_t{1} << 20)));
     while (count > 0) {
-        const std::size_t want = count < buffer.size() ? static_cast<std::size_t>(count) : buffer.size();
-        const ssize_t n = ::pread(source.handle(), buffer.data(), want, static_cast<off_t>(offset));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) io_detail::ThrowReadError();
-        if (!WriteAll(calls_, handle_, buffer.data(), static_cast<std::size_t>(n)))
-            io_detail::ThrowCannotWrite(path_, errno);
-        offset += static_cast<std::uint64_t>(n);
-        count -= static_cast<std::uint64_t>(n);
-        written_ += static_cast<std::uint64_t>(n);
+        const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(count, buffer.size()));
+        const std::size_t got = source.ReadInto(offset, buffer.data(), want);
+        if (got < want) io_detail::ThrowReadError();  // the source ended early
+        Write(std::string_view(buffer.data(), got));
+        offset += got;
+        count -= got;
     }
-}
-
-void ReplacingFile::Commit() {
-    // On disk before it takes the old file's place, so a crash after the
-    // rename cannot leave an empty file under the old name.
-    if (calls_.flush(handle_) != 0) io_detail::ThrowCannotWrite(path_, errno);
-    if (replacing_) ::fchmod(handle_, old_mode_);
-    if (anonymous_) {
-        const int error = LinkAnonymous(handle_, target_, sibling_, sibling_kept_);
-        if (error != 0) io_detail::ThrowCannot("create", path_, error);
-    }
-    const bool closed = calls_.close(handle_) == 0;
-    const int close_error = errno;
-    handle_ = -1;
-    if (!closed) io_detail::ThrowCannotWrite(path_, close_error);
-
-    if (calls_.rename(sibling_.c_str(), target_.c_str()) != 0)
-        io_detail::ThrowCannot("create", path_, errno);
-    sibling_.clear();
-    sibling_kept_.Forget();
 }
 
 }  // namespace velmora
-
-#endif

@@ -8,7 +8,7 @@
 //
 // On Linux the new file has no name until it is complete (O_TMPFILE, on
 // ext4, XFS, btrfs, tmpfs ...): a kill -9 leaves nothing behind. Elsewhere
-// it is a hidden "NAME.velmora-XXXXXXXX.tmp" beside the old file, which the
+// it is a hidden "NAME.velmora-XXXXXX.tmp" beside the old file, which the
 // handlers of RemoveTemporaryFilesOnInterrupt() remove on Ctrl+C, SIGTERM and
 // SIGHUP.
 //
@@ -81,6 +81,11 @@ public:
     void Commit();
 
 private:
+    // Copies what the system can copy without our memory (copy_file_range on
+    // Linux) and says how much that was; CopyFrom reads and writes the rest.
+    // The platform's own (posix/, windows/).
+    std::uint64_t CopyBySystem(const InputFile& source, std::uint64_t offset, std::uint64_t count);
+
 #ifndef _WIN32
     ReplacingFileCalls calls_ = ReplacingFileCalls::System();
 #endif

@@ -24,33 +24,34 @@ void OfferChosenName(QFileDialog& dialog) {
     if (!chosen.isEmpty()) dialog.selectFile(chosen);
 }
 
+// One of the window's dialogs, under the name its code gives it.
+QFileDialog* MakeDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode accept,
+                        QFileDialog::FileMode mode) {
+    auto* dialog = new QFileDialog(parent);
+    dialog->setObjectName(QString::fromLatin1(name));
+    dialog->setAcceptMode(accept);
+    dialog->setFileMode(mode);
+    return dialog;
+}
+
 }  // namespace
 
 bool ExecFileDialog(QFileDialog& dialog) { return dialog.exec() == QDialog::Accepted; }
 
 QFileDialog* MakeOpenDialog(QWidget* parent) {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setObjectName(QStringLiteral("od"));
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::AnyFile);
+    QFileDialog* dialog = MakeDialog(parent, "od", QFileDialog::AcceptOpen, QFileDialog::AnyFile);
     dialog->setNameFilter(QStringLiteral("GTA San Andreas (Binary) IPL-File (*.ipl)"));
     return dialog;
 }
 
 QFileDialog* MakeArchiveDialog(QWidget* parent) {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setObjectName(QStringLiteral("odArchive"));
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::AnyFile);
+    QFileDialog* dialog = MakeDialog(parent, "odArchive", QFileDialog::AcceptOpen, QFileDialog::AnyFile);
     dialog->setNameFilter(QStringLiteral("GTA San Andreas IMG archive (*.img)"));
     return dialog;
 }
 
 QFileDialog* MakeSaveDialog(QWidget* parent) {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setObjectName(QStringLiteral("sd"));
-    dialog->setAcceptMode(QFileDialog::AcceptSave);
-    dialog->setFileMode(QFileDialog::AnyFile);
+    QFileDialog* dialog = MakeDialog(parent, "sd", QFileDialog::AcceptSave, QFileDialog::AnyFile);
     dialog->setNameFilter(QStringLiteral("GTA San Andreas IPL-File (*.ipl)"));
     dialog->setDefaultSuffix(QStringLiteral("ipl"));
     dialog->setOption(QFileDialog::DontConfirmOverwrite);
@@ -58,10 +59,7 @@ QFileDialog* MakeSaveDialog(QWidget* parent) {
 }
 
 QFileDialog* MakeGameFolderDialog(QWidget* parent) {
-    auto* dialog = new QFileDialog(parent);
-    dialog->setObjectName(QStringLiteral("odGameFolder"));
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setFileMode(QFileDialog::Directory);
+    QFileDialog* dialog = MakeDialog(parent, "odGameFolder", QFileDialog::AcceptOpen, QFileDialog::Directory);
     dialog->setOption(QFileDialog::ShowDirsOnly);
     return dialog;
 }

@@ -85,7 +85,6 @@ void SetPanel(QLabel* label, const QString& text) {
 
 MapSource FileSource(const QString& path, const std::string& bytes) {
     const QFileInfo file(path);
-    // Mapped where the system can: the map reads a big file without a copy.
     return {file.fileName(), file.absolutePath(),
             [local = LocalPath(path), size = bytes.size(), header = bytes.substr(0, kHeaderSize)](
                 const std::function<void(MapBytes)>& use) {
@@ -167,6 +166,7 @@ TMapForm::TMapForm(QListView* listing, MenuLanguage language) : listing_(listing
     KarteAuswahl1 = AddPanel(bar, "KarteAuswahl1", false);
     KarteVerborgen1 = AddPanel(bar, "KarteVerborgen1", false);
     KarteOhnePosition1 = AddPanel(bar, "KarteOhnePosition1", false);
+    KarteSpielordner1 = AddPanel(bar, "KarteSpielordner1", false);
     KartePosition1 = AddPanel(bar, "KartePosition1", true);
     KartePosition1->setMinimumWidth(KartePosition1->fontMetrics().horizontalAdvance(QStringLiteral("X -00000.0  Y -00000.0")));
 
@@ -222,38 +222,66 @@ void TMapForm::Run(const std::function<void()>& command) { RunCommand(command, R
 
 void TMapForm::ShowNothing() {
     file_name_.clear();
+    source_folder_.clear();
     lods_text_ = nullptr;
     Map1->SetPoints(MapPoints{}, std::nullopt, QString(), QString());
+    Map1->SetFolder(folder_, {});
     FillAreas();
     ShowCaptions(language_);
+}
+
+void TMapForm::ShowGameFolder(std::shared_ptr<const MapFolder> folder) {
+    folder_ = std::move(folder);
+    Map1->SetFolder(folder_, file_name_.toStdString());
+    if (!file_name_.isEmpty()) {
+        QString lod_name;
+        std::optional<std::vector<LodTarget>> lods = FindLods(lod_name);
+        Map1->SetLods(std::move(lods), lod_name);
+    }
+    FillAreas();
+    ShowStatus();
+}
+
+std::optional<std::vector<LodTarget>> TMapForm::FindLods(QString& lod_name) {
+    lods_text_ = nullptr;
+    const std::optional<std::string> linked = check::LinkedTextIplName(file_name_.toStdString());
+    if (!linked) return std::nullopt;
+    lod_name = QString::fromStdString(*linked);
+    if (folder_) {
+        if (const MapFolder::TextIpl* text = folder_->FindText(*linked)) {
+            lod_name = QString::fromStdString(text->name);
+            const QString place = QString::fromStdString(text->place);
+            lods_text_ = [place](MenuLanguage l) { return MapText(MapTextId::LodsFrom, l, place); };
+            return ReadLodTargets(text->text);
+        }
+    }
+    const std::optional<QString> found = FindIgnoringCase(source_folder_, *linked);
+    if (!found) {
+        const MapTextId missing = folder_ ? MapTextId::LodsMissingInFolder : MapTextId::LodsMissing;
+        lods_text_ = [missing, lod_name](MenuLanguage l) { return MapText(missing, l, lod_name); };
+        return std::nullopt;
+    }
+    try {
+        std::vector<LodTarget> lods = ReadLodTargets(ReadWholeFile(LocalPath(*found)));
+        lod_name = QFileInfo(*found).fileName();
+        lods_text_ = [lod_name](MenuLanguage l) { return MapText(MapTextId::LodsFrom, l, lod_name); };
+        return lods;
+    } catch (const Error& error) {
+        const QString reason = MessageText(error.what());
+        lods_text_ = [reason](MenuLanguage) { return reason; };
+        return std::nullopt;
+    }
 }
 
 void TMapForm::ShowFile(MapBytes bytes, std::size_t listing_rows, const MapSource& source) {
     MapPoints points = ReadMapPoints(bytes, listing_rows);
     file_name_ = source.name;
-
-    // A stream IPL's LODs name the instances of its text IPL, looked for
-    // beside the file (or the archive).
-    std::optional<std::vector<LodTarget>> lods;
+    source_folder_ = source.folder;
+    // A stream IPL's LODs name the instances of its text IPL.
     QString lod_name;
-    lods_text_ = nullptr;
-    if (const std::optional<std::string> linked = check::LinkedTextIplName(source.name.toStdString())) {
-        lod_name = QString::fromStdString(*linked);
-        const std::optional<QString> found = FindIgnoringCase(source.folder, *linked);
-        if (found) {
-            try {
-                lods = ReadLodTargets(ReadWholeFile(LocalPath(*found)));
-                lod_name = QFileInfo(*found).fileName();
-                lods_text_ = [lod_name](MenuLanguage l) { return MapText(MapTextId::LodsFrom, l, lod_name); };
-            } catch (const Error& error) {
-                const QString reason = MessageText(error.what());
-                lods_text_ = [reason](MenuLanguage) { return reason; };
-            }
-        } else {
-            lods_text_ = [lod_name](MenuLanguage l) { return MapText(MapTextId::LodsMissing, l, lod_name); };
-        }
-    }
+    std::optional<std::vector<LodTarget>> lods = FindLods(lod_name);
     Map1->SetPoints(std::move(points), std::move(lods), file_name_, lod_name);
+    Map1->SetFolder(folder_, file_name_.toStdString());
     FillAreas();
     ShowCaptions(language_);
 }
@@ -263,6 +291,12 @@ void TMapForm::FillAreas() {
     const std::vector<int>& areas = Map1->Points().areas;
     // Area 0, the outside world, is shown first even where no instance uses it.
     std::vector<int> listed = areas;
+    // The game folder's areas too: its interiors can be looked at without a file.
+    if (const MapFolder* folder = Map1->Folder()) {
+        listed.insert(listed.end(), folder->points.areas.begin(), folder->points.areas.end());
+        std::sort(listed.begin(), listed.end());
+        listed.erase(std::unique(listed.begin(), listed.end()), listed.end());
+    }
     if (std::find(listed.begin(), listed.end(), 0) == listed.end()) listed.insert(listed.begin(), 0);
     for (const int area : listed) Bereiche1->addItem(MapText(MapTextId::Area, language_, area), area);
     Bereiche1->addItem(MapText(MapTextId::AllAreas, language_), -1);
@@ -321,6 +355,9 @@ void TMapForm::ShowStatus() {
     if (Map1->BrokenLinkCount())
         lods += QStringLiteral(", ") + text(MapTextId::LodsBroken, Map1->BrokenLinkCount());
     SetPanel(KarteLods1, lods);
+    SetPanel(KarteSpielordner1,
+             folder_ ? text(MapTextId::FolderBeneath, Map1->FaintCount()) : QString());
+    KarteSpielordner1->setToolTip(folder_ ? QString::fromStdString(folder_->folder) : QString());
 }
 
 void TMapForm::ShowPointer(std::optional<QPointF> world) {

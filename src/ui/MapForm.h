@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -15,6 +17,8 @@
 #include <QString>
 
 #include "FileDialogs.h"
+#include "MapFolder.h"
+#include "MapLodTargets.h"
 #include "MenuCaptions.h"
 #include "MessageBoxes.h"
 
@@ -69,6 +73,9 @@ public:
     void ShowFile(MapBytes bytes, std::size_t listing_rows, const MapSource& source);
     // The empty world, before any file is open.
     void ShowNothing();
+    // The game folder chosen (null: none), drawn beneath the file shown; a
+    // stream IPL's LODs are then looked up in it first.
+    void ShowGameFolder(std::shared_ptr<const MapFolder> folder);
     void ShowCaptions(MenuLanguage language);
 
     MapView* View() const noexcept { return Map1; }
@@ -80,6 +87,9 @@ public:
 
 private:
     void Run(const std::function<void()>& command);
+    // The text IPL the open stream IPL's LODs name: the game folder's copy,
+    // else the one beside the file. Sets what the LOD panel says.
+    std::optional<std::vector<LodTarget>> FindLods(QString& lod_name);
     void FillAreas();
     void ShowStatus();
     void ShowPointer(std::optional<QPointF> world);
@@ -89,6 +99,8 @@ private:
     QListView* listing_;
     MenuLanguage language_;
     QString file_name_;
+    QString source_folder_;
+    std::shared_ptr<const MapFolder> folder_;
     QString lods_status_;  // what the LOD line says, in the current language
     std::function<QString(MenuLanguage)> lods_text_;
     bool syncing_ = false;
@@ -107,6 +119,7 @@ private:
     QLabel* KarteVerborgen1 = nullptr;
     QLabel* KarteOhnePosition1 = nullptr;
     QLabel* KarteLods1 = nullptr;
+    QLabel* KarteSpielordner1 = nullptr;
     QFileDialog* pngDialog = nullptr;
 };
 

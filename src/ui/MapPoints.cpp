@@ -22,6 +22,11 @@ std::size_t Present(std::size_t bytes, std::size_t offset, std::size_t size, std
 
 }  // namespace
 
+std::uint8_t MapPoints::PlaceFlags(float x, float y) noexcept {
+    if (!std::isfinite(x) || !std::isfinite(y)) return kNoPosition;
+    return std::fabs(x) > kFarBeyond || std::fabs(y) > kFarBeyond ? kFarPoint : 0;
+}
+
 std::size_t MapPoints::RowOf(std::size_t point) const noexcept {
     return point < instances ? 1 + point : first_car_row + (point - instances);
 }
@@ -72,13 +77,12 @@ MapPoints ReadMapPoints(std::span<const std::uint8_t> bytes, std::size_t listing
         points.x[i] = x;
         points.y[i] = y;
         points.z[i] = std::bit_cast<float>(z_bits);
-        if (!std::isfinite(x) || !std::isfinite(y)) {
-            points.flags[i] = flag | kNoPosition;
+        flag |= MapPoints::PlaceFlags(x, y);
+        points.flags[i] = flag;
+        if (flag & kNoPosition) {
             (flag & kCarPoint ? points.no_position_cars : points.no_position_instances) += 1;
             return;
         }
-        if (std::fabs(x) > kFarBeyond || std::fabs(y) > kFarBeyond) flag |= kFarPoint;
-        points.flags[i] = flag;
         const float px = flag & kFarPoint ? MapPoints::OnFrame(x) : x;
         const float py = flag & kFarPoint ? MapPoints::OnFrame(y) : y;
         b.min_x = std::min(b.min_x, px);

@@ -64,6 +64,8 @@ struct MapPoints {
     // edge in its direction. Only for points with a position.
     float PlaceX(std::size_t point) const noexcept { return flags[point] & kFarPoint ? OnFrame(x[point]) : x[point]; }
     float PlaceY(std::size_t point) const noexcept { return flags[point] & kFarPoint ? OnFrame(y[point]) : y[point]; }
+    // kNoPosition, kFarPoint or nothing, for a point at (x, y).
+    static std::uint8_t PlaceFlags(float x, float y) noexcept;
     static float OnFrame(float value) noexcept {
         return value < -kWorldHalf ? -kWorldHalf : (value > kWorldHalf ? kWorldHalf : value);
     }

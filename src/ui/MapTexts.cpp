@@ -45,6 +45,14 @@ constexpr MapTextRow kMapTexts[] = {
     {MapTextId::Lod,                 "LOD", "LOD", "LOD", "LOD"},
     {MapTextId::LodNone,             "none", "none", "keiner", "keiner"},
     {MapTextId::LodNowhere,          "points nowhere", "points nowhere", "zeigt ins Leere", "zeigt ins Leere"},
+    {MapTextId::LodsMissingInFolder, "No %1 in the game folder or beside the file: no LOD links",
+                                     "No %1 in the game folder or beside the file: no LOD links",
+                                     "Kein %1 im Spielordner oder neben der Datei: keine LOD-Linien",
+                                     "Kein %1 im Spielordner oder neben der Datei: keine LOD-Linien"},
+    {MapTextId::FolderBeneath,       "1 instance of the game folder beneath", "%1 instances of the game folder beneath",
+                                     "1 Instanz des Spielordners darunter", "%1 Instanzen des Spielordners darunter"},
+    {MapTextId::LegendMore,          "… and 1 more file", "… and %1 more files",
+                                     "… und 1 weitere Datei", "… und %1 weitere Dateien"},
 };
 // clang-format on
 

@@ -38,6 +38,9 @@ enum class MapTextId {
     Lod,
     LodNone,
     LodNowhere,
+    LodsMissingInFolder,
+    FolderBeneath,
+    LegendMore,
 };
 
 // The text with "%1" replaced by `count` where it has one.

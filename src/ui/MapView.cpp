@@ -15,6 +15,7 @@
 #include <QWheelEvent>
 
 #include "MapTexts.h"
+#include "check/stream_name.h"
 
 namespace velmora {
 
@@ -59,7 +60,24 @@ void AddRing(std::vector<QLineF>& lines, QPointF at, double radius) {
     }
 }
 
+// Ten hues that stay apart when paled, none the open file's blue or its
+// cars' orange.
+// clang-format off
+constexpr QRgb kFilePalette[] = {
+    0x2ca02c, 0xd62728, 0x9467bd, 0x8c564b, 0xe377c2,
+    0x17becf, 0xbcbd22, 0x7f7f7f, 0x6b8e23, 0xc71585,
+};
+// clang-format on
+
 }  // namespace
+
+QColor MapFileColour(std::size_t file) {
+    // Half-way to the background: beneath, not beside, the open file.
+    const QColor full(kFilePalette[file % std::size(kFilePalette)]);
+    const auto mix = [](int a, int b) { return (a + b) / 2; };
+    return QColor(mix(full.red(), kMapBackground.red()), mix(full.green(), kMapBackground.green()),
+                  mix(full.blue(), kMapBackground.blue()));
+}
 
 MapView::MapView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MapView"));
@@ -86,6 +104,39 @@ void MapView::SetPoints(MapPoints points, std::optional<std::vector<LodTarget>> 
     area_ = 0;
     CountHidden();
     Fit();
+}
+
+void MapView::SetFolder(std::shared_ptr<const MapFolder> folder, std::string_view open_name) {
+    // The grid depends on the folder alone: kept when only the file changes.
+    const bool same = folder == folder_;
+    folder_ = std::move(folder);
+    left_out_.clear();
+    faint_count_ = 0;
+    if (folder_) {
+        const std::string key = check::NameKey(open_name);
+        left_out_.resize(folder_->files.size(), 0);
+        for (std::size_t f = 0; f < folder_->files.size(); ++f) {
+            const MapFolderFile& file = folder_->files[f];
+            left_out_[f] = !key.empty() && check::NameKey(file.name) == key;
+            if (left_out_[f]) continue;
+            for (std::uint32_t i = file.first; i < file.first + file.count; ++i)
+                if (!(folder_->points.flags[i] & (kNoPosition | kFarPoint))) ++faint_count_;
+        }
+        if (!same) faint_grid_.Build(folder_->points, 0, folder_->points.size());
+    } else {
+        faint_grid_ = MapGrid();
+    }
+    in_view_.assign(left_out_.size(), 0);
+    legend_.clear();
+    legend_more_ = 0;
+    Changed();
+}
+
+void MapView::SetLods(std::optional<std::vector<LodTarget>> lods, const QString& lod_file_name) {
+    lods_ = std::move(lods);
+    lod_file_name_ = lod_file_name;
+    CountHidden();
+    Changed();
 }
 
 void MapView::SetLanguage(MenuLanguage language) {
@@ -217,6 +268,29 @@ std::optional<std::size_t> MapView::PointAt(QPointF pixel, double radius) const 
     return best;
 }
 
+std::optional<std::size_t> MapView::FaintPointAt(QPointF pixel, double radius) const {
+    if (!folder_) return std::nullopt;
+    const MapPoints& faint = folder_->points;
+    const QPointF a = ToWorld(pixel - QPointF(radius, radius));
+    const QPointF b = ToWorld(pixel + QPointF(radius, radius));
+    std::optional<std::size_t> best;
+    double best_distance = radius * radius;
+    faint_grid_.ForEachNear(static_cast<float>(a.x()), static_cast<float>(b.y()), static_cast<float>(b.x()),
+                            static_cast<float>(a.y()), [&](std::uint32_t i) {
+                                if (!IsFaintShown(i)) return;
+                                const QPointF at = ToScreen(faint.x[i], faint.y[i]);
+                                const double dx = at.x() - pixel.x(), dy = at.y() - pixel.y();
+                                const double distance = dx * dx + dy * dy;
+                                if (distance > best_distance) return;
+                                // Of two at the same distance, the first in load order.
+                                if (!best || distance < best_distance || (distance == best_distance && i < *best)) {
+                                    best_distance = distance;
+                                    best = i;
+                                }
+                            });
+    return best;
+}
+
 std::vector<std::uint32_t> MapView::PointsIn(const QRectF& pixels) const {
     const QRectF r = pixels.normalized();
     const QPointF a = ToWorld(r.topLeft());
@@ -276,7 +350,7 @@ QString MapView::DescribePoint(std::size_t i) const {
                     text(car ? MapTextId::Car : MapTextId::Record, static_cast<long long>(number)) +
                     QStringLiteral(" (") + text(MapTextId::Line, static_cast<long long>(points_.RowOf(i) + 1)) +
                     QStringLiteral(")");
-    lines += QStringLiteral("\n") + text(MapTextId::Model) + QStringLiteral(" ") + QString::number(points_.model[i]);
+    lines += QStringLiteral("\n") + text(MapTextId::Model) + QStringLiteral(" ") + ModelText(points_.model[i]);
     lines += QStringLiteral("\n") + text(MapTextId::Position) + QStringLiteral(" ") + Number(points_.x[i]) +
              QStringLiteral(", ") + Number(points_.y[i]) + QStringLiteral(", ") + Number(points_.z[i]);
     if (car) return lines;
@@ -294,22 +368,51 @@ QString MapView::DescribePoint(std::size_t i) const {
            QStringLiteral(", ") + QString::fromStdString(target.model) + QStringLiteral(")");
 }
 
+QString MapView::ModelText(std::int32_t model) const {
+    QString text = QString::number(model);
+    if (folder_) {
+        const std::string_view name = folder_->ModelName(model);
+        if (!name.empty())
+            text += QStringLiteral(" (") + QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())) +
+                    QStringLiteral(")");
+    }
+    return text;
+}
+
+QString MapView::DescribeFaintPoint(std::size_t i) const {
+    const auto text = [&](MapTextId id, long long count = 0) { return MapText(id, language_, count); };
+    const MapPoints& faint = folder_->points;
+    const MapFolderFile& file = folder_->files[folder_->file[i]];
+    QString lines = QString::fromStdString(file.place) + QStringLiteral(": ") +
+                    text(file.stream ? MapTextId::Record : MapTextId::Line, folder_->number[i]);
+    lines += QStringLiteral("\n") + text(MapTextId::Model) + QStringLiteral(" ") + ModelText(faint.model[i]);
+    lines += QStringLiteral("\n") + text(MapTextId::Position) + QStringLiteral(" ") + Number(faint.x[i]) +
+             QStringLiteral(", ") + Number(faint.y[i]) + QStringLiteral(", ") + Number(faint.z[i]);
+    lines += QStringLiteral("\n") + text(MapTextId::Interior) + QStringLiteral(" ") +
+             QString::number(static_cast<std::int32_t>(faint.interior[i]));
+    const std::int32_t lod = faint.lod[i];
+    lines += QStringLiteral("\n") + text(MapTextId::Lod) + QStringLiteral(" ");
+    return lines + (lod == -1 ? text(MapTextId::LodNone) : QString::number(lod));
+}
+
 std::size_t MapView::MemoryBytes() const noexcept {
     std::size_t lods = 0;
     if (lods_)
         for (const LodTarget& t : *lods_) lods += sizeof t + t.id.capacity() + t.model.capacity();
     return points_.MemoryBytes() + instance_grid_.MemoryBytes() + car_grid_.MemoryBytes() + far_.capacity() * sizeof(FarPoint) +
            selection_.capacity() * sizeof(std::uint32_t) + static_cast<std::size_t>(layer_.sizeInBytes()) +
-           covered_.capacity() + marks_.capacity() * sizeof(QRect) + lines_.capacity() * sizeof(QLineF) + lods;
+           covered_.capacity() + marks_.capacity() * sizeof(QRect) + lines_.capacity() * sizeof(QLineF) + lods +
+           (folder_ ? folder_->MemoryBytes() : 0) + faint_grid_.MemoryBytes() + left_out_.capacity() +
+           in_view_.capacity() * sizeof(std::uint32_t) + faint_marks_.capacity() * sizeof(FaintMark);
 }
 
 // Painting.
 
 template <typename Visit>
-void MapView::ForEachInView(const MapGrid& grid, std::size_t from, std::size_t to, Visit&& visit) const {
+void MapView::ForEachInView(const MapGrid& grid, std::size_t from, std::size_t to, Visit&& visit,
+                            const MapBounds& bounds) const {
     const QPointF a = ToWorld(QPointF(-4, -4));
     const QPointF b = ToWorld(QPointF(width() + 4, height() + 4));
-    const MapBounds& bounds = points_.bounds;
     const double seen = std::max(0.0, std::min<double>(b.x(), bounds.max_x) - std::max<double>(a.x(), bounds.min_x)) *
                         std::max(0.0, std::min<double>(a.y(), bounds.max_y) - std::max<double>(b.y(), bounds.min_y));
     const double all = std::max(1.0, static_cast<double>(bounds.max_x - bounds.min_x)) *
@@ -332,6 +435,7 @@ void MapView::RenderLayer() {
     layer_.fill(kMapBackground);
     QPainter painter(&layer_);
     DrawGrid(painter);
+    DrawFaint(painter);
     DrawLinks(painter);
     DrawPoints(painter, false);
     DrawPoints(painter, true);
@@ -510,8 +614,113 @@ void MapView::DrawPoints(QPainter& painter, bool cars) {
         const int py = static_cast<int>(by) - size;
         marks.emplace_back(px - half, py - half, size, size);
         if (marks.size() == kBatch) flush();
-    });
+    }, points_.bounds);
     flush();
+}
+
+void MapView::DrawFaint(QPainter& painter) {
+    legend_.clear();
+    legend_more_ = 0;
+    if (!folder_ || faint_count_ == 0) return;
+    const MapPoints& faint = folder_->points;
+    // A small mark for every few pixels, whoever's file it is: the first
+    // point in a block takes it. Counted for the legend before that. Of a size
+    // no larger than the open file's marks at each zoom.
+    const int size = scale_ < 0.5 ? 2 : 3;
+    const int columns = width() / size + 3;
+    const int rows = height() / size + 3;
+    covered_.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    std::fill(in_view_.begin(), in_view_.end(), 0);
+    faint_marks_.clear();
+    const float scale = static_cast<float>(scale_);
+    const float offset_x = static_cast<float>(width() / 2.0 - centre_.x() * scale_) + static_cast<float>(size);
+    const float offset_y = static_cast<float>(height() / 2.0 + centre_.y() * scale_) + static_cast<float>(size);
+    const float right = static_cast<float>(width() + 2 * size);
+    const float bottom = static_cast<float>(height() + 2 * size);
+    const auto visit = [&](std::uint32_t i) {
+        if (!IsFaintShown(i)) return;
+        const float bx = offset_x + faint.x[i] * scale;
+        const float by = offset_y - faint.y[i] * scale;
+        if (!(bx >= 0 && by >= 0 && bx < right && by < bottom)) return;
+        const std::uint16_t file = folder_->file[i];
+        ++in_view_[file];
+        std::uint8_t& seen = covered_[static_cast<std::size_t>(by) / size * static_cast<std::size_t>(columns) +
+                                      static_cast<std::size_t>(bx) / size];
+        if (seen) return;
+        seen = 1;
+        faint_marks_.push_back({file, QRect(static_cast<int>(bx) - size - size / 2,
+                                            static_cast<int>(by) - size - size / 2, size, size)});
+    };
+    ForEachInView(faint_grid_, 0, faint.size(), visit, faint.bounds);
+    // One batch a file. A pass in load order leaves the marks by file
+    // already; those of the grid's cells are few (one a block) to sort.
+    const auto by_file = [](const FaintMark& a, const FaintMark& b) { return a.file < b.file; };
+    if (!std::is_sorted(faint_marks_.begin(), faint_marks_.end(), by_file))
+        std::stable_sort(faint_marks_.begin(), faint_marks_.end(), by_file);
+    std::vector<QRect>& batch = marks_;
+    painter.setPen(Qt::NoPen);
+    for (std::size_t k = 0; k < faint_marks_.size();) {
+        const std::uint16_t file = faint_marks_[k].file;
+        batch.clear();
+        for (; k < faint_marks_.size() && faint_marks_[k].file == file; ++k) batch.push_back(faint_marks_[k].rect);
+        painter.setBrush(MapFileColour(file));
+        painter.drawRects(batch.data(), static_cast<int>(batch.size()));
+    }
+
+    for (std::size_t f = 0; f < in_view_.size(); ++f)
+        if (in_view_[f]) legend_.push_back({static_cast<std::uint32_t>(f), in_view_[f]});
+    std::stable_sort(legend_.begin(), legend_.end(),
+                     [](const LegendLine& a, const LegendLine& b) { return a.count > b.count; });
+    if (legend_.size() > kLegendLines) {
+        legend_more_ = legend_.size() - kLegendLines;
+        legend_.resize(kLegendLines);
+    }
+}
+
+void MapView::DrawLegend(QPainter& painter) const {
+    if (legend_.empty()) return;
+    painter.save();
+    QFont font = painter.font();
+    font.setPixelSize(11);
+    painter.setFont(font);
+    const QFontMetrics metrics(font);
+    const int line = metrics.height();
+    const int swatch = 8;
+    QStringList names, counts;
+    int name_width = 0, count_width = 0;
+    for (const LegendLine& entry : legend_) {
+        names << QString::fromStdString(folder_->files[entry.file].name);
+        counts << QString::number(entry.count);
+        name_width = std::max(name_width, metrics.horizontalAdvance(names.back()));
+        count_width = std::max(count_width, metrics.horizontalAdvance(counts.back()));
+    }
+    const QString more =
+        legend_more_ ? MapText(MapTextId::LegendMore, language_, static_cast<long long>(legend_more_)) : QString();
+    int width = swatch + 6 + name_width + 10 + count_width;
+    width = std::max(width, metrics.horizontalAdvance(more));
+    const int lines = static_cast<int>(legend_.size()) + (more.isEmpty() ? 0 : 1);
+    const QRect box(this->width() - width - 8 - 6, 6, width + 12, lines * line + 8);
+    painter.setPen(QPen(kMapGridColour, 1));
+    painter.setBrush(QColor(255, 255, 255, 215));
+    painter.drawRect(box);
+    int y = box.top() + 4;
+    for (std::size_t k = 0; k < legend_.size(); ++k, y += line) {
+        const int x = box.left() + 6;
+        // The swatch in the file's colour at full strength, so it reads.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(kFilePalette[legend_[k].file % std::size(kFilePalette)]));
+        painter.drawRect(x, y + (line - swatch) / 2, swatch, swatch);
+        painter.setPen(kMapFrameColour);
+        const int k_int = static_cast<int>(k);
+        painter.drawText(QRect(x + swatch + 6, y, name_width, line), Qt::AlignLeft | Qt::AlignVCenter, names[k_int]);
+        painter.drawText(QRect(box.right() - 6 - count_width, y, count_width, line), Qt::AlignRight | Qt::AlignVCenter,
+                         counts[k_int]);
+    }
+    if (!more.isEmpty()) {
+        painter.setPen(kMapLabelColour);
+        painter.drawText(QRect(box.left() + 6, y, width, line), Qt::AlignLeft | Qt::AlignVCenter, more);
+    }
+    painter.restore();
 }
 
 void MapView::DrawFar(QPainter& painter) {
@@ -609,6 +818,7 @@ void MapView::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     painter.drawImage(0, 0, layer_);
     DrawSelection(painter);
+    DrawLegend(painter);
     if (drag_ == Drag::Band) {
         painter.setPen(QPen(kSelectionColour, 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
@@ -714,8 +924,11 @@ void MapView::leaveEvent(QEvent* event) {
 bool MapView::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
+        // The open file's own points first: they lie on top.
         if (const std::optional<std::size_t> hit = PointAt(help->pos()))
             QToolTip::showText(help->globalPos(), DescribePoint(*hit), this);
+        else if (const std::optional<std::size_t> faint = FaintPointAt(help->pos()))
+            QToolTip::showText(help->globalPos(), DescribeFaintPoint(*faint), this);
         else
             QToolTip::hideText();
         return true;

@@ -11,10 +11,16 @@
 // Mouse: the wheel zooms around the pointer, a drag pans, a click picks the
 // nearest point within a few pixels, Shift+drag picks every point in a
 // rectangle. Keys: + and - zoom, the arrows pan, Home fits the points.
+//
+// With a game folder chosen, the instances of its other files are drawn
+// faintly beneath, each file in a colour of its own (MapFileColour), with a
+// legend of the files that have the most points in view.
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <QColor>
@@ -26,6 +32,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "MapFolder.h"
 #include "MapGrid.h"
 #include "MapLodTargets.h"
 #include "MapPoints.h"
@@ -50,6 +57,12 @@ inline const QColor kSelectionColour {0xff, 0x00, 0xc0};
 // A click picks a point this close, in pixels, and nothing farther.
 inline constexpr double kPickRadius = 5.0;
 
+// The colour of the game folder's file number `file` on the map, faint
+// beside the open file's own: a fixed palette, cycled.
+QColor MapFileColour(std::size_t file);
+// The legend names this many files at most, then how many more are in view.
+inline constexpr std::size_t kLegendLines = 6;
+
 class MapView : public QWidget {
     Q_OBJECT
 public:
@@ -61,6 +74,16 @@ public:
     void SetPoints(MapPoints points, std::optional<std::vector<LodTarget>> lods,
                    const QString& file_name, const QString& lod_file_name);
     const MapPoints& Points() const noexcept { return points_; }
+    // The game folder's instances to draw beneath (null: none), leaving out
+    // every file named `open_name` (ignoring case): the one the listing
+    // shows. Keeps the view where it is.
+    void SetFolder(std::shared_ptr<const MapFolder> folder, std::string_view open_name);
+    const MapFolder* Folder() const noexcept { return folder_.get(); }
+    // The instances drawn beneath (the open file's own left out), whatever
+    // the view.
+    std::size_t FaintCount() const noexcept { return faint_count_; }
+    // The LOD targets alone changed (a game folder chosen): redrawn in place.
+    void SetLods(std::optional<std::vector<LodTarget>> lods, const QString& lod_file_name);
     void SetLanguage(MenuLanguage language);
 
     // Only instances of this area code are shown (cars always are); -1
@@ -100,8 +123,21 @@ public:
     void SetSelection(std::vector<std::uint32_t> points, bool centre_when_off_screen);
     const std::vector<std::uint32_t>& Selection() const noexcept { return selection_; }
 
-    // What the tooltip says about a point.
+    // The nearest game folder point drawn within `radius` pixels.
+    std::optional<std::size_t> FaintPointAt(QPointF pixel, double radius = kPickRadius) const;
+
+    // What the tooltip says about a point, and about a game folder point.
     QString DescribePoint(std::size_t point) const;
+    QString DescribeFaintPoint(std::size_t point) const;
+
+    // The legend as last drawn: files with points in view, most first (at
+    // most kLegendLines), and how many more files have points in view.
+    struct LegendLine {
+        std::uint32_t file;
+        std::uint32_t count;
+    };
+    const std::vector<LegendLine>& Legend() const noexcept { return legend_; }
+    std::size_t LegendMore() const noexcept { return legend_more_; }
 
     // The bytes the map holds for its points, grid and images.
     std::size_t MemoryBytes() const noexcept;
@@ -131,13 +167,23 @@ private:
     void DrawGrid(class QPainter& painter) const;
     void DrawLinks(QPainter& painter) const;
     void DrawPoints(QPainter& painter, bool cars);
+    void DrawFaint(QPainter& painter);
+    void DrawLegend(QPainter& painter) const;
+    bool IsFaintShown(std::size_t point) const noexcept {
+        const MapPoints& faint = folder_->points;
+        if (faint.flags[point] & (kNoPosition | kFarPoint)) return false;
+        if (left_out_[folder_->file[point]]) return false;
+        return area_ < 0 || faint.Area(point) == area_;
+    }
+    QString ModelText(std::int32_t model) const;
     void DrawFar(QPainter& painter);
     void DrawSelection(QPainter& painter);
     void DrawScaleBar(QPainter& painter) const;
     // Visits every point whose place may lie in the view: the grid's cells
     // in sight when zoomed in, else every point in [from, to).
     template <typename Visit>
-    void ForEachInView(const MapGrid& grid, std::size_t from, std::size_t to, Visit&& visit) const;
+    void ForEachInView(const MapGrid& grid, std::size_t from, std::size_t to, Visit&& visit,
+                       const MapBounds& bounds) const;
     void CountHidden();
 
     MapPoints points_;
@@ -145,6 +191,18 @@ private:
     MapGrid instance_grid_;
     MapGrid car_grid_;
     std::optional<std::vector<LodTarget>> lods_;
+    std::shared_ptr<const MapFolder> folder_;
+    std::vector<std::uint8_t> left_out_;  // per folder file: the open file, not drawn
+    std::size_t faint_count_ = 0;
+    MapGrid faint_grid_;
+    std::vector<std::uint32_t> in_view_;  // per folder file, at the last render
+    std::vector<LegendLine> legend_;
+    std::size_t legend_more_ = 0;
+    struct FaintMark {
+        std::uint16_t file;
+        QRect rect;
+    };
+    std::vector<FaintMark> faint_marks_;
     // Far points, for their arrows: their place on the frame, and which way
     // the arrow points.
     struct FarPoint {

@@ -42,6 +42,8 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {"KarteBereich1",          "Bereich",                      "Area"},
     {"KarteAnsicht1",          "Ansicht",                      "View"},
     {"KarteEinpassen1",        "Einpassen",                    "Fit"},
+    // The progress box while a game folder is read for the names and the map.
+    {"SpielordnerLesen1",      "Spielordner wird gelesen ...", "Reading the game folder ..."},
 };
 // clang-format on
 

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include <algorithm>
+#include <atomic>
 #include <clocale>
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -30,6 +32,7 @@
 #include "FindingsForm.h"
 #include "ListingModel.h"
 #include "LodCheck.h"
+#include "MapFolder.h"
 #include "ProgramIcon.h"
 #include "Unit2.h"
 #include "WindowPlace.h"
@@ -357,21 +360,78 @@ void TForm1::Speichern1Click(QObject* /*Sender*/) {
 
 void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
     Run([this] {
+        if (reading_game_folder_) return;
         const std::optional<QString> folder = ChooseFile(*odGameFolder, RunFileDialog);
         if (!folder) return;
-        // Read whole before anything changes: a folder that fails leaves the
-        // names, the listing and the status bar as they were.
-        ModelNames = ReadGameModelNames(LocalPath(*folder));
-        GameFolder = QDir::toNativeSeparators(QDir::cleanPath(QDir(*folder).absolutePath()));
-        ShowGameFolder(language_);
-        if (ListedBytes.empty()) return;
-        // The same listing with names: Save still offers what it offered.
-        const QString save_name = save_name_;
-        const QString save_folder = save_folder_;
-        ShowListingOf(ListedBytes, std::string(listed_from_), MapSource(map_source_));
-        save_name_ = save_name;
-        save_folder_ = save_folder;
+        // Read whole, off the window's thread: the names, and every other
+        // IPL file for the map. Nothing changes until it is all in, so a
+        // folder that fails (or Cancel) leaves the names, the listing, the
+        // map and the status bar as they were.
+        struct Read {
+            std::atomic<std::uint64_t> done{0}, total{0};
+            std::atomic<bool> stop{false};
+            std::vector<std::string> names;
+            std::shared_ptr<MapFolder> map;
+        };
+        auto read = std::make_shared<Read>();
+        auto* dialog = new QProgressDialog(this);
+        dialog->setObjectName(QStringLiteral("SpielordnerLesen1"));
+        dialog->setWindowModality(Qt::WindowModal);
+        dialog->setAutoReset(false);
+        dialog->setAutoClose(false);
+        dialog->setMinimumDuration(500);
+        dialog->setLabelText(MenuCaptionOf(dialog->objectName(), language_));
+        QObject::connect(dialog, &QProgressDialog::canceled, dialog, [read] { read->stop = true; });
+        auto* ticks = new QTimer(dialog);
+        QObject::connect(ticks, &QTimer::timeout, dialog, [dialog, read] {
+            dialog->setMaximum(static_cast<int>(read->total));
+            dialog->setValue(static_cast<int>(read->done));
+        });
+        ticks->start(100);
+        reading_game_folder_ = true;
+        const QPointer<QProgressDialog> shown = dialog;
+        const QString chosen = *folder;
+        RunInBackground(
+            this,
+            [read, path = LocalPath(chosen)] {
+                const std::unique_ptr<LoadedGameFolder> loaded =
+                    ReadGameFolder(path, {}, GameFolderPart::Whole, [read](std::uint64_t done, std::uint64_t total) {
+                        read->done = done;
+                        read->total = total;
+                        return !read->stop;
+                    });
+                if (read->stop) return;
+                read->names = GameModelNames(*loaded);
+                read->map = ReadMapFolder(loaded->folder());
+                read->map->model_names = read->names;
+            },
+            [this, read, shown, chosen](std::exception_ptr failure) {
+                if (shown) shown->deleteLater();
+                reading_game_folder_ = false;
+                // Cancel is the user's own wish: no box, nothing changed.
+                if (read->stop) return;
+                Run([&] {
+                    if (failure) std::rethrow_exception(failure);
+                    UseGameFolder(chosen, std::move(read->names), std::move(read->map));
+                });
+            });
     });
+}
+
+void TForm1::UseGameFolder(const QString& folder, std::vector<std::string> names, std::shared_ptr<MapFolder> map) {
+    ModelNames = std::move(names);
+    GameFolder = QDir::toNativeSeparators(QDir::cleanPath(QDir(folder).absolutePath()));
+    map->folder = GameFolder.toStdString();
+    MapGameFolder = std::move(map);
+    ShowGameFolder(language_);
+    if (Map) Map->ShowGameFolder(MapGameFolder);
+    if (ListedBytes.empty()) return;
+    // The same listing with names: Save still offers what it offered.
+    const QString save_name = save_name_;
+    const QString save_folder = save_folder_;
+    ShowListingOf(ListedBytes, std::string(listed_from_), MapSource(map_source_));
+    save_name_ = save_name;
+    save_folder_ = save_folder;
 }
 
 void TForm1::ShowGameFolder(MenuLanguage language) {
@@ -420,6 +480,7 @@ void TForm1::Karte1Click(QObject* /*Sender*/) {
         Map->setAttribute(Qt::WA_DeleteOnClose);
         PlaceBeside(*Map, *this);
         Map->show();
+        if (MapGameFolder) Map->ShowGameFolder(MapGameFolder);
         if (map_source_.with_bytes) map_source_.with_bytes([this](MapBytes bytes) { ShowOnMap(bytes); });
     });
 }

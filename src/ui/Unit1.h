@@ -3,6 +3,8 @@
 // The main window: the menu with every command, the listing of the last
 // opened binary IPL file, and start-up.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,8 @@ public:
 
     // The map window while it is open.
     TMapForm* MapWindow() const { return Map; }
+    // True while a game folder chosen is being read.
+    bool ReadingGameFolder() const { return reading_game_folder_; }
     // The findings of the last Check LOD links, once they are in.
     QWidget* FindingsWindow() const { return Findings; }
 
@@ -98,6 +102,11 @@ private:
     void ShowGameFolder(MenuLanguage language);
     // OpenArchive's work, inside a command.
     void ListEntryOfArchive(const QString& path);
+    // The Converter's first half, for both its commands (Unit2.cpp): the text
+    // IPL file chosen in `od`, shown in the converting window and converted;
+    // `then` gets the file's name and the binary bytes. The converting window
+    // comes to the front when the command ends, however it ends.
+    void ConvertChosenText(const std::function<void(const QString& source, std::string bytes)>& then);
 
     QListView* ListBox1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
@@ -131,6 +140,10 @@ private:
     // Model names from the game folder chosen, by ID; kept for this run only.
     std::vector<std::string> ModelNames;
     QString GameFolder;
+    // The folder's other files for the map, read with the names.
+    std::shared_ptr<const MapFolder> MapGameFolder;
+    // Takes what a folder read in the background gave: names, map, listing.
+    void UseGameFolder(const QString& folder, std::vector<std::string> names, std::shared_ptr<MapFolder> map);
     QLabel* GameFolderPanel = nullptr;  // made when a folder is first chosen
     // The bytes the lists show, listed again when model names come.
     std::string ListedBytes;
@@ -149,6 +162,7 @@ private:
     MapSource map_source_;
     MenuLanguage language_ = MenuLanguage::English;
     QPointer<TMapForm> Map;
+    bool reading_game_folder_ = false;
     void ShowOnMap(MapBytes bytes);
 };
 

@@ -1,5 +1,6 @@
 #include "Unit2.h"
 
+#include <functional>
 #include <limits>
 #include <new>
 #include <string_view>
@@ -116,31 +117,34 @@ void TForm1::ZeigeConverting1Click(QObject* /*Sender*/) {
     });
 }
 
+void TForm1::ConvertChosenText(const std::function<void(const QString& source, std::string bytes)>& then) {
+    if (!Form2) return;
+    SetInitialFolderToProgram(*od);
+    const std::optional<QString> source = ChooseFile(*od, RunFileDialog);
+    if (!source) return;
+    Form2->Show();
+    // The dialogs and the boxes that follow belong to the main window and
+    // bring it forward; the converting window was brought to the front and
+    // stays there when the command ends, however it ends.
+    const QPointer<TForm2> converting = Form2;
+    const auto to_front = qScopeGuard([converting] {
+        if (converting) converting->Show();
+    });
+    Form2->Clear();
+    Form2->LoadFile(LocalPath(*source));
+    // No section markers: the notice, and no further dialog.
+    then(*source, ListingToBinary(Form2->MemoLines()));
+}
+
 void TForm1::KonverterIPLtoBnryIPL1Click(QObject* /*Sender*/) {
     Run([this] {
-        if (!Form2) return;
-        SetInitialFolderToProgram(*od);
-        const std::optional<QString> source = ChooseFile(*od, RunFileDialog);
-        if (!source) return;
-        Form2->Show();
-        // The save dialog and the boxes belong to the main window and bring
-        // it forward; the converting window was brought to the front and
-        // stays there when the command ends, however it ends.
-        const QPointer<TForm2> converting = Form2;
-        const auto to_front = qScopeGuard([converting] {
-            if (converting) converting->Show();
+        ConvertChosenText([this](const QString& source, std::string bytes) {
+            const std::optional<QString> target = ChooseFile(*sd, RunFileDialog);
+            if (!target) return;
+            // The binary file over the text it was made from would lose the text.
+            if (IsSameFile(LocalPath(*target), LocalPath(source))) throw Error(kOutputIsInputMessage);
+            WriteWholeFile(LocalPath(*target), bytes);
         });
-        Form2->Clear();
-        Form2->LoadFile(LocalPath(*source));
-
-        // No section markers: the notice, and no save dialog.
-        const std::string bytes = ListingToBinary(Form2->MemoLines());
-
-        const std::optional<QString> target = ChooseFile(*sd, RunFileDialog);
-        if (!target) return;
-        // The binary file over the text it was made from would lose the text.
-        if (IsSameFile(LocalPath(*target), LocalPath(*source))) throw Error(kOutputIsInputMessage);
-        WriteWholeFile(LocalPath(*target), bytes);
     });
 }
 
@@ -148,47 +152,36 @@ void TForm1::KonverterIPLtoBnryIPL1Click(QObject* /*Sender*/) {
 // archive's entry instead of a loose file.
 void TForm1::KonverterIPLinIMG1Click(QObject* /*Sender*/) {
     Run([this] {
-        if (!Form2) return;
-        SetInitialFolderToProgram(*od);
-        const std::optional<QString> source = ChooseFile(*od, RunFileDialog);
-        if (!source) return;
-        Form2->Show();
-        const QPointer<TForm2> converting = Form2;
-        const auto to_front = qScopeGuard([converting] {
-            if (converting) converting->Show();
-        });
-        Form2->Clear();
-        Form2->LoadFile(LocalPath(*source));
-        std::string bytes = ListingToBinary(Form2->MemoLines());
-
-        SetInitialFolderToProgram(*odArchive);
-        const std::optional<QString> archive_path = ChooseFile(*odArchive, RunFileDialog);
-        if (!archive_path) return;
-        const std::string archive = LocalPath(*archive_path);
-        std::vector<img::Entry> entries;
-        {
-            const InputFile file(archive);
-            entries = ReadArchiveDirectory(file);
-        }
-        // "lae2_stream0.txt", as img to-text may have named it, goes back
-        // in as the "lae2_stream0.ipl" it was taken from.
-        EntryNameDialog naming(QFileInfo(*source).completeBaseName() + QStringLiteral(".ipl"), bytes.size(),
-                               entries, this);
-        if (!RunEntryName(naming) || !naming.Acceptable()) return;
-        std::vector<NewArchiveFile> files;
-        files.push_back({naming.Name().toStdString(), std::move(bytes)});
-        KonverterIPLinIMG1->setEnabled(false);
-        PutIntoArchiveInBackground(this, archive, std::move(files), [this](std::exception_ptr failure) {
-            KonverterIPLinIMG1->setEnabled(true);
-            if (!failure) return;
-            // Cancel is the user's own wish: no box for it.
-            try {
-                std::rethrow_exception(failure);
-            } catch (const Error& error) {
-                if (std::string_view(error.what()) == kCancelledMessage) return;
-            } catch (...) {
+        ConvertChosenText([this](const QString& source, std::string bytes) {
+            SetInitialFolderToProgram(*odArchive);
+            const std::optional<QString> archive_path = ChooseFile(*odArchive, RunFileDialog);
+            if (!archive_path) return;
+            const std::string archive = LocalPath(*archive_path);
+            std::vector<img::Entry> entries;
+            {
+                const InputFile file(archive);
+                entries = ReadArchiveDirectory(file);
             }
-            Run([&] { std::rethrow_exception(failure); });
+            // "lae2_stream0.txt", as img to-text may have named it, goes back
+            // in as the "lae2_stream0.ipl" it was taken from.
+            EntryNameDialog naming(QFileInfo(source).completeBaseName() + QStringLiteral(".ipl"), bytes.size(),
+                                   entries, this);
+            if (!RunEntryName(naming) || !naming.Acceptable()) return;
+            std::vector<NewArchiveFile> files;
+            files.push_back({naming.Name().toStdString(), std::move(bytes)});
+            KonverterIPLinIMG1->setEnabled(false);
+            PutIntoArchiveInBackground(this, archive, std::move(files), [this](std::exception_ptr failure) {
+                KonverterIPLinIMG1->setEnabled(true);
+                if (!failure) return;
+                // Cancel is the user's own wish: no box for it.
+                try {
+                    std::rethrow_exception(failure);
+                } catch (const Error& error) {
+                    if (std::string_view(error.what()) == kCancelledMessage) return;
+                } catch (...) {
+                }
+                Run([&] { std::rethrow_exception(failure); });
+            });
         });
     });
 }

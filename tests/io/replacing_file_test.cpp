@@ -4,6 +4,7 @@
 // empty or partial file under the old name after a crash.
 #ifndef _WIN32
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -120,6 +121,30 @@ TEST(ReplacingFileOrder, TheRenameComesOnlyAfterASuccessfulFlush) {
             EXPECT_EQ(RunRow(row, scratch.path(), named),
                       calls + "| " + message + " | a.txt; | " + (kept_old ? "old bytes" : "new bytes"))
                 << "the old file stays whole and no new file is left beside it";
+        }
+    }
+}
+
+// The named temporary comes from mkostemps, which makes it for its owner
+// alone; a new output still gets the mode any new file gets under the
+// process's umask, as the anonymous one does.
+TEST(ReplacingFileMode, ANewFileGetsTheModeTheUmaskGives) {
+    for (const bool named : {false, true}) {
+        for (const mode_t mask : {mode_t{022}, mode_t{077}, mode_t{002}}) {
+            SCOPED_TRACE(std::string(named ? "named" : "anonymous") + " temporary, umask " + std::to_string(mask));
+            TempFolder scratch("mode");
+            const std::string path = (scratch.path() / "new.txt").string();
+            const auto outcome = RunInChild(named ? RefuseAnonymousFiles() : std::function<void()>([] {}),
+                                            [&]() -> std::string {
+                                                ::umask(mask);
+                                                ReplacingFile out(path);
+                                                out.Write("new bytes");
+                                                out.Commit();
+                                                struct stat info {};
+                                                ::stat(path.c_str(), &info);
+                                                return std::to_string(info.st_mode & 0777);
+                                            });
+            EXPECT_EQ(outcome.said, std::to_string(0666 & ~mask));
         }
     }
 }

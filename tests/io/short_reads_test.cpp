@@ -4,10 +4,18 @@
 // archive or a listing as if they were data).
 #ifndef _WIN32
 
+#ifdef __linux__
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +108,10 @@ TEST(ShortReads, EveryReaderSaysTheFileEndedEarly) {
         {"CopyFrom up to the end",
          [&out](const InputFile& f) { return Copied(f, 3 * 2048, 2048, out); },
          "bnry" + std::string(2044, 'b'), read_error, read_error},
+        // What it had when opened, or nothing: a part must not pass for the whole.
+        {"ReadWhole",
+         [](const InputFile& f) { return f.ReadWhole(); },
+         archive, archive.substr(0, archive.size() - 1), read_error},
     };
     // clang-format on
     for (const Row& row : rows) {
@@ -142,9 +154,65 @@ TEST(ShortReads, WholeFileReadersGiveTheBytesThatAreThere) {
         for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
         WriteFile(path, bytes);
         EXPECT_EQ(ReadWholeFile(path.string()), bytes);
-        EXPECT_EQ(std::string(FileBytes(path.string()).text()), bytes);
+        const FileBytes file(path.string());
+        // Cut after reading: what was read stays (a mapped file would end
+        // the process with SIGBUS here).
+        fs::resize_file(path, 0);
+        EXPECT_EQ(std::string(file.text()), bytes);
     }
 }
+
+#ifdef __linux__
+
+// The bytes the thread `id` has read so far, as the system counts them;
+// -1 where it does not (or the thread has ended).
+std::int64_t BytesReadBy(pid_t id) {
+    std::ifstream io("/proc/self/task/" + std::to_string(id) + "/io");
+    for (std::string line; std::getline(io, line);)
+        if (line.starts_with("rchar: ")) return std::stoll(line.substr(7));
+    return -1;
+}
+
+// Another program cuts the file to half while it is read, between two of
+// its blocks: the reader says so instead of giving the half as the file.
+TEST(ShortReads, AFileCutWhileItIsReadIsAStreamReadError) {
+    TempFolder scratch("cut");
+    const fs::path path = scratch / "big.ipl";
+    constexpr std::int64_t kSize = std::int64_t{64} << 20;
+    constexpr std::int64_t kUnderWay = std::int64_t{1} << 20;
+    // Below this at the cut, no block being read reaches the half.
+    constexpr std::int64_t kWellBeforeHalf = kSize / 2 - (std::int64_t{8} << 20);
+    WriteFile(path, "");
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        fs::resize_file(path, kSize);
+        std::atomic<pid_t> reader{0};
+        std::atomic<bool> done{false};
+        std::string outcome;
+        std::thread read([&] {
+            reader = static_cast<pid_t>(::syscall(SYS_gettid));
+            outcome = Outcome([&] { return std::to_string(ReadWholeFile(path.string()).size()); });
+            done = true;
+        });
+        while (reader == 0) std::this_thread::yield();
+        std::int64_t read_at_cut = -1;
+        while (!done) {
+            const std::int64_t bytes = BytesReadBy(reader);
+            if (bytes < kUnderWay) continue;
+            fs::resize_file(path, kSize / 2);
+            read_at_cut = BytesReadBy(reader);
+            break;
+        }
+        read.join();
+        if (BytesReadBy(::getpid()) < 0) GTEST_SKIP() << "the system counts no bytes read";
+        // Too late: the reader was past the half, or done, at the cut.
+        if (read_at_cut < 0 || read_at_cut > kWellBeforeHalf) continue;
+        EXPECT_EQ(outcome, std::string("Error: ") + kStreamReadErrorMessage) << "cut at " << read_at_cut;
+        return;
+    }
+    GTEST_SKIP() << "the reader was always past the half before the cut";
+}
+
+#endif
 
 }  // namespace
 }  // namespace velmora

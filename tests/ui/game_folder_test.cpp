@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTest>
 
 #include "support/game_folder.h"
 #include "support/img_builder.h"
@@ -64,6 +65,12 @@ protected:
         Answer({Choose(folder)});
         Trigger("ModellnamenausSpielordner1");
         ExpectAllAnswered();
+        WaitForFolder();
+    }
+
+    // The folder is read in the background; the window takes it after.
+    void WaitForFolder() {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !form1_->ReadingGameFolder(); }, 10000));
     }
 
     // The status bar's panel that names the folder; empty when there is none.
@@ -84,6 +91,7 @@ TEST_F(GameFolderTest, NamesTheModelsOfTheListingShownAndOfEveryLaterOne) {
     }});
     Trigger("ModellnamenausSpielordner1");
     ExpectAllAnswered();
+    WaitForFolder();
     ASSERT_NE(seen, nullptr);
     EXPECT_EQ(seen->objectName(), QStringLiteral("odGameFolder"));
     EXPECT_EQ(seen->fileMode(), QFileDialog::Directory);

@@ -1,9 +1,12 @@
 // The map window on Qt's offscreen platform: a small stream IPL with points
 // at the world's corners and centre, one LOD link and one that points
 // nowhere, drawn at a fixed size and read back pixel by pixel; selection
-// both ways with the listing; picking; the area filter; bad positions.
+// both ways with the listing; picking; the area filter; bad positions; a
+// game folder built on disk drawn beneath, with its legend, tooltips and
+// LODs, and another folder chosen while the map is open.
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <optional>
 
@@ -17,11 +20,16 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 
 #include "AccessKeys.h"
 #include "MapForm.h"
+#include "MapTexts.h"
 #include "MapView.h"
+#include "support/game_folder.h"
+#include "support/img_builder.h"
 #include "ui_fixture.h"
 
 namespace velmora::test {
@@ -445,6 +453,233 @@ TEST_F(MapTest, AFileChangedBeforeTheMapOpensIsNotShownAgainstTheOldListing) {
     EXPECT_EQ(boxes_[0].text, QStringLiteral("The file has changed since it was opened; open it again."));
     ASSERT_NE(form1_->MapWindow(), nullptr);
     EXPECT_EQ(form1_->MapWindow()->View()->Points().size(), 0u);
+}
+
+
+std::string Lines(std::initializer_list<std::string_view> lines) {
+    std::string out;
+    for (std::string_view line : lines) out.append(line).append("\r\n");
+    return out;
+}
+
+// A game folder whose other files lie in three corners that the open file
+// (kWorld, as lae2_stream0.ipl) leaves free: LAE2.ipl, the text IPL its LODs
+// name, with the LOD target and an instance in the north-west; LAn.ipl in
+// the south-west; and in gta3.img lan_stream0.ipl in the south-east and a
+// namesake of the open file, which the map must leave out.
+testing::GameFolder CornersGame() {
+    testing::GameFolder game;
+    game.Add("data/default.dat", Lines({"IDE DATA\\DEFAULT.IDE"}));
+    game.Add("data/gta.dat", Lines({"IPL DATA\\MAPS\\LA\\LAE2.IPL", "IPL DATA\\MAPS\\LA\\LAN.IPL"}));
+    game.Add("data/default.ide", Lines({"objs", "105, pier_lae2, lae2, 300, 0", "4012, lod_pier, lae2, 300, 0",
+                                        "500, house_a, lae2, 300, 0", "501, house_b, lan, 300, 0", "end"}));
+    game.Add("data/maps/LA/LAE2.ipl", Lines({"inst", "4012, lod_pier, 0, 2000, 1000, 7, 0, 0, 0, 1, -1",
+                                             "500, house_a, 0, -2000, 2000, 7, 0, 0, 0, 1, -1", "end"}));
+    game.Add("data/maps/LA/LAn.ipl",
+             Lines({"# the south-west", "inst", "501, house_b, 0, -2000, -2000, 7, 0, 0, 0, 1, -1", "end"}));
+    testing::ImgBuilder img;
+    img.Add("lae2_stream0.ipl", BinaryFile({Instance(0, -2000, 500)}, {}));
+    img.Add("lan_stream0.ipl", BinaryFile({Instance(2000, -2000, 501, 0)}, {}));
+    game.Add("models/gta3.img", img.Bytes());
+    return game;
+}
+
+class MapFolderTest : public MapTest {
+protected:
+    void SetUp() override { CornersGame().WriteTo(Local("game")); }
+
+    std::filesystem::path Local(const QString& name) const { return std::filesystem::path(Path(name).toStdString()); }
+
+    void ChooseGameFolder(const QString& folder) {
+        Answer({Choose(folder)});
+        Trigger("ModellnamenausSpielordner1");
+        ExpectAllAnswered();
+        // Read in the background; the windows take it after.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !form1_->ReadingGameFolder(); }, 10000));
+        for (const ShownBox& box : boxes_) ADD_FAILURE() << box.text.toStdString();
+    }
+
+    // The folder's file of this name, as the map numbers them.
+    std::size_t FileNamed(const char* name) const {
+        const MapFolder* folder = view_->Folder();
+        EXPECT_NE(folder, nullptr);
+        for (std::size_t f = 0; folder && f < folder->files.size(); ++f)
+            if (folder->files[f].name == name) return f;
+        ADD_FAILURE() << "no file " << name;
+        return 0;
+    }
+
+    std::vector<std::string> LegendNames() const {
+        std::vector<std::string> names;
+        for (const MapView::LegendLine& line : view_->Legend())
+            names.push_back(view_->Folder()->files[line.file].name + " " + std::to_string(line.count));
+        return names;
+    }
+
+    bool AnyFileColourNear(const QImage& picture, QPointF at) const {
+        for (std::size_t f = 0; f < view_->Folder()->files.size(); ++f)
+            if (ColourNear(picture, at, MapFileColour(f), 2)) return true;
+        return false;
+    }
+
+    // What the tooltip shows with the pointer resting at `at`.
+    QString TooltipAt(QPointF at) {
+        QHelpEvent help(QEvent::ToolTip, at.toPoint(), view_->mapToGlobal(at.toPoint()));
+        QApplication::sendEvent(view_, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+};
+
+TEST_F(MapFolderTest, TheFoldersOtherFilesLieBeneathInTheirColoursWithALegend) {
+    OpenMap(BinaryFile(kWorld, kWorldCars));
+    ChooseGameFolder(Path("game"));
+    const QImage picture = Picture();
+    if (const char* keep = std::getenv("VELMORA_MAP_PICTURE")) map_->grab().save(QString::fromLocal8Bit(keep));
+    const auto at = [&](double x, double y) { return view_->ToScreen(x, y); };
+    // clang-format off
+    const struct { const char* file; double x, y; } rows[] = {
+        {"LAE2.ipl",        -2000,  2000},
+        {"LAn.ipl",         -2000, -2000},
+        {"lan_stream0.ipl",  2000, -2000},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.file);
+        EXPECT_TRUE(ColourNear(picture, at(row.x, row.y), MapFileColour(FileNamed(row.file))));
+    }
+    EXPECT_NE(MapFileColour(FileNamed("LAn.ipl")), MapFileColour(FileNamed("lan_stream0.ipl")));
+    // The archive's namesake of the open file is the open file: not drawn.
+    EXPECT_FALSE(AnyFileColourNear(picture, at(0, -2000)));
+    // The open file's own points stay on top, in their own colour.
+    EXPECT_TRUE(ColourNear(picture, at(0, 0), kInstanceColour, 0));
+
+    // Most points first; ties in the game's load order (its archives first).
+    EXPECT_EQ(LegendNames(), (std::vector<std::string>{"LAE2.ipl 2", "lan_stream0.ipl 1", "LAn.ipl 1"}));
+    EXPECT_EQ(view_->LegendMore(), 0u);
+    EXPECT_EQ(Panel("KarteSpielordner1"), QStringLiteral("4 instances of the game folder beneath"));
+    // Zoomed into the south-west, the legend names only what is in view.
+    view_->CentreOn(QPointF(-2000, -2000));
+    view_->ZoomBy(8.0, QPointF(kWidth / 2.0, kHeight / 2.0));
+    Picture();
+    EXPECT_EQ(LegendNames(), std::vector<std::string>{"LAn.ipl 1"});
+    Trigger("Deutsch1");
+    EXPECT_EQ(Panel("KarteSpielordner1"), QStringLiteral("4 Instanzen des Spielordners darunter"));
+}
+
+TEST_F(MapFolderTest, TheTooltipSaysTheFileTheLineOrRecordAndTheModelsName) {
+    OpenMap(BinaryFile(kWorld, kWorldCars));
+    ChooseGameFolder(Path("game"));
+    // clang-format off
+    const struct { const char* name; double x, y; const char* text; } rows[] = {
+        {"a text IPL's line", -2000, -2000,
+         "data/maps/LA/LAn.ipl: line 3\nModel 501 (house_b)\nPosition -2000, -2000, 7\nInterior 0\nLOD none"},
+        {"a stream IPL's record", 2000, -2000,
+         "models/gta3.img/lan_stream0.ipl: record 1\nModel 501 (house_b)\nPosition 2000, -2000, 5\nInterior 0\nLOD 0"},
+        {"the open file's own point, named", 1000, -1000,
+         "lae2_stream0.ipl: record 6 (line 7)\nModel 105 (pier_lae2)\nPosition 1000, -1000, 5\nInterior 0\n"
+         "LOD 0 -> LAE2.ipl line 2 (4012, lod_pier)"},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(TooltipAt(view_->ToScreen(row.x, row.y)), QString::fromUtf8(row.text));
+    }
+    // The open file's namesake in the archive is no point to hover.
+    EXPECT_FALSE(view_->FaintPointAt(view_->ToScreen(0, -2000)).has_value());
+    EXPECT_FALSE(view_->PointAt(view_->ToScreen(0, -2000)).has_value());
+}
+
+// The folder's copy of the text IPL comes before one beside the file: here
+// the one beside puts the LOD target elsewhere.
+TEST_F(MapFolderTest, LodsLinkToTheFoldersTextIpl) {
+    WriteBytes(Path("LAE2.IPL"), Lines({"inst", "4012, lod_pier, 0, -2500, 0, 7, 0, 0, 0, 1, -1", "end"}));
+    OpenMap(BinaryFile(kWorld, kWorldCars));
+    EXPECT_EQ(Panel("KarteLods1"), QStringLiteral("LODs from LAE2.IPL, 1 LOD points nowhere"));
+    ChooseGameFolder(Path("game"));
+    EXPECT_EQ(Panel("KarteLods1"), QStringLiteral("LODs from data/maps/LA/LAE2.ipl, 1 LOD points nowhere"));
+    const QImage picture = Picture();
+    const auto at = [&](double x, double y) { return view_->ToScreen(x, y); };
+    // From (1000, -1000) to the folder's (2000, 1000), not to (-2500, 0).
+    EXPECT_TRUE(ColourNear(picture, at(1500, 0), kLinkColour));
+    EXPECT_FALSE(ColourNear(picture, at(-750, -500), kLinkColour, 2));
+    // LOD 7 is past the folder's two instances: red from the point.
+    EXPECT_TRUE(ColourNear(picture, at(-1000, -1000) + QPointF(8, -8), kBrokenColour));
+}
+
+TEST_F(MapFolderTest, AnotherFolderOrFileChangesWhatTheOpenMapShows) {
+    testing::GameFolder other;
+    other.Add("data/default.dat", "");
+    other.Add("data/gta.dat", Lines({"IPL DATA\\MAPS\\SF\\SFE.IPL"}));
+    other.Add("data/maps/SF/sfe.ipl", Lines({"inst", "9000, sf_hut, 0, 500, 500, 7, 0, 0, 0, 1, -1", "end"}));
+    other.WriteTo(Local("other"));
+
+    OpenMap(BinaryFile(kWorld, kWorldCars));
+    ChooseGameFolder(Path("game"));
+    ASSERT_EQ(view_->FaintCount(), 4u);
+    ChooseGameFolder(Path("other"));
+    EXPECT_EQ(view_->FaintCount(), 1u);
+    const QImage picture = Picture();
+    EXPECT_EQ(LegendNames(), std::vector<std::string>{"sfe.ipl 1"});
+    EXPECT_EQ(Panel("KarteSpielordner1"), QStringLiteral("1 instance of the game folder beneath"));
+    EXPECT_EQ(Panel("KarteLods1"), QStringLiteral("No lae2.ipl in the game folder or beside the file: no LOD links"));
+    EXPECT_TRUE(ColourNear(picture, view_->ToScreen(500, 500), MapFileColour(0)));
+    EXPECT_FALSE(AnyFileColourNear(picture, view_->ToScreen(-2000, -2000)));
+    EXPECT_EQ(map_->windowTitle(), QStringLiteral("Map - lae2_stream0.ipl"));
+    EXPECT_EQ(view_->DescribePoint(0).section('\n', 1, 1), QStringLiteral("Model 100")) << "the new folder names no 100";
+
+    // Back to the first folder, and another file opened: now the archive's
+    // lae2_stream0.ipl is another file, and sfe's namesake is left out.
+    ChooseGameFolder(Path("game"));
+    WriteBytes(Path("LAN_STREAM0.IPL"), BinaryFile({Instance(-3000, -3000, 1), Instance(3000, 3000, 1)}, {}));
+    Answer({Choose(Path("LAN_STREAM0.IPL"))});
+    Trigger("ffnen1");
+    EXPECT_EQ(map_->windowTitle(), QStringLiteral("Map - LAN_STREAM0.IPL"));
+    EXPECT_EQ(view_->FaintCount(), 4u);
+    EXPECT_EQ(Panel("KarteLods1"), QStringLiteral("LODs from data/maps/LA/LAn.ipl"));
+    const MapFolder* folder = view_->Folder();
+    Picture();
+    std::vector<std::string> drawn;
+    for (const MapView::LegendLine& line : view_->Legend()) drawn.push_back(folder->files[line.file].name);
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, (std::vector<std::string>{"LAE2.ipl", "LAn.ipl", "lae2_stream0.ipl"}));
+}
+
+// Many files in view: the most points first, a few lines, then how many more.
+TEST_F(MapTest, TheLegendNamesTheFilesWithMostPointsInViewAndCountsTheRest) {
+    OpenMap(BinaryFile({Instance(-3000, -3000, 1), Instance(3000, 3000, 1)}, {}), "corners.ipl");
+    auto folder = std::make_shared<MapFolder>();
+    // File f holds f + 1 points in a row, so file 8 has the most.
+    for (std::uint32_t f = 0; f < 9; ++f) {
+        folder->files.push_back({"data/f" + std::to_string(f) + ".ipl", "f" + std::to_string(f) + ".ipl", false,
+                                 static_cast<std::uint32_t>(folder->points.size()), f + 1});
+        for (std::uint32_t k = 0; k <= f; ++k) {
+            folder->points.x.push_back(-2500.0f + 500.0f * static_cast<float>(f));
+            folder->points.y.push_back(-2000.0f + 400.0f * static_cast<float>(k));
+            folder->points.z.push_back(0);
+            folder->points.model.push_back(1);
+            folder->points.lod.push_back(-1);
+            folder->points.interior.push_back(0);
+            folder->points.flags.push_back(0);
+            folder->number.push_back(k + 2);
+            folder->file.push_back(static_cast<std::uint16_t>(f));
+        }
+    }
+    folder->points.instances = folder->points.size();
+    folder->points.bounds = {-2500, -2000, 1500, 1200, false};
+    view_->SetFolder(folder, "corners.ipl");
+    const QImage picture = Picture();
+    std::vector<std::uint32_t> files, counts;
+    for (const MapView::LegendLine& line : view_->Legend()) {
+        files.push_back(line.file);
+        counts.push_back(line.count);
+    }
+    EXPECT_EQ(files, (std::vector<std::uint32_t>{8, 7, 6, 5, 4, 3}));
+    EXPECT_EQ(counts, (std::vector<std::uint32_t>{9, 8, 7, 6, 5, 4}));
+    EXPECT_EQ(view_->LegendMore(), 3u);
+    EXPECT_EQ(MapText(MapTextId::LegendMore, MenuLanguage::English, 3), QStringLiteral("… and 3 more files"));
+    EXPECT_EQ(MapText(MapTextId::LegendMore, MenuLanguage::German, 1), QStringLiteral("… und 1 weitere Datei"));
+    // The legend's box stands in the top right corner, over the map.
+    EXPECT_NE(picture.pixelColor(kWidth - 10, 10), kMapBackground);
 }
 
 }  // namespace

@@ -185,7 +185,7 @@ Frame AwaitCorner(const std::string& window, int left, int top) {
     Until([&] {
         frame = FrameOf(window);
         return frame.framed && frame.left == left && frame.top == top;
-    }, 3s);
+    }, 10s);
     return frame;
 }
 
@@ -209,6 +209,22 @@ void Type(const std::string& text) {
 void Activate(const std::string& window) {
     std::system(("xdotool windowactivate --sync " + window).c_str());
     std::this_thread::sleep_for(100ms);
+}
+
+// The window a menu item opens, chosen from `from`. On a busy machine the
+// keys can reach the window before it has the focus and be lost, so the
+// choice is made again (Escape first, closing a half-open menu) until the
+// window shows or three tries are spent.
+std::string OpenFromMenu(const Child& program, const std::string& from, const std::string& menu_key,
+                         const std::string& item_key, const std::string& title) {
+    for (int tries = 0; tries < 3; ++tries) {
+        Activate(from);
+        ChooseFromMenu(program, menu_key, item_key);
+        std::string id;
+        if (Until([&] { return !(id = WindowOf(program, title)).empty(); }, 6s)) return id;
+        Keys("Escape");
+    }
+    return {};
 }
 
 // Return in a file dialog, once more if the first only took the name box's
@@ -309,8 +325,15 @@ protected:
             const std::string display = ":" + std::to_string(number);
             auto server = std::make_unique<Child>(std::vector<std::string>{
                 "Xvfb", display, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"});
-            if (server->Started() &&
-                Until([&] { return fs::exists(socket) || !server->Running(); }) && server->Running()) {
+            // Ours once its lock names it: a server started at the same
+            // moment on the same number has the socket too, and ours ends.
+            const auto ours = [&] {
+                std::ifstream lock("/tmp/.X" + std::to_string(number) + "-lock");
+                pid_t owner = 0;
+                return lock >> owner && owner == server->pid() && fs::exists(socket);
+            };
+            if (server->Started() && Until([&] { return ours() || !server->Running(); }) && server->Running() &&
+                ours()) {
                 server_ = std::move(server);
                 display_ = display;
             }
@@ -321,9 +344,12 @@ protected:
         ASSERT_TRUE(OnPath("openbox") && OnPath("xdotool") && OnPath("xwininfo") && OnPath("xprop"))
             << "the real-window test needs openbox, xdotool and x11-utils (tools/install-deps.sh --test)";
         manager_ = std::make_unique<Child>(std::vector<std::string>{"openbox"});
+        // Ready once it says which hints it keeps: xdotool activates windows
+        // only through _NET_ACTIVE_WINDOW, and refuses before it is listed.
         ASSERT_TRUE(Until([] {
-            return Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos;
-        })) << "openbox did not start";
+            return Output("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") != std::string::npos &&
+                   Output("xprop -root _NET_SUPPORTED").find("_NET_ACTIVE_WINDOW") != std::string::npos;
+        }, 20s)) << "openbox did not start";
 
         // The program in a folder of its own, so the folder the open dialog
         // shows first holds the file to open.
@@ -372,17 +398,13 @@ TEST_F(RealWindowTest, AUserOpensSavesShowsConvertingAndCloses) {
     EXPECT_LT(frame.height, 284 + 60);
 
     // Alt+F, O, and a bare name in the folder the dialog shows.
-    Activate(main);
-    ChooseFromMenu(*program_, "f", "o");
-    const std::string open = AwaitWindow(*program_, "Open");
+    const std::string open = OpenFromMenu(*program_, main, "f", "o", "Open");
     ASSERT_FALSE(open.empty()) << "Alt+F, O showed no open dialog";
     Type("good.ipl");
     Accept(*program_, "Open");
 
     // Alt+F, S: the listing as the companion writes it.
-    Activate(main);
-    ChooseFromMenu(*program_, "f", "s");
-    ASSERT_FALSE(AwaitWindow(*program_, "Save As").empty()) << "Alt+F, S showed no save dialog";
+    ASSERT_FALSE(OpenFromMenu(*program_, main, "f", "s", "Save As").empty()) << "Alt+F, S showed no save dialog";
     Type((dir_ / "saved").string());
     Accept(*program_, "Save As");
     ASSERT_TRUE(Until([&] { return fs::exists(dir_ / "saved.ipl"); })) << "Save wrote nothing";
@@ -394,9 +416,7 @@ TEST_F(RealWindowTest, AUserOpensSavesShowsConvertingAndCloses) {
     EXPECT_EQ(saved, ReadFile(dir_ / "companion.ipl"));
 
     // Show Converting: 22 pixels right of and below the main window's corner.
-    Activate(main);
-    ChooseFromMenu(*program_, "e", "s");
-    const std::string converting = AwaitWindow(*program_, "Converting ...");
+    const std::string converting = OpenFromMenu(*program_, main, "e", "s", "Converting ...");
     ASSERT_FALSE(converting.empty()) << "Alt+E, S showed no converting window";
     const Frame beside = AwaitCorner(converting, 271 + 22, 236 + 22);
     EXPECT_EQ(beside.left, 271 + 22);
@@ -419,15 +439,11 @@ TEST_F(RealWindowTest, AUserOpensTheMapAndPicksAPoint) {
     const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
     ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
     AwaitCorner(main, 271, 236);
-    Activate(main);
-    ChooseFromMenu(*program_, "f", "o");
-    ASSERT_FALSE(AwaitWindow(*program_, "Open").empty()) << "Alt+F, O showed no open dialog";
+    ASSERT_FALSE(OpenFromMenu(*program_, main, "f", "o", "Open").empty()) << "Alt+F, O showed no open dialog";
     Type("good.ipl");
     Accept(*program_, "Open");
 
-    Activate(main);
-    ChooseFromMenu(*program_, "e", "m");
-    const std::string map = AwaitWindow(*program_, "Map - good.ipl");
+    const std::string map = OpenFromMenu(*program_, main, "e", "m", "Map - good.ipl");
     ASSERT_FALSE(map.empty()) << "Alt+E, M showed no map";
 
     // The first instance at (1.5, 2.25) in the instances' colour and the car
@@ -487,9 +503,7 @@ TEST_F(RealWindowTest, AUserConvertsATextFileIntoAnArchive) {
     StartProgram();
     const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
     ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
-    Activate(main);
-    ChooseFromMenu(*program_, "e", "o");
-    ASSERT_FALSE(AwaitWindow(*program_, "Open").empty()) << "Alt+E, O showed no open dialog";
+    ASSERT_FALSE(OpenFromMenu(*program_, main, "e", "o", "Open").empty()) << "Alt+E, O showed no open dialog";
     Type("lae2_stream0.txt");
     // The archive's dialog has the same title: the converting window coming
     // up says the text's dialog is done (a second Return if the first only

@@ -9,7 +9,7 @@
 
 #include "convert/listing_to_binary.h"
 #include "io/file_io.h"
-#include "io/windows_text.h"
+#include "io/windows/wide_text.h"
 #include "ipl/text_rules.h"
 #include "support/companion.h"
 #include "support/ipl_file.h"

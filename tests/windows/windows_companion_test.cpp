@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "io/file_io.h"
-#include "io/windows_text.h"
+#include "io/windows/wide_text.h"
 #include "support/companion.h"
 #include "support/ipl_file.h"
 #include "windows_files.h"

@@ -15,7 +15,7 @@
 #include "io/input_file.h"
 #include "io/replacing_file.h"
 #include "io/utf8_path.h"
-#include "io/windows_text.h"
+#include "io/windows/wide_text.h"
 #include "ipl/error.h"
 #include "support/error_of.h"
 #include "support/row_name.h"

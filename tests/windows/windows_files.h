@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "io/utf8_path.h"
-#include "io/windows_text.h"
+#include "io/windows/wide_text.h"
 
 namespace velmora::testing {
 

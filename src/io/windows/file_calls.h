@@ -4,8 +4,6 @@
 // handles are C runtime descriptors (as on POSIX), each owning one system
 // HANDLE. Windows only.
 
-#ifdef _WIN32
-
 #include <windows.h>
 
 #include <cstddef>
@@ -28,5 +26,3 @@ std::int64_t ReadFileAt(HANDLE file, char* data, std::size_t count, std::uint64_
 bool WriteAll(HANDLE file, const char* data, std::size_t size) noexcept;
 
 }  // namespace velmora::io_detail
-
-#endif

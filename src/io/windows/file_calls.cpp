@@ -1,6 +1,4 @@
-#ifdef _WIN32
-
-#include "windows_file_calls.h"
+#include "io/windows/file_calls.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -46,5 +44,3 @@ bool WriteAll(HANDLE file, const char* data, std::size_t size) noexcept {
 }
 
 }  // namespace velmora::io_detail
-
-#endif

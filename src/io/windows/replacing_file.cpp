@@ -1,6 +1,3 @@
-// ReplacingFile on Windows; replacing_file.cpp is the POSIX one.
-#ifdef _WIN32
-
 #include <io.h>
 
 #include <cstdio>
@@ -8,10 +5,10 @@
 #include <random>
 #include <vector>
 
-#include "file_errors.h"
-#include "replacing_file.h"
-#include "windows_file_calls.h"
-#include "windows_text.h"
+#include "io/file_errors.h"
+#include "io/replacing_file.h"
+#include "io/windows/file_calls.h"
+#include "io/windows/wide_text.h"
 
 namespace velmora {
 
@@ -116,22 +113,8 @@ void ReplacingFile::Write(std::string_view bytes) {
     written_ += bytes.size();
 }
 
-void ReplacingFile::CopyFrom(const InputFile& source, std::uint64_t offset, std::uint64_t count) {
-    if (offset > source.size() || count > source.size() - offset) io_detail::ThrowReadError();
-    const HANDLE from = io_detail::SystemHandle(source.handle());
-    const HANDLE to = io_detail::SystemHandle(handle_);
-    std::vector<char> buffer(std::size_t{1} << 20);
-    while (count > 0) {
-        const std::size_t want = count < buffer.size() ? static_cast<std::size_t>(count) : buffer.size();
-        const std::int64_t n = io_detail::ReadFileAt(from, buffer.data(), want, offset);
-        if (n <= 0) io_detail::ThrowReadError();  // failed, or the source ended early
-        if (!io_detail::WriteAll(to, buffer.data(), static_cast<std::size_t>(n)))
-            io_detail::ThrowCannotWrite(path_, static_cast<int>(GetLastError()));
-        offset += static_cast<std::uint64_t>(n);
-        count -= static_cast<std::uint64_t>(n);
-        written_ += static_cast<std::uint64_t>(n);
-    }
-}
+// Through memory, as ReplacingFile::CopyFrom does the rest.
+std::uint64_t ReplacingFile::CopyBySystem(const InputFile&, std::uint64_t, std::uint64_t) { return 0; }
 
 void ReplacingFile::Commit() {
     const HANDLE file = io_detail::SystemHandle(handle_);
@@ -189,5 +172,3 @@ void ReplacingFile::Commit() {
 }
 
 }  // namespace velmora
-
-#endif

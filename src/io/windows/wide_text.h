@@ -7,8 +7,6 @@
 //   WideFromUtf8("Stra\xC3\x9F" "e.ipl") -> L"Stra\u00DFe.ipl"
 //   Utf8FromWide(L"\u5730\u56FE")        -> "\xE5\x9C\xB0\xE5\x9B\xBE" (地图)
 
-#ifdef _WIN32
-
 #include <string>
 #include <string_view>
 
@@ -35,5 +33,3 @@ std::wstring ExtendedLengthPath(const std::wstring& path);
 std::string WindowsErrorText(unsigned long error_code);
 
 }  // namespace velmora
-
-#endif

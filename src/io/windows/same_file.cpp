@@ -1,12 +1,9 @@
-// IsSameFile on Windows; same_file.cpp is the POSIX one.
-#ifdef _WIN32
-
 #include <windows.h>
 
 #include <optional>
 
 #include "io/same_file.h"
-#include "windows_text.h"
+#include "io/windows/wide_text.h"
 
 namespace velmora {
 
@@ -51,5 +48,3 @@ bool IsSameFileName(std::string_view a, std::string_view b) {
 }
 
 }  // namespace velmora
-
-#endif

@@ -1,15 +1,10 @@
-// InputFile on Windows; input_file.cpp is the POSIX one.
-#ifdef _WIN32
+#include "io/input_file.h"
 
 #include <io.h>
 
-#include <new>
-#include <stdexcept>
-
-#include "file_errors.h"
-#include "input_file.h"
-#include "windows_file_calls.h"
-#include "windows_text.h"
+#include "io/file_errors.h"
+#include "io/windows/file_calls.h"
+#include "io/windows/wide_text.h"
 
 namespace velmora {
 
@@ -37,27 +32,10 @@ InputFile::~InputFile() {
     if (handle_ >= 0) _close(handle_);
 }
 
-std::string InputFile::ReadAt(std::uint64_t offset, std::size_t count) const {
-    std::string bytes;
-    try {
-        bytes.resize(count);
-    } catch (const std::bad_alloc&) {
-        io_detail::ThrowOutOfMemory();
-    } catch (const std::length_error&) {
-        io_detail::ThrowOutOfMemory();
-    }
-    const HANDLE file = io_detail::SystemHandle(handle_);
-    std::size_t got = 0;
-    while (got < count) {
-        const std::int64_t n = io_detail::ReadFileAt(file, bytes.data() + got, count - got, offset + got);
-        if (n < 0) io_detail::ThrowReadError();
-        if (n == 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    bytes.resize(got);
-    return bytes;
+std::size_t InputFile::ReadBlock(std::uint64_t offset, char* data, std::size_t count) const {
+    const std::int64_t n = io_detail::ReadFileAt(io_detail::SystemHandle(handle_), data, count, offset);
+    if (n < 0) io_detail::ThrowReadError();
+    return static_cast<std::size_t>(n);
 }
 
 }  // namespace velmora
-
-#endif

@@ -1,6 +1,3 @@
-// IsSameFile on POSIX systems; windows_same_file.cpp is the Windows one.
-#ifndef _WIN32
-
 #include "io/same_file.h"
 
 #include <sys/stat.h>
@@ -17,5 +14,3 @@ bool IsSameFile(const std::string& a, const std::string& b) {
 bool IsSameFileName(std::string_view a, std::string_view b) { return a == b; }
 
 }  // namespace velmora
-
-#endif

@@ -1,6 +1,4 @@
-#ifdef _WIN32
-
-#include "windows_text.h"
+#include "io/windows/wide_text.h"
 
 #include <windows.h>
 
@@ -69,5 +67,3 @@ std::string WindowsErrorText(unsigned long error_code) {
 }
 
 }  // namespace velmora
-
-#endif

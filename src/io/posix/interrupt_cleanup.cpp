@@ -1,6 +1,4 @@
-#include "interrupt_cleanup.h"
-
-#ifndef _WIN32
+#include "io/interrupt_cleanup.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -80,20 +78,3 @@ void TemporaryName::Forget() noexcept {
 }  // namespace io_detail
 
 }  // namespace velmora
-
-#else
-
-namespace velmora {
-
-void RemoveTemporaryFilesOnInterrupt() noexcept {}
-
-namespace io_detail {
-
-void TemporaryName::Keep(const std::string&) noexcept {}
-void TemporaryName::Forget() noexcept {}
-
-}  // namespace io_detail
-
-}  // namespace velmora
-
-#endif

@@ -1,0 +1,82 @@
+#pragma once
+
+// What the map keeps of a game folder: every instance of its text IPLs and
+// of its archives' stream IPLs, in flat arrays like the open file's points
+// (MapPoints.h), drawn faintly beneath them and coloured by file; the text
+// IPLs' text, for the LODs of an open stream IPL; and the model names. Built
+// once when a folder is chosen, then shared, never changed.
+//
+// Per point: the MapPoints arrays (25 bytes), the line or record number
+// (4) and the file (2); about 35 with the view's grid. The text IPLs' text
+// is kept whole (a few MB for a whole game) rather than as LOD targets,
+// which would cost several times that.
+//
+//   data/maps/LA/LAn.ipl, "inst" / "4012, pier, 0, 10, -3, 7, 0, 0, 0, 1, -1" / "end"
+//       -> point: file "data/maps/LA/LAn.ipl", line 2, model 4012, (10, -3, 7)
+//   models/gta3.img holding lan_stream0.ipl with 3 instances
+//       -> 3 points: file "models/gta3.img/lan_stream0.ipl", records 1 to 3
+//
+// A line that does not read as an instance keeps its place in the numbering
+// (a LOD counts it) but has no position, and so is never drawn; nor is a
+// point far outside the world (the frame's arrows are the open file's).
+// Cars are not kept.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "MapPoints.h"
+
+namespace velmora {
+
+namespace game {
+struct GameFolder;
+}
+
+struct MapFolderFile {
+    std::string place;   // "data/maps/LA/LAn.ipl", "models/gta3.img/lan_stream0.ipl"
+    std::string name;    // the file's or entry's own name, "LAn.ipl"
+    bool stream = false; // a binary stream IPL: its points are numbered by record
+    std::uint32_t first = 0, count = 0;  // its points: [first, first + count)
+};
+
+struct MapFolder {
+    std::string folder;  // as the status bar shows it
+    std::vector<MapFolderFile> files;
+    // Instances only; `points.instances == points.size()`.
+    MapPoints points;
+    std::vector<std::uint32_t> number;  // per point: line (text IPL) or record, from 1
+    std::vector<std::uint16_t> file;    // per point: index into `files`
+    // Model names by ID, "" where none.
+    std::vector<std::string> model_names;
+
+    // The text IPL of this name (ignoring case), for the LODs of a stream
+    // IPL: its place and text. Nothing when the folder has none.
+    struct TextIpl {
+        std::string place;
+        std::string name;
+        std::string text;
+    };
+    std::vector<TextIpl> texts;
+    const TextIpl* FindText(std::string_view name) const;
+
+    // The name of model `id`, empty when the folder names none.
+    std::string_view ModelName(std::int32_t id) const noexcept {
+        if (id < 0 || static_cast<std::size_t>(id) >= model_names.size()) return {};
+        return model_names[static_cast<std::size_t>(id)];
+    }
+
+    // The bytes the arrays and the kept texts hold, for the benchmark (the
+    // names apart: the listing has them anyway).
+    std::size_t MemoryBytes() const noexcept;
+};
+
+// The points of every text IPL and archive stream IPL that `folder` read
+// without failure, in the game's load order. Files that failed are left out.
+std::shared_ptr<MapFolder> ReadMapFolder(const game::GameFolder& folder);
+
+}  // namespace velmora
