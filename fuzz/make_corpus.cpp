@@ -5,7 +5,6 @@
 //
 // makes fuzz/corpus/{binary_to_listing,listing_to_binary,text_rules,img_directory,game_files,archive_model}/.
 
-#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,13 +15,14 @@
 
 #include "ipl/binary_format.h"
 #include "support/img_builder.h"
+#include "support/ipl_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace velmora;
 
-std::uint32_t Bits(float f) { return std::bit_cast<std::uint32_t>(f); }
+using testing::Bits;
 
 struct Seed {
     std::string name;
@@ -31,22 +31,15 @@ struct Seed {
 
 std::string File(const TIplHeader& header, const std::vector<TInstRecord>& insts,
                  const std::vector<TCarRecord>& cars, const std::string& trailer = "") {
-    std::string out;
-    AppendHeader(out, header);
-    for (const auto& r : insts) AppendInstRecord(out, r);
-    for (const auto& r : cars) AppendCarRecord(out, r);
-    return out + trailer;
+    return testing::IplFile{header, insts, cars, trailer}.ByteString();
 }
 
 std::string Written(const std::vector<TInstRecord>& insts, const std::vector<TCarRecord>& cars) {
-    return File(MakeHeader(static_cast<std::int32_t>(insts.size()), static_cast<std::int32_t>(cars.size())),
-                insts, cars);
+    return testing::WellFormed(insts, cars).ByteString();
 }
 
-const TInstRecord kInst = {Bits(1234.5f), Bits(-20.25f), Bits(13.0f), Bits(0.0f), Bits(0.0f),
-                           Bits(0.70710677f), Bits(0.70710677f), 3000, 0, 0xFFFFFFFFu};
-const TCarRecord kCar = {Bits(100.0f), Bits(-200.5f), Bits(10.0f), Bits(0.9f), 400, 0xFFFFFFFFu,
-                         0xFFFFFFFFu, 0, 0, 0, 0xFFFFFFFFu, 0xFFFFFFFFu};
+const TInstRecord kInst = testing::SampleInst();
+const TCarRecord kCar = testing::SampleCar();
 
 std::vector<Seed> BinarySeeds() {
     std::vector<Seed> s;

@@ -11,7 +11,8 @@
 # --velmora_whole_process_only runs only that table, --velmora_process_runs=N
 # sets its runs, --velmora_write_inputs=DIR only writes both inputs there
 # (bench.ipl/.txt, map.ipl/.txt) for timing or profiling by hand. Then the
-# desktop program's Open of the same file against the conversion, and its map
+# desktop program's Open of the same file against the conversion and a round
+# trip in one window (paint, scroll, Save, the Converter), and its map
 # window on that file;
 # then img put and img list, whole process, on archives made for the run; last,
 # the LOD check over a game-sized set of archive and text IPLs, and the

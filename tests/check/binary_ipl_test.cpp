@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "check_fixtures.h"
+#include "support/row_name.h"
 
 namespace velmora::check {
 namespace {
@@ -83,7 +84,7 @@ const HeaderRow kHeaders[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(BinaryIpl, Header, ::testing::ValuesIn(kHeaders),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmora::testing::RowName());
 
 TEST(BinaryIpl, ACutHeaderEndsTheCheckOfThatFile) {
     const std::string whole = Ipl({5}).Bytes();

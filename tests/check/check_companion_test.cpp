@@ -1,8 +1,6 @@
 // Runs `velmora-cli check` as a separate process on files and archives in a
 // scratch folder, as a modder would.
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,8 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "check_fixtures.h"
+#include "support/companion.h"
 #include "support/img_builder.h"
-#include "support/temp_folder.h"
 
 namespace velmora::check {
 namespace {
@@ -25,13 +23,9 @@ using testing::Ipl;
 using testing::TextFile;
 using velmora::testing::ImgBuilder;
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Result = velmora::testing::CompanionResult;
 
-class CheckCommand : public ::testing::Test {
+class CheckCommand : public velmora::testing::Companion {
 protected:
     void Write(const std::string& name, const std::string& bytes) {
         fs::create_directories((dir_ / name).parent_path());
@@ -39,19 +33,7 @@ protected:
     }
 
     // `velmora-cli check ARGS` in the scratch folder.
-    Result Check(const std::string& args) {
-        const std::string command = "cd '" + dir_.string() + "' && '" VELMORA_CLI_PATH "' check " +
-                                    args + " > out.txt 2> err.txt";
-        const int raw = std::system(command.c_str());
-        Result r{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(dir_ / "out.txt"),
-                 ReadFile(dir_ / "err.txt")};
-        fs::remove(dir_ / "out.txt");
-        fs::remove(dir_ / "err.txt");
-        return r;
-    }
-
-    velmora::testing::TempFolder scratch_{"check"};
-    fs::path dir_ = scratch_.path();
+    Result Check(const std::string& args) { return Run("check " + args); }
 };
 
 const std::string kLae2 = TextFile({"# the pier", "inst", InstLine(4000, "pier", 1),
@@ -157,11 +139,9 @@ TEST_F(CheckCommand, AStreamIplTakenOutAsTextIsCheckedAgainstItsTextIpl) {
     img.Add("lae2_stream3.ipl", Ipl({1}).Bytes());
     Write("gta3.img", img.Bytes());
     // As a modder edits it: the listing img to-text writes, under either name.
-    const std::string to_text = "cd '" + dir_.string() + "' && '" VELMORA_CLI_PATH
-                                "' img to-text gta3.img lae2_stream3.ipl -d edit && cp edit/lae2_stream3.ipl "
-                                "edit/lae2_stream3.txt";
     fs::create_directory(dir_ / "edit");
-    ASSERT_EQ(std::system(to_text.c_str()), 0);
+    ASSERT_EQ(Run("img to-text gta3.img lae2_stream3.ipl -d edit").status, 0);
+    fs::copy_file(dir_ / "edit/lae2_stream3.ipl", dir_ / "edit/lae2_stream3.txt");
 
     Result r = Check("lae2.ipl edit/lae2_stream3.txt edit/lae2_stream3.ipl");
     EXPECT_EQ(r.out, "") << "its LODs index lae2.ipl, not its own instances";

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "check_fixtures.h"
+#include "support/row_name.h"
 
 namespace velmora::check {
 namespace {
@@ -78,7 +79,7 @@ const InstanceLineRow kInstanceLines[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(TextIpl, InstanceLine, ::testing::ValuesIn(kInstanceLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmora::testing::RowName());
 
 TEST(TextIpl, CountsOnlyInstanceLinesOfInstSections) {
     std::vector<Finding> findings;

@@ -2,42 +2,21 @@
 // of tests/support/archive_model.h: the worst cases one by one, then many
 // random ones (the fuzz target fuzz_archive_model goes further).
 
-#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "img_commands.h"
 #include "support/archive_model.h"
-#include "support/temp_folder.h"
+#include "support/archive_model_put.h"
 
 namespace velmora {
 namespace {
 
-using testing::CheckModelOutcome;
 using testing::ModelCase;
-using testing::ModelEntry;
 using testing::ModelExpected;
-using testing::ModelFiles;
-using testing::ReadFile;
-using testing::TempFolder;
-using testing::WriteModelFiles;
-
-// The outcome of `img put` on the case, as the model judges it.
-std::string PutAndCheck(const ModelCase& c) {
-    TempFolder scratch("model");
-    const ModelFiles files = WriteModelFiles(c, scratch.path());
-    std::FILE* nowhere = std::fopen("/dev/null", "w");
-    const cli::Streams streams{nowhere, nowhere, false};
-    cli::ImgOptions options;
-    options.archive = files.archive;
-    options.names = files.inputs;
-    const int status = cli::RunImgPut(options, streams);
-    std::fclose(nowhere);
-    return CheckModelOutcome(c, status, ReadFile(files.archive));
-}
+using testing::PutAndCheck;
 
 struct Row {
     const char* name;

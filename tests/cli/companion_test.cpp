@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ipl_file.h"
-#include "companion_fixture.h"
+#include "support/companion.h"
 
 namespace velmora {
 namespace {
@@ -19,16 +19,14 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Companion;
 using testing::ReadFile;
-using testing::Result;
+using Result = testing::CompanionResult;
 using testing::SampleCar;
 using testing::SampleInst;
+using testing::kSampleListing;
 using testing::WellFormed;
 using testing::WriteFile;
 
 std::string AsString(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
-
-const std::string kSampleListing = std::string("inst\r\n") + testing::kSampleInstLine +
-                                   "\r\nend\r\ncars\r\n" + testing::kSampleCarLine + "\r\nend\r\n";
 
 TEST_F(Companion, ToTextWritesTheListingWithCrLf) {
     WriteFile(dir_ / "a.ipl", AsString(WellFormed({SampleInst()}, {SampleCar()}).Bytes()));

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "companion_fixture.h"
+#include "support/companion.h"
 #include "support/game_folder.h"
 #include "support/img_builder.h"
 #include "support/ipl_file.h"
@@ -19,6 +19,7 @@ namespace velmora::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using Result = CompanionResult;
 
 std::string Text(std::initializer_list<std::string_view> lines) {
     std::string out;

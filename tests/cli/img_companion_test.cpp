@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ipl_file.h"
-#include "companion_fixture.h"
+#include "support/companion.h"
 #include "support/img_builder.h"
 
 namespace velmora {
@@ -21,21 +21,10 @@ namespace fs = std::filesystem;
 using testing::Companion;
 using testing::ImgBuilder;
 using testing::ReadFile;
-using testing::Result;
+using Result = testing::CompanionResult;
 using testing::SampleCar;
 using testing::SampleInst;
 using testing::WriteFile;
-
-// A binary IPL file with these header counts and as many records as they say
-// (none for a negative count).
-std::string BinaryIpl(std::int32_t insts, std::int32_t cars) {
-    std::string bytes;
-    TIplHeader header = MakeHeader(insts, cars);
-    AppendHeader(bytes, header);
-    for (std::int32_t i = 0; i < insts; ++i) AppendInstRecord(bytes, SampleInst());
-    for (std::int32_t i = 0; i < cars; ++i) AppendCarRecord(bytes, SampleCar());
-    return bytes;
-}
 
 std::string Padded(std::string bytes) {
     bytes.resize(ImgBuilder::SectorsFor(bytes.size()) * ImgBuilder::kSector, '\0');
@@ -47,13 +36,13 @@ std::string Padded(std::string bytes) {
 // duplicate, an unsafe name and an entry past the end.
 std::string MixedArchive() {
     ImgBuilder img;
-    img.Add("lae2_stream3.ipl", BinaryIpl(2, 1));
+    img.Add("lae2_stream3.ipl", testing::SampleIplBytes(2, 1));
     img.Add("model.dff", std::string(3000, 'm'));
-    img.Add(std::string("junk_stream0.ipl\0XYZ", 20), Padded(BinaryIpl(1, 0)) + std::string(2048, 'j'));
+    img.Add(std::string("junk_stream0.ipl\0XYZ", 20), Padded(testing::SampleIplBytes(1, 0)) + std::string(2048, 'j'));
     img.Last().size = 1;
     img.Last().second_size = 2;
-    img.Add("LAE2_STREAM3.IPL", BinaryIpl(0, 0));
-    img.Add("../evil.ipl", BinaryIpl(0, 0));
+    img.Add("LAE2_STREAM3.IPL", testing::SampleIplBytes(0, 0));
+    img.Add("../evil.ipl", testing::SampleIplBytes(0, 0));
     img.Add("far.ipl", "");
     img.Last().offset = 1000;
     img.Last().size = 1;
@@ -134,7 +123,7 @@ TEST_F(ImgCompanion, AnArchiveThatCannotBeReadFailsEveryCommandAtOnce) {
     WriteFile(dir_ / "cut.img", cut.Bytes());
     WriteFile(dir_ / "huge_count.img", huge_count.Bytes());
     WriteFile(dir_ / "overlapping.img", overlapping.Bytes());
-    WriteFile(dir_ / "a.ipl", BinaryIpl(0, 0));
+    WriteFile(dir_ / "a.ipl", testing::SampleIplBytes(0, 0));
 
     const struct {
         const char* name;
@@ -171,9 +160,9 @@ TEST_F(ImgCompanion, ControlCharactersOfNamesNeverReachTheTerminalRaw) {
     // A name could clear the screen or move the cursor of the terminal that
     // shows a message about it: every place says it as \xHH.
     ImgBuilder img;
-    img.Add("a\x1B[2J.ipl", BinaryIpl(0, 0));
-    img.Add("b\r.ipl", BinaryIpl(0, 0));
-    img.Add(std::string("c\x7F\x9D.ipl"), BinaryIpl(0, 0));
+    img.Add("a\x1B[2J.ipl", testing::SampleIplBytes(0, 0));
+    img.Add("b\r.ipl", testing::SampleIplBytes(0, 0));
+    img.Add(std::string("c\x7F\x9D.ipl"), testing::SampleIplBytes(0, 0));
     WriteFile(dir_ / "gta3.img", img.Bytes());
     const std::string problems =
         "gta3.img/a\\x1B[2J.ipl: Name is not a plain file name.\n"
@@ -211,9 +200,9 @@ TEST_F(ImgCompanion, ExtractWritesEntriesAsTheirSectorsAndNothingOutsideTheFolde
     Result r = Run("img extract gta3.img -d out");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, std::string(kMixedProblems) + kFarProblem);
-    EXPECT_EQ(ReadFile(dir_ / "out/lae2_stream3.ipl"), Padded(BinaryIpl(2, 1)));
+    EXPECT_EQ(ReadFile(dir_ / "out/lae2_stream3.ipl"), Padded(testing::SampleIplBytes(2, 1)));
     EXPECT_EQ(ReadFile(dir_ / "out/model.dff"), Padded(std::string(3000, 'm')));
-    EXPECT_EQ(ReadFile(dir_ / "out/junk_stream0.ipl"), Padded(BinaryIpl(1, 0)) + std::string(2048, 'j'))
+    EXPECT_EQ(ReadFile(dir_ / "out/junk_stream0.ipl"), Padded(testing::SampleIplBytes(1, 0)) + std::string(2048, 'j'))
         << "the second size field wins";
     EXPECT_EQ(Entries("out"), 3u);
     EXPECT_FALSE(fs::exists(dir_ / "evil.ipl"));
@@ -223,7 +212,7 @@ TEST_F(ImgCompanion, ExtractWritesEntriesAsTheirSectorsAndNothingOutsideTheFolde
     r = Run("img extract gta3.img LAE2_Stream3.IPL missing.ipl FAR.IPL -d named", "mkdir named &&");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "gta3.img/missing.ipl: No entry of that name in the archive.\n" + std::string(kFarProblem));
-    EXPECT_EQ(ReadFile(dir_ / "named/lae2_stream3.ipl"), Padded(BinaryIpl(2, 1)));
+    EXPECT_EQ(ReadFile(dir_ / "named/lae2_stream3.ipl"), Padded(testing::SampleIplBytes(2, 1)));
     EXPECT_EQ(Entries("named"), 1u);
 
     // An entry called like the archive, extracted beside it, must not replace it.
@@ -240,9 +229,9 @@ TEST_F(ImgCompanion, ExtractWritesEntriesAsTheirSectorsAndNothingOutsideTheFolde
 
 TEST_F(ImgCompanion, ToTextWritesWhatToTextWritesForTheSameBytes) {
     ImgBuilder img;
-    img.Add("lae2_stream3.ipl", BinaryIpl(2, 1));
+    img.Add("lae2_stream3.ipl", testing::SampleIplBytes(2, 1));
     img.Add("model.dff", std::string(3000, 'm'));
-    std::string cut = BinaryIpl(3, 0);
+    std::string cut = testing::SampleIplBytes(3, 0);
     cut.resize(2048 + 76 + 40);  // two sectors claimed in the header, records cut by the entry's end
     TIplHeader claims = MakeHeader(200, 0);
     std::string header;
@@ -250,7 +239,7 @@ TEST_F(ImgCompanion, ToTextWritesWhatToTextWritesForTheSameBytes) {
     img.Add("cut_stream0.ipl", header);
     img.Add("empty.ipl", "");
     WriteFile(dir_ / "gta3.img", img.Bytes());
-    WriteFile(dir_ / "lae2_stream3.ipl", Padded(BinaryIpl(2, 1)));
+    WriteFile(dir_ / "lae2_stream3.ipl", Padded(testing::SampleIplBytes(2, 1)));
     WriteFile(dir_ / "cut_stream0.ipl", Padded(header));
 
     for (const char* header_flag : {"", " --header"}) {
@@ -421,7 +410,7 @@ TEST_F(ImgCompanion, PutChangesNothingWhenAnyInputFails) {
 
 TEST_F(ImgCompanion, ToBinaryPutsWhatToBinaryWrites) {
     ImgBuilder img;
-    img.Add("lae2_stream3.ipl", BinaryIpl(0, 0));
+    img.Add("lae2_stream3.ipl", testing::SampleIplBytes(0, 0));
     img.Add("model.dff", std::string(3000, 'm'));
     WriteFile(dir_ / "gta3.img", img.Bytes());
     const std::string text = std::string("inst\r\n") + testing::kSampleInstLine + "\r\nend\r\ncars\r\n" +
@@ -443,7 +432,7 @@ TEST_F(ImgCompanion, ToBinaryPutsWhatToBinaryWrites) {
 
 TEST_F(ImgCompanion, EachInputGoesInUnderTheNameTheGameLooksFor) {
     ImgBuilder img;
-    img.Add("lae2_stream3.ipl", BinaryIpl(0, 0));
+    img.Add("lae2_stream3.ipl", testing::SampleIplBytes(0, 0));
     img.Add("Model.dff", std::string(3000, 'm'));
     const std::string original = img.Bytes();
     const std::string two_instances = std::string("inst\r\n") + testing::kSampleInstLine + "\r\n" +
@@ -453,8 +442,8 @@ TEST_F(ImgCompanion, EachInputGoesInUnderTheNameTheGameLooksFor) {
         WriteFile(dir_ / "in" / name, two_instances);
     WriteFile(dir_ / "in/MODEL.DFF", std::string(4096, 'M'));
     WriteFile(dir_ / "in/one.bin", "x");
-    WriteFile(dir_ / "in/lae2_stream4.ipl", BinaryIpl(3, 2));
-    WriteFile(dir_ / "in/Stra\u00DFe_stream0.ipl", BinaryIpl(0, 0));
+    WriteFile(dir_ / "in/lae2_stream4.ipl", testing::SampleIplBytes(3, 2));
+    WriteFile(dir_ / "in/Stra\u00DFe_stream0.ipl", testing::SampleIplBytes(0, 0));
     WriteFile(dir_ / "in/Stra\u00DFe_stream0.txt", two_instances);
 
     // clang-format off
@@ -507,7 +496,7 @@ TEST_F(ImgCompanion, EachInputGoesInUnderTheNameTheGameLooksFor) {
 
 TEST_F(ImgCompanion, NamesThatAreNotAsciiAreReadAsWindows1252) {
     ImgBuilder img;
-    img.Add("Stra\xDF" "e_stream0.ipl", BinaryIpl(1, 0));
+    img.Add("Stra\xDF" "e_stream0.ipl", testing::SampleIplBytes(1, 0));
     img.Add("caf\xE9.dff", std::string(2048, 'c'));
     img.Add("lae2_stream3.ipl", "");
     img.Last().offset = 100;  // past the end
@@ -518,7 +507,7 @@ TEST_F(ImgCompanion, NamesThatAreNotAsciiAreReadAsWindows1252) {
 
     Result r = Run("img extract gta3.img -d out", "mkdir out &&");
     EXPECT_EQ(r.err, "gta3.img/lae2_stream3.ipl: Entry runs past the end of the archive.\n");
-    EXPECT_EQ(ReadFile(dir_ / "out" / strasse), Padded(BinaryIpl(1, 0)));
+    EXPECT_EQ(ReadFile(dir_ / "out" / strasse), Padded(testing::SampleIplBytes(1, 0)));
     EXPECT_EQ(ReadFile(dir_ / "out" / cafe), std::string(2048, 'c'));
     EXPECT_EQ(Entries("out"), 2u);
 
@@ -534,7 +523,7 @@ TEST_F(ImgCompanion, NamesThatAreNotAsciiAreReadAsWindows1252) {
 TEST_F(ImgCompanion, AModdersRoundTrip) {
     ImgBuilder img;
     img.Add("model.dff", std::string(3000, 'm'));
-    img.Add("lae2_stream3.ipl", BinaryIpl(2, 1));
+    img.Add("lae2_stream3.ipl", testing::SampleIplBytes(2, 1));
     WriteFile(dir_ / "gta3.img", img.Bytes());
 
     EXPECT_EQ(Run("img list gta3.img").out, "model.dff\t2048\t4096\nlae2_stream3.ipl\t6144\t2048\t2\t1\n");

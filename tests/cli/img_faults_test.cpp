@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "companion_fixture.h"
+#include "support/companion.h"
 #include "support/child_process.h"
 #include "support/img_builder.h"
 
@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using testing::Companion;
 using testing::ImgBuilder;
 using testing::ReadFile;
-using testing::Result;
+using Result = testing::CompanionResult;
 using testing::WriteFile;
 
 // Files may grow to 64 blocks (32 KiB in dash's 512-byte blocks, 64 KiB in

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "companion_fixture.h"
+#include "support/companion.h"
 #include "support/img_builder.h"
 #include "support/ipl_file.h"
 
@@ -19,16 +19,8 @@ namespace fs = std::filesystem;
 using testing::Companion;
 using testing::ImgBuilder;
 using testing::ReadFile;
-using testing::Result;
+using Result = testing::CompanionResult;
 using testing::WriteFile;
-
-std::string BinaryIpl(std::int32_t insts, std::int32_t cars) {
-    std::string bytes;
-    AppendHeader(bytes, MakeHeader(insts, cars));
-    for (std::int32_t i = 0; i < insts; ++i) AppendInstRecord(bytes, testing::SampleInst());
-    for (std::int32_t i = 0; i < cars; ++i) AppendCarRecord(bytes, testing::SampleCar());
-    return bytes;
-}
 
 constexpr const char* kText = "inst\r\n1, x, 0, 1, 2, 3, 0, 0, 0, 1, 7\r\nend\r\ncars\r\nend\r\n";
 
@@ -43,11 +35,11 @@ struct Row {
 class PipeInput : public Companion {
 protected:
     void SetUp() override {
-        WriteFile(dir_ / "a.ipl", BinaryIpl(2, 1));
+        WriteFile(dir_ / "a.ipl", testing::SampleIplBytes(2, 1));
         WriteFile(dir_ / "a.txt", kText);
         WriteFile(dir_ / "junk.ipl", "junk");
         ImgBuilder img;
-        img.Add("lae2_stream0.ipl", BinaryIpl(1, 1));
+        img.Add("lae2_stream0.ipl", testing::SampleIplBytes(1, 1));
         img.Add("model.dff", std::string(3000, 'm'));
         WriteFile(dir_ / "gta3.img", img.Bytes());
         fs::create_directory(dir_ / "out");

@@ -3,9 +3,6 @@
 // block has gone must leave no output, no new file beside it and the message
 // the failure always had.
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -23,48 +20,20 @@
 #include "ipl/binary_format.h"
 #include "ipl/text_rules.h"
 #include "support/same_bytes.h"
-#include "support/temp_folder.h"
+#include "support/companion.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::ReadFile;
+using testing::WriteFile;
+using Result = testing::CompanionResult;
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-struct Result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-class Streaming : public ::testing::Test {
+class Streaming : public testing::Companion {
 protected:
-    // The companion in `dir_`, its standard output and error in files.
-    Result Run(std::vector<std::string> args) {
-        const std::string out = (dir_ / "stdout").string();
-        const std::string err = (dir_ / "stderr").string();
-        const pid_t child = fork();
-        if (child == 0) {
-            if (chdir(dir_.c_str()) != 0 || !freopen(out.c_str(), "wb", stdout) ||
-                !freopen(err.c_str(), "wb", stderr))
-                _exit(127);
-            std::vector<char*> argv = {const_cast<char*>(VELMORA_CLI_PATH)};
-            for (std::string& arg : args) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        Result r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, ReadFile(out), ReadFile(err)};
-        fs::remove(out);
-        fs::remove(err);
-        return r;
-    }
+    // The companion in `dir_`, each argument as given.
+    testing::CompanionResult Run(const std::vector<std::string>& args) { return testing::RunCompanion(dir_, args); }
 
     std::vector<std::string> Entries() const {
         std::vector<std::string> names;
@@ -72,9 +41,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    testing::TempFolder scratch_{"streaming"};
-    fs::path dir_ = scratch_.path();
 };
 
 // Enough instances for a listing of several 4 MiB blocks.

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "folder_fixture.h"
+#include "support/row_name.h"
 
 namespace velmora::game {
 namespace {
@@ -69,7 +70,7 @@ const DatRow kDatLines[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(DatList, DatListLine, ::testing::ValuesIn(kDatLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmora::testing::RowName());
 
 TEST(DatList, FilesComeInLoadOrderAfterTheTwoArchivesAlwaysRead) {
     const std::string default_dat = Text({"IDE DATA\\DEFAULT.IDE", "IMG MODELS\\A.IMG"});

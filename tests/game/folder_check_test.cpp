@@ -11,6 +11,7 @@
 #include "folder_fixture.h"
 #include "support/img_builder.h"
 #include "support/ipl_file.h"
+#include "support/row_name.h"
 
 namespace velmora::game {
 namespace {
@@ -216,7 +217,7 @@ const LimitRow kLimits[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(GameFolderCheck, FolderLimit, ::testing::ValuesIn(kLimits),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmora::testing::RowName());
 
 TEST(GameFolderCheck, TheGamesOwnLimitsAtTheirDefaults) {
     FolderFixture f;
@@ -311,7 +312,7 @@ const BadFolderRow kBadFolders[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(GameFolderCheck, BadFolder, ::testing::ValuesIn(kBadFolders),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmora::testing::RowName());
 
 TEST(GameFolderModels, OnlyTheIdeFilesAreRead) {
     const FolderFixture fixture = SmallFolder();

@@ -11,6 +11,7 @@
 
 #include "folder_fixture.h"
 #include "game/model_table.h"
+#include "support/row_name.h"
 
 namespace velmora::game {
 namespace {
@@ -104,7 +105,7 @@ const IdeRow kIdeLines[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(IdeFile, IdeLine, ::testing::ValuesIn(kIdeLines),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmora::testing::RowName());
 
 TEST(IdeFile, ReadsEveryDefiningSectionAndSkipsTheRest) {
     std::vector<IdeModel> models;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ipl/error.h"
+#include "support/row_name.h"
 
 namespace velmora::game {
 namespace {
@@ -60,7 +61,7 @@ const LimitRow kAssignments[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Limits, LimitAssignment, ::testing::ValuesIn(kAssignments),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmora::testing::RowName());
 
 TEST(Limits, TheGamesOwnUnlessSetAndDescribedForHelp) {
     const Limits limits;

@@ -2,6 +2,7 @@
 // every later link by the same number of places.
 
 #include "game/lod_position.h"
+#include "support/row_name.h"
 
 #include <string>
 #include <vector>
@@ -74,7 +75,7 @@ const ShiftRow kShifts[] = {
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(LodPosition, LodShiftCase, ::testing::ValuesIn(kShifts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmora::testing::RowName());
 
 TEST(LodPosition, TheMessageSaysTheLikelyEdit) {
     LodShift shift;

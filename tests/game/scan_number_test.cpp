@@ -1,6 +1,7 @@
 // The game's number reading: what sscanf's "%d" and "%f" take from a field.
 
 #include "ipl/scan_number.h"
+#include "support/row_name.h"
 
 #include <cmath>
 #include <limits>
@@ -99,9 +100,8 @@ const ScanRow kReals[] = {
 };
 // clang-format on
 
-const auto kRowName = [](const auto& info) { return std::string(info.param.name); };
-INSTANTIATE_TEST_SUITE_P(ScanNumber, IntegerScan, ::testing::ValuesIn(kIntegers), kRowName);
-INSTANTIATE_TEST_SUITE_P(ScanNumber, RealScan, ::testing::ValuesIn(kReals), kRowName);
+INSTANTIATE_TEST_SUITE_P(ScanNumber, IntegerScan, ::testing::ValuesIn(kIntegers), velmora::testing::RowName());
+INSTANTIATE_TEST_SUITE_P(ScanNumber, RealScan, ::testing::ValuesIn(kReals), velmora::testing::RowName());
 
 }  // namespace
 }  // namespace velmora

@@ -109,9 +109,8 @@ TEST(BoundedWork, InputsThatDeclareMoreThanTheyHoldEndWithTheirOutcomeInBoundedM
 // may not exceed a fixed cap far below what any declared count would take.
 TEST(BoundedWork, TheCompanionEndsWithTheOutcomeUnderAnAddressSpaceCap) {
     if (testing::kUnderAddressSanitizer) GTEST_SKIP() << "no address-space limit under AddressSanitizer";
-    char pattern[] = "/tmp/velmora-bounded-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern;
+    const testing::TempFolder scratch("bounded");
+    const std::string dir = scratch.path().string();
     testing::WriteFile(dir + "/huge.ipl", BinaryFile(2147483647, 2147483647, 100));
     testing::WriteFile(dir + "/blank.txt", "inst\r\n" + Repeat("\r\n", 1000000) + "end\r\ncars\r\nend\r\n");
 

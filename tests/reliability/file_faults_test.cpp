@@ -16,6 +16,7 @@
 
 #include "ipl/binary_format.h"
 #include "support/child_process.h"
+#include "support/ipl_file.h"
 
 namespace velmora {
 namespace {
@@ -30,11 +31,10 @@ using testing::WriteFile;
 // A binary file of `records` instances and as many cars, and its listing
 // as the companion writes it; both are several KiB.
 std::string BinaryInput(int records) {
-    std::string bytes;
-    AppendHeader(bytes, MakeHeader(records, records));
-    for (int i = 0; i < records; ++i) AppendInstRecord(bytes, {0x3FC00000u, 0, 0, 0, 0, 0, 0x3F800000u, 1, 0, 0xFFFFFFFFu});
-    for (int i = 0; i < records; ++i) AppendCarRecord(bytes, {0, 0, 0, 0x3F000000u, 400, 1, 1, 0, 0, 0, 0, 0});
-    return bytes;
+    const auto count = static_cast<std::size_t>(records);
+    return testing::WellFormed(std::vector<TInstRecord>(count, {0x3FC00000u, 0, 0, 0, 0, 0, 0x3F800000u, 1, 0, 0xFFFFFFFFu}),
+                               std::vector<TCarRecord>(count, {0, 0, 0, 0x3F000000u, 400, 1, 1, 0, 0, 0, 0, 0}))
+        .ByteString();
 }
 
 std::string TextInput(int records) {

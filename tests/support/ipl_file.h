@@ -20,12 +20,15 @@ struct IplFile {
     std::vector<TCarRecord> cars;
     std::string trailer;
 
-    std::vector<std::uint8_t> Bytes() const {
+    std::string ByteString() const {
         std::string out;
         AppendHeader(out, header);
         for (const auto& r : insts) AppendInstRecord(out, r);
         for (const auto& r : cars) AppendCarRecord(out, r);
-        out += trailer;
+        return out + trailer;
+    }
+    std::vector<std::uint8_t> Bytes() const {
+        const std::string out = ByteString();
         return {out.begin(), out.end()};
     }
 };
@@ -53,5 +56,18 @@ inline TCarRecord SampleCar() {
 }
 inline const char* kSampleCarLine =
     "100.00000, -200.50000, 10.00000, -90.00, 400, -1, -1, 0, 0, 0, -1, -1";
+
+// A file whose header has these counts, with as many copies of the samples
+// (none for a negative count); and the listing of one of each, as Save and
+// to-text write it.
+inline std::string SampleIplBytes(std::int32_t insts = 1, std::int32_t cars = 1) {
+    IplFile f;
+    f.header = MakeHeader(insts, cars);
+    f.insts.assign(static_cast<std::size_t>(insts > 0 ? insts : 0), SampleInst());
+    f.cars.assign(static_cast<std::size_t>(cars > 0 ? cars : 0), SampleCar());
+    return f.ByteString();
+}
+inline const std::string kSampleListing = std::string("inst\r\n") + kSampleInstLine + "\r\nend\r\ncars\r\n" +
+                                          kSampleCarLine + "\r\nend\r\n";
 
 }  // namespace velmora::testing

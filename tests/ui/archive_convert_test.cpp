@@ -97,7 +97,7 @@ TEST_F(ArchiveConvertTest, CancelLeavesTheArchiveAndNoFileBesideIt) {
     EXPECT_TRUE(boxes_.empty());
     EXPECT_TRUE(ReadBytes(Path("gta3.img")) == before);
     std::vector<std::string> names;
-    for (const auto& item : std::filesystem::directory_iterator(dir_.path().toStdString()))
+    for (const auto& item : std::filesystem::directory_iterator(Folder().toStdString()))
         names.push_back(item.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"gta3.img", "lae2_stream0.txt"}));

@@ -39,7 +39,7 @@ protected:
         boxes_.clear();
     }
 
-    QStringList FilesInFolder() const { return QDir(dir_.path()).entryList(QDir::Files); }
+    QStringList FilesInFolder() const { return QDir(Folder()).entryList(QDir::Files); }
 };
 
 TEST_F(ConverterTest, WritesTheBinaryFileOfTheShownText) {
@@ -257,7 +257,7 @@ TEST_F(ConverterTest, BytesAboveAsciiAreShownOneCharacterEach) {
 // The binary file saved over the text it is made from would lose the text:
 // refused however the file is named, and the text keeps its bytes.
 TEST_F(ConverterTest, RefusesToSaveOverTheTextItConverts) {
-    QDir(dir_.path()).mkdir(QStringLiteral("sub"));
+    QDir(Folder()).mkdir(QStringLiteral("sub"));
     const std::string text = SavedText(kSmallListing);
     const struct {
         const char* name;

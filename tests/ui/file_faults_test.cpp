@@ -83,7 +83,7 @@ TEST_F(FileFaultsTest, APathThroughAPlainFileCannotBeCreated) {
     Save(Path("plain/out.txt"));
     EXPECT_EQ(ErrorShown(), QStringLiteral("Cannot create file \"%1\". Not a directory.").arg(Path("plain/out.txt")));
 
-    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.ipl"));
+    ASSERT_TRUE(QDir(Folder()).mkdir("folder.ipl"));
     for (const QString& target : {Path("plain/out.ipl"), Path("folder.ipl")}) {
         SCOPED_TRACE(target.toStdString());
         Convert(target);
@@ -122,7 +122,7 @@ TEST_F(FileFaultsTest, AnOutputThatCannotBeWrittenWholeKeepsItsOldBytes) {
 
     WriteBytes(Path("saved.txt"), kOldBytes);
     WriteBytes(Path("converted.ipl"), kOldBytes);
-    const QStringList before = FilesIn(dir_.path());
+    const QStringList before = FilesIn(Folder());
     {
         FileSizeLimit limit(4096);
         ASSERT_TRUE(limit.ok());
@@ -137,7 +137,7 @@ TEST_F(FileFaultsTest, AnOutputThatCannotBeWrittenWholeKeepsItsOldBytes) {
     EXPECT_EQ(boxes_[1].text, QStringLiteral("Cannot write \"%1\": File too large.").arg(Path("converted.ipl")));
     EXPECT_EQ(ReadBytes(Path("saved.txt")), kOldBytes);
     EXPECT_EQ(ReadBytes(Path("converted.ipl")), kOldBytes);
-    EXPECT_EQ(FilesIn(dir_.path()), before) << "the partial new files are removed";
+    EXPECT_EQ(FilesIn(Folder()), before) << "the partial new files are removed";
 }
 
 TEST_F(FileFaultsTest, InputsDeclaringFarMoreThanTheyHoldEndWithTheirMessage) {

@@ -11,6 +11,7 @@
 
 #include "AccessKeys.h"
 #include "ListingModel.h"
+#include "MenuCaptions.h"
 #include "TextView.h"
 #include "ui_fixture.h"
 #include "ui_records.h"
@@ -20,36 +21,33 @@ namespace {
 
 using MainWindow = UiTest;
 
-// The designed captions and the access key each gets among its siblings.
-struct Caption {
+// The main window's items and the access key each gets among its siblings;
+// their captions are the caption table's (MenuCaptions.h).
+struct ItemKeys {
     const char* item;
-    const char* german;
-    const char* english;
     char16_t german_key;
     char16_t english_key;
 };
 
-// clang-format off
-const Caption kCaptions[] = {
-    {"Datei1",                 "Datei",                        "File",                         u'D', u'F'},
-    {"ffnen1",                 "Öffnen",                       "Open",                         u'Ö', u'O'},
-    {"AusIMGArchivffnen1",     "Aus IMG-Archiv öffnen ...",    "Open from IMG archive ...",    u'A', u'P'},
-    {"Speichern1",             "Speichern",                    "Save",                         u'S', u'S'},
-    {"Beenden1",               "Beenden",                      "Exit",                         u'B', u'E'},
-    {"Extra1",                 "Extra",                        "Extra",                        u'E', u'E'},
-    {"ZeigeConverting1",       "Zeige Converting ...",         "Show Converting ...",          u'Z', u'S'},
-    {"KonverterIPLtoBnryIPL1", "Konverter: IPL to Binary-IPL", "Converter: IPL to Binary-IPL", u'K', u'C'},
-    {"KonverterIPLinIMG1",     "Konverter: IPL in IMG-Archiv ...", "Converter: IPL into IMG archive ...", u'O', u'O'},
-    {"Karte1",                 "Karte ...",                    "Map ...",                      u'A', u'M'},
-    {"ModellnamenausSpielordner1", "Modellnamen aus Spielordner ...", "Model names from game folder ...", u'M', u'D'},
-    {"LODVerweisePruefen1",    "LOD-Verweise prüfen ...",      "Check LOD links ...",          u'L', u'H'},
-    {"Sprache1",               "Sprache",                      "Language",                     u'S', u'L'},
-    {"Deutsch1",               "Deutsch",                      "German",                       u'D', u'G'},
-    {"Englisch1",              "Englisch",                     "English",                      u'E', u'E'},
-    {"Hilfe1",                 "Hilfe",                        "Help",                         u'H', u'H'},
-    {"About1",                 "About",                        "About",                        u'A', u'A'},
+const ItemKeys kItemKeys[] = {
+    {"Datei1", u'D', u'F'},
+    {"ffnen1", u'Ö', u'O'},
+    {"AusIMGArchivffnen1", u'A', u'P'},
+    {"Speichern1", u'S', u'S'},
+    {"Beenden1", u'B', u'E'},
+    {"Extra1", u'E', u'E'},
+    {"ZeigeConverting1", u'Z', u'S'},
+    {"KonverterIPLtoBnryIPL1", u'K', u'C'},
+    {"KonverterIPLinIMG1", u'O', u'O'},
+    {"Karte1", u'A', u'M'},
+    {"ModellnamenausSpielordner1", u'M', u'D'},
+    {"LODVerweisePruefen1", u'L', u'H'},
+    {"Sprache1", u'S', u'L'},
+    {"Deutsch1", u'D', u'G'},
+    {"Englisch1", u'E', u'E'},
+    {"Hilfe1", u'H', u'H'},
+    {"About1", u'A', u'A'},
 };
-// clang-format on
 
 class LanguageTest : public MainWindow {
 protected:
@@ -60,10 +58,13 @@ protected:
     }
 
     void ExpectLanguage(bool english) {
-        for (const Caption& row : kCaptions) {
+        for (const ItemKeys& row : kItemKeys) {
             SCOPED_TRACE(row.item);
             const QString marked = MarkedCaptionOf(row.item);
-            EXPECT_EQ(WithoutAccessKey(marked), QString::fromUtf8(english ? row.english : row.german));
+            const QString caption = MenuCaptionOf(QString::fromLatin1(row.item),
+                                                  english ? MenuLanguage::English : MenuLanguage::German);
+            EXPECT_FALSE(caption.isEmpty()) << "the caption table has the item";
+            EXPECT_EQ(WithoutAccessKey(marked), caption);
             // What the menu answers to, and underlines.
             const QChar key = english ? row.english_key : row.german_key;
             EXPECT_EQ(QKeySequence::mnemonic(marked), QKeySequence(QKeyCombination(

@@ -214,7 +214,7 @@ TEST_F(OpenTest, AFileThatCannotBeOpenedShowsTheSystemsReason) {
     } rows[] = {
         {Path("missing.ipl"), "No such file or directory"},
         {Path("no/such/folder/x.ipl"), "No such file or directory"},
-        {dir_.path(), "Is a directory"},
+        {Folder(), "Is a directory"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path.toStdString());
@@ -299,7 +299,7 @@ TEST_F(SaveTest, AddsIplToANameWithoutExtensionAndReplacesWithoutAsking) {
     EXPECT_EQ(ReadBytes(Path("typed")), "<missing>");
     EXPECT_TRUE(boxes_.empty());
     // Only the new file is left in the folder: nothing half-written beside it.
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), (QStringList{"small.ipl", "typed.ipl"}));
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), (QStringList{"small.ipl", "typed.ipl"}));
 }
 
 TEST_F(SaveTest, AFileThatCannotBeCreatedShowsTheSystemsReason) {
@@ -311,7 +311,7 @@ TEST_F(SaveTest, AFileThatCannotBeCreatedShowsTheSystemsReason) {
         {Path("no/such/folder/out.ipl"), "No such file or directory"},
         {Path("folder.ipl"), "Is a directory"},
     };
-    ASSERT_TRUE(QDir(dir_.path()).mkdir("folder.ipl"));
+    ASSERT_TRUE(QDir(Folder()).mkdir("folder.ipl"));
     for (const auto& row : rows) {
         SCOPED_TRACE(row.path.toStdString());
         boxes_.clear();
@@ -322,21 +322,21 @@ TEST_F(SaveTest, AFileThatCannotBeCreatedShowsTheSystemsReason) {
                                       .arg(row.path, QString::fromLatin1(row.reason)));
         EXPECT_EQ(boxes_[0].icon, QMessageBox::Critical);
     }
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"small.ipl"});
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{"small.ipl"});
 }
 
 TEST_F(SaveTest, CancellingWritesNothing) {
     OpenSmallFile();
     Answer({Cancel()});
     Trigger("Speichern1");
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{"small.ipl"});
+    EXPECT_EQ(QDir(Folder()).entryList(QDir::Files), QStringList{"small.ipl"});
     EXPECT_TRUE(boxes_.empty());
 }
 
 // The listing saved over the binary file it came from would lose that file:
 // refused however the file is named, and it keeps its bytes.
 TEST_F(OpenTest, SaveRefusesTheFileTheListingCameFrom) {
-    QDir(dir_.path()).mkdir(QStringLiteral("sub"));
+    QDir(Folder()).mkdir(QStringLiteral("sub"));
     const struct {
         const char* name;
         QString target;

@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include "ipl/binary_format.h"
+#include "support/temp_folder.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xlib.h>
@@ -352,9 +353,8 @@ protected:
 
         // The program in a folder of its own, so the folder the open dialog
         // shows first holds the file to open.
-        char folder[] = "/tmp/velmora-real-window-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        dir_ = folder;
+        folder_ = std::make_unique<testing::TempFolder>("real-window");
+        dir_ = folder_->path();
         fs::copy_file(VELMORA_PROGRAM, dir_ / "velmora");
         std::ofstream(dir_ / "good.ipl", std::ios::binary) << GoodFile();
     }
@@ -363,7 +363,7 @@ protected:
         program_.reset();
         manager_.reset();
         server_.reset();
-        if (!dir_.empty()) fs::remove_all(dir_);
+        folder_.reset();
     }
 
     void StartProgram() {
@@ -378,6 +378,7 @@ protected:
     std::unique_ptr<Child> manager_;
     std::unique_ptr<Child> program_;
     std::string display_;
+    std::unique_ptr<testing::TempFolder> folder_;
     fs::path dir_;
 };
 
@@ -407,7 +408,7 @@ TEST_F(RealWindowTest, AUserOpensSavesShowsConvertingAndCloses) {
     Type((dir_ / "saved").string());
     Accept(*program_, "Save As");
     ASSERT_TRUE(Until([&] { return fs::exists(dir_ / "saved.ipl"); })) << "Save wrote nothing";
-    Child companion({VELMORA_CLI, "to-text", (dir_ / "good.ipl").string(), "-o",
+    Child companion({VELMORA_CLI_PATH, "to-text", (dir_ / "good.ipl").string(), "-o",
                      (dir_ / "companion.ipl").string()});
     ASSERT_EQ(companion.Wait(10s), std::optional<int>(0));
     const std::string saved = ReadFile(dir_ / "saved.ipl");
@@ -489,7 +490,7 @@ TEST_F(RealWindowTest, AUserOpensTheMapAndPicksAPoint) {
 // archive through the keyboard (Alt+E, O; the text; the archive; Return on
 // the offered entry name), then the entry read back with the companion.
 TEST_F(RealWindowTest, AUserConvertsATextFileIntoAnArchive) {
-    Child to_text({VELMORA_CLI, "to-text", (dir_ / "good.ipl").string(), "-o",
+    Child to_text({VELMORA_CLI_PATH, "to-text", (dir_ / "good.ipl").string(), "-o",
                    (dir_ / "lae2_stream0.txt").string()});
     ASSERT_EQ(to_text.Wait(10s), std::optional<int>(0));
     // An archive of one entry, "a.dff" of one sector.
@@ -518,14 +519,14 @@ TEST_F(RealWindowTest, AUserConvertsATextFileIntoAnArchive) {
     ASSERT_FALSE(AwaitWindow(*program_, "Entry name").empty()) << "no entry name window";
     Keys("Return");
 
-    const std::string list = VELMORA_CLI + std::string(" img list ") + (dir_ / "gta3.img").string();
+    const std::string list = VELMORA_CLI_PATH + std::string(" img list ") + (dir_ / "gta3.img").string();
     ASSERT_TRUE(Until([&] { return Output(list).find("lae2_stream0.ipl") != std::string::npos; }, 10s))
         << Output(list);
     const std::string listed = Output(list);
     EXPECT_NE(listed.find("a.dff"), std::string::npos) << listed;
     // The entry is the binary IPL the text came from.
     fs::create_directory(dir_ / "out");
-    Child extract({VELMORA_CLI, "img", "extract", (dir_ / "gta3.img").string(), "lae2_stream0.ipl", "-d",
+    Child extract({VELMORA_CLI_PATH, "img", "extract", (dir_ / "gta3.img").string(), "lae2_stream0.ipl", "-d",
                    (dir_ / "out").string()});
     ASSERT_EQ(extract.Wait(10s), std::optional<int>(0));
     // An entry holds whole sectors: the file, then zeros.

@@ -30,12 +30,7 @@ DialogAnswer Cancel() {
 
 std::string BinaryFile(const std::vector<TInstRecord>& instances,
                        const std::vector<TCarRecord>& cars) {
-    std::string bytes;
-    AppendHeader(bytes, MakeHeader(static_cast<std::int32_t>(instances.size()),
-                                   static_cast<std::int32_t>(cars.size())));
-    for (const TInstRecord& record : instances) AppendInstRecord(bytes, record);
-    for (const TCarRecord& record : cars) AppendCarRecord(bytes, record);
-    return bytes;
+    return testing::WellFormed(instances, cars).ByteString();
 }
 
 

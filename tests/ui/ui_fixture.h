@@ -12,7 +12,6 @@
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "qt_printers.h"
@@ -20,6 +19,7 @@
 #include "Unit2.h"
 #include "ipl/binary_format.h"
 #include "support/ipl_file.h"
+#include "support/temp_folder.h"
 
 class QFileDialog;
 
@@ -52,7 +52,9 @@ protected:
     UiTest();
     ~UiTest() override;
 
-    QString Path(const QString& name) const { return dir_.filePath(name); }
+    // The test's own folder, and a file in it.
+    QString Folder() const { return QString::fromStdString(folder_.Utf8()); }
+    QString Path(const QString& name) const { return Folder() + '/' + name; }
 
     // Chooses the menu item with this object name.
     void Trigger(const char* item);
@@ -73,7 +75,7 @@ protected:
         return found;
     }
 
-    QTemporaryDir dir_;
+    velmora::testing::TempFolder folder_{"ui"};
     std::unique_ptr<TForm1> form1_;
     std::unique_ptr<TForm2> form2_;
     std::deque<DialogAnswer> answers_;

@@ -11,8 +11,9 @@
 #include "io/file_io.h"
 #include "io/windows/wide_text.h"
 #include "ipl/text_rules.h"
-#include "run_companion.h"
-#include "scratch_folder.h"
+#include "support/companion.h"
+#include "support/ipl_file.h"
+#include "windows_files.h"
 
 namespace velmora {
 namespace {
@@ -22,7 +23,8 @@ using testing::kSampleListing;
 using testing::PutFile;
 using testing::RunCompanion;
 using testing::SampleIplBytes;
-using testing::ScratchFolder;
+using testing::kNotAsciiNameEnd;
+using testing::TempFolder;
 
 const std::string kMap = "\xE5\x9C\xB0\xE5\x9B\xBE";     // 地图
 const std::string kStreet = "Stra\xC3\x9F" "e_stream0";  // Straße_stream0
@@ -31,29 +33,29 @@ const std::string kBinary = kMap + "\\bin\xC3\xA4r";      // 地图\binär
 class WindowsCompanionNames : public ::testing::Test {
 protected:
     void SetUp() override {
-        CreateDirectoryW(WideFromUtf8(folder_ / kMap).c_str(), nullptr);
-        PutFile(folder_ / (kMap + "\\" + kStreet + ".ipl"), SampleIplBytes());
+        CreateDirectoryW(WideFromUtf8(folder_.Utf8(kMap)).c_str(), nullptr);
+        PutFile(folder_.Utf8(kMap + "\\" + kStreet + ".ipl"), SampleIplBytes());
     }
-    const ScratchFolder folder_;
+    const TempFolder folder_{"windows", kNotAsciiNameEnd};
 };
 
 TEST_F(WindowsCompanionNames, ConvertsFilesInFoldersWhoseNamesAreNotAscii) {
-    auto r = RunCompanion(folder_, {"to-text", kMap + "\\" + kStreet + ".ipl", "-o", kMap + "\\" + kStreet + ".txt"});
-    EXPECT_EQ(r.status, 0u) << r.err;
-    EXPECT_EQ(FileBytesOf(folder_ / (kMap + "\\" + kStreet + ".txt")), kSampleListing);
+    auto r = RunCompanion(folder_.path(), {"to-text", kMap + "\\" + kStreet + ".ipl", "-o", kMap + "\\" + kStreet + ".txt"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(FileBytesOf(folder_.Utf8(kMap + "\\" + kStreet + ".txt")), kSampleListing);
 
-    CreateDirectoryW(WideFromUtf8(folder_ / kBinary).c_str(), nullptr);
-    r = RunCompanion(folder_, {"to-binary", kMap + "\\" + kStreet + ".txt", "-d", kBinary});
-    EXPECT_EQ(r.status, 0u) << r.err;
-    EXPECT_EQ(FileBytesOf(folder_ / (kBinary + "\\" + kStreet + ".txt")),
+    CreateDirectoryW(WideFromUtf8(folder_.Utf8(kBinary)).c_str(), nullptr);
+    r = RunCompanion(folder_.path(), {"to-binary", kMap + "\\" + kStreet + ".txt", "-d", kBinary});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(FileBytesOf(folder_.Utf8(kBinary + "\\" + kStreet + ".txt")),
               ListingToBinary(SplitLines(kSampleListing)));
 }
 
 TEST_F(WindowsCompanionNames, NamesAFileItCannotOpenInUtf8) {
     const std::string missing = kMap + "\\fehlt-\xC3\xBC.ipl";
-    const auto r = RunCompanion(folder_, {"to-text", missing});
-    EXPECT_EQ(r.status, 1u);
-    EXPECT_EQ(r.err, missing + ": Cannot open file \"" + (folder_ / missing) + "\". " +
+    const auto r = RunCompanion(folder_.path(), {"to-text", missing});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, missing + ": Cannot open file \"" + folder_.Utf8(missing) + "\". " +
                          SystemErrorText(ERROR_FILE_NOT_FOUND) + ".\r\n");
 }
 

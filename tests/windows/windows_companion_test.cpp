@@ -12,8 +12,9 @@
 
 #include "io/file_io.h"
 #include "io/windows/wide_text.h"
-#include "run_companion.h"
-#include "scratch_folder.h"
+#include "support/companion.h"
+#include "support/ipl_file.h"
+#include "windows_files.h"
 
 namespace velmora {
 namespace {
@@ -25,38 +26,38 @@ using testing::kSampleListing;
 using testing::PutFile;
 using testing::RunCompanion;
 using testing::SampleIplBytes;
-using testing::ScratchFolder;
+using testing::TempFolder;
 
 class WindowsCompanion : public ::testing::Test {
 protected:
-    void SetUp() override { PutFile(folder_ / "a_stream0.ipl", SampleIplBytes()); }
-    const ScratchFolder folder_{""};
+    void SetUp() override { PutFile(folder_.Utf8("a_stream0.ipl"), SampleIplBytes()); }
+    const TempFolder folder_{"windows"};
 };
 
 TEST_F(WindowsCompanion, StandardOutputGetsEachLineEndOnce) {
-    const auto r = RunCompanion(folder_, {"to-text", "a_stream0.ipl", "-o", "-"});
-    EXPECT_EQ(r.status, 0u) << r.err;
+    const auto r = RunCompanion(folder_.path(), {"to-text", "a_stream0.ipl", "-o", "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, kSampleListing);
 }
 
 TEST_F(WindowsCompanion, NamesAFileItCannotOpenWithTheSystemsReason) {
-    const auto r = RunCompanion(folder_, {"to-text", "missing.ipl"});
-    EXPECT_EQ(r.status, 1u);
+    const auto r = RunCompanion(folder_.path(), {"to-text", "missing.ipl"});
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "");
     // Standard error stays in text mode: its lines end in CR LF.
-    EXPECT_EQ(r.err, "missing.ipl: Cannot open file \"" + (folder_ / "missing.ipl") + "\". " +
+    EXPECT_EQ(r.err, "missing.ipl: Cannot open file \"" + folder_.Utf8("missing.ipl") + "\". " +
                          SystemErrorText(ERROR_FILE_NOT_FOUND) + ".\r\n");
 }
 
 TEST_F(WindowsCompanion, AnOutputHeldOpenByAnotherProgramKeepsItsBytes) {
-    PutFile(folder_ / "held.txt", "old bytes");
-    const HeldOpen editor(folder_ / "held.txt", FILE_SHARE_READ | FILE_SHARE_WRITE);
+    PutFile(folder_.Utf8("held.txt"), "old bytes");
+    const HeldOpen editor(folder_.Utf8("held.txt"), FILE_SHARE_READ | FILE_SHARE_WRITE);
     ASSERT_TRUE(editor.ok());
-    const auto r = RunCompanion(folder_, {"to-text", "a_stream0.ipl", "-o", "held.txt"});
-    EXPECT_EQ(r.status, 1u);
-    EXPECT_EQ(r.err, "a_stream0.ipl: Cannot create file \"" + (folder_ / "held.txt") + "\". " +
+    const auto r = RunCompanion(folder_.path(), {"to-text", "a_stream0.ipl", "-o", "held.txt"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "a_stream0.ipl: Cannot create file \"" + folder_.Utf8("held.txt") + "\". " +
                          SystemErrorText(ERROR_SHARING_VIOLATION) + ".\r\n");
-    EXPECT_EQ(FileBytesOf(folder_ / "held.txt"), "old bytes");
+    EXPECT_EQ(FileBytesOf(folder_.Utf8("held.txt")), "old bytes");
 }
 
 // A name that begins with "/" is a path on Windows too (from the current
@@ -65,7 +66,7 @@ TEST_F(WindowsCompanion, AnOutputHeldOpenByAnotherProgramKeepsItsBytes) {
 // so a failure to open it is fine; a usage error is not.
 TEST_F(WindowsCompanion, ANameFromTheDrivesRootIsAPath) {
     // "C:\\dir\\a_stream0.ipl" -> "/dir/a_stream0.ipl"
-    std::string rooted = (folder_ / "a_stream0.ipl").substr(2);
+    std::string rooted = folder_.Utf8("a_stream0.ipl").substr(2);
     for (char& c : rooted)
         if (c == '\\') c = '/';
     ASSERT_EQ(rooted.front(), '/');
@@ -77,12 +78,12 @@ TEST_F(WindowsCompanion, ANameFromTheDrivesRootIsAPath) {
     };
     for (const auto& args : rows) {
         SCOPED_TRACE(args[0]);
-        const auto r = RunCompanion(folder_, args);
-        EXPECT_NE(r.status, 2u) << r.err;
+        const auto r = RunCompanion(folder_.path(), args);
+        EXPECT_NE(r.status, 2) << r.err;
         if (r.status == 0) continue;
         EXPECT_EQ(r.err.rfind(rooted + ": ", 0), 0u) << r.err;
     }
-    const auto r = RunCompanion(folder_, {"to-text", rooted, "-o", "-"});
+    const auto r = RunCompanion(folder_.path(), {"to-text", rooted, "-o", "-"});
     if (r.status == 0) {
         EXPECT_EQ(r.out, kSampleListing);
     }
@@ -92,10 +93,10 @@ TEST_F(WindowsCompanion, ANameFromTheDrivesRootIsAPath) {
 // input itself, or two inputs whose outputs would share one file, are
 // refused before anything is written.
 TEST_F(WindowsCompanion, NamesDifferingInCaseAreOneFile) {
-    CreateDirectoryW(WideFromUtf8(folder_ / "x1").c_str(), nullptr);
-    CreateDirectoryW(WideFromUtf8(folder_ / "x2").c_str(), nullptr);
-    PutFile(folder_ / "x1\\s_stream0.ipl", SampleIplBytes());
-    PutFile(folder_ / "x2\\S_STREAM0.ipl", SampleIplBytes());
+    CreateDirectoryW(WideFromUtf8(folder_.Utf8("x1")).c_str(), nullptr);
+    CreateDirectoryW(WideFromUtf8(folder_.Utf8("x2")).c_str(), nullptr);
+    PutFile(folder_.Utf8("x1\\s_stream0.ipl"), SampleIplBytes());
+    PutFile(folder_.Utf8("x2\\S_STREAM0.ipl"), SampleIplBytes());
     const struct {
         const char* name;
         std::vector<std::string> args;
@@ -110,11 +111,11 @@ TEST_F(WindowsCompanion, NamesDifferingInCaseAreOneFile) {
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        const auto r = RunCompanion(folder_, row.args);
-        EXPECT_EQ(r.status, 2u);
+        const auto r = RunCompanion(folder_.path(), row.args);
+        EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.err.substr(0, r.err.find('\r')), "velmora-cli: " + row.message);
-        EXPECT_EQ(FileBytesOf(folder_ / "x1\\s_stream0.ipl"), SampleIplBytes());
-        EXPECT_FALSE(FileExists(folder_ / "out"));
+        EXPECT_EQ(FileBytesOf(folder_.Utf8("x1\\s_stream0.ipl")), SampleIplBytes());
+        EXPECT_FALSE(FileExists(folder_.Utf8("out")));
     }
 }
 

@@ -18,26 +18,22 @@
 #include "io/utf8_path.h"
 #include "io/windows/wide_text.h"
 #include "ipl/error.h"
-#include "scratch_folder.h"
+#include "support/error_of.h"
+#include "support/row_name.h"
+#include "support/temp_folder.h"
+#include "windows_files.h"
 
 namespace velmora {
 namespace {
 
+using testing::ErrorOf;
 using testing::FileBytesOf;
 using testing::FileExists;
 using testing::HeldOpen;
 using testing::NamesIn;
 using testing::PutFile;
-using testing::ScratchFolder;
-
-std::string ErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.what();
-    }
-    return "";
-}
+using testing::kNotAsciiNameEnd;
+using testing::TempFolder;
 
 // What the system itself says, read here without the code under test.
 std::wstring RawSystemText(DWORD code) {
@@ -90,9 +86,9 @@ const NamedFile kNamedFiles[] = {
 class NonAsciiNames : public ::testing::TestWithParam<NamedFile> {};
 
 TEST_P(NonAsciiNames, AreWrittenReadAndListedAsGiven) {
-    const ScratchFolder folder;
-    CreateDirectoryW(WideFromUtf8(folder / "\xE5\x9C\xB0\xE5\x9B\xBE").c_str(), nullptr);
-    const std::string path = folder / GetParam().relative_path;
+    const TempFolder folder("windows", kNotAsciiNameEnd);
+    CreateDirectoryW(WideFromUtf8(folder.Utf8("\xE5\x9C\xB0\xE5\x9B\xBE")).c_str(), nullptr);
+    const std::string path = folder.Utf8(GetParam().relative_path);
     const std::string bytes("bnry\0\r\n\xFF", 8);
 
     WriteWholeFile(path, bytes);
@@ -109,7 +105,7 @@ TEST_P(NonAsciiNames, AreWrittenReadAndListedAsGiven) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NonAsciiNames, ::testing::ValuesIn(kNamedFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmora::testing::RowName());
 
 TEST(Utf8Paths, KeepNamesThatAreNotAscii) {
     for (const NamedFile& row : kNamedFiles) {
@@ -127,13 +123,13 @@ TEST(Utf8Paths, KeepNamesThatAreNotAscii) {
 
 class WindowsFileIo : public ::testing::Test {
 protected:
-    ScratchFolder folder_;
+    TempFolder folder_{"windows", kNotAsciiNameEnd};
 };
 
 TEST_F(WindowsFileIo, NamesWhatItCannotOpenOrCreateWithTheSystemsReason) {
-    CreateDirectoryW(WideFromUtf8(folder_ / "folder").c_str(), nullptr);
-    PutFile(folder_ / "read-only.txt", "old");
-    SetFileAttributesW(WideFromUtf8(folder_ / "read-only.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    CreateDirectoryW(WideFromUtf8(folder_.Utf8("folder")).c_str(), nullptr);
+    PutFile(folder_.Utf8("read-only.txt"), "old");
+    SetFileAttributesW(WideFromUtf8(folder_.Utf8("read-only.txt")).c_str(), FILE_ATTRIBUTE_READONLY);
 
     const struct {
         const char* name;
@@ -141,12 +137,12 @@ TEST_F(WindowsFileIo, NamesWhatItCannotOpenOrCreateWithTheSystemsReason) {
         std::string path;
         DWORD reason;
     } rows[] = {
-        {"MissingFile", false, folder_ / "missing.ipl", ERROR_FILE_NOT_FOUND},
-        {"MissingFolder", false, folder_ / "missing\\a.ipl", ERROR_PATH_NOT_FOUND},
-        {"FolderAsInput", false, folder_ / "folder", ERROR_ACCESS_DENIED},
-        {"OutputInMissingFolder", true, folder_ / "missing\\a.ipl", ERROR_PATH_NOT_FOUND},
-        {"FolderAsOutput", true, folder_ / "folder", ERROR_ACCESS_DENIED},
-        {"ReadOnlyOutput", true, folder_ / "read-only.txt", ERROR_ACCESS_DENIED},
+        {"MissingFile", false, folder_.Utf8("missing.ipl"), ERROR_FILE_NOT_FOUND},
+        {"MissingFolder", false, folder_.Utf8("missing\\a.ipl"), ERROR_PATH_NOT_FOUND},
+        {"FolderAsInput", false, folder_.Utf8("folder"), ERROR_ACCESS_DENIED},
+        {"OutputInMissingFolder", true, folder_.Utf8("missing\\a.ipl"), ERROR_PATH_NOT_FOUND},
+        {"FolderAsOutput", true, folder_.Utf8("folder"), ERROR_ACCESS_DENIED},
+        {"ReadOnlyOutput", true, folder_.Utf8("read-only.txt"), ERROR_ACCESS_DENIED},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
@@ -159,13 +155,13 @@ TEST_F(WindowsFileIo, NamesWhatItCannotOpenOrCreateWithTheSystemsReason) {
             EXPECT_EQ(ErrorOf([&] { InputFile{row.path}; }), expected);
         }
     }
-    EXPECT_EQ(FileBytesOf(folder_ / "read-only.txt"), "old");
-    EXPECT_EQ(NamesIn(folder_.path()), (std::vector<std::string>{"folder", "read-only.txt"}));
-    SetFileAttributesW(WideFromUtf8(folder_ / "read-only.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(FileBytesOf(folder_.Utf8("read-only.txt")), "old");
+    EXPECT_EQ(NamesIn(folder_.Utf8()), (std::vector<std::string>{"folder", "read-only.txt"}));
+    SetFileAttributesW(WideFromUtf8(folder_.Utf8("read-only.txt")).c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(WindowsFileIo, AnOutputHeldOpenByAnotherProgramKeepsItsBytes) {
-    const std::string path = folder_ / "Stra\xC3\x9F" "e.txt";
+    const std::string path = folder_.Utf8("Stra\xC3\x9F" "e.txt");
     const std::string expected = "Cannot create file \"" + path + "\". " +
                                  SystemErrorText(ERROR_SHARING_VIOLATION);
     PutFile(path, "old bytes");
@@ -189,12 +185,12 @@ TEST_F(WindowsFileIo, AnOutputHeldOpenByAnotherProgramKeepsItsBytes) {
         EXPECT_EQ(error, expected);
     }
     EXPECT_EQ(FileBytesOf(path), "old bytes");
-    EXPECT_EQ(NamesIn(folder_.path()), std::vector<std::string>{"Stra\xC3\x9F" "e.txt"});
+    EXPECT_EQ(NamesIn(folder_.Utf8()), std::vector<std::string>{"Stra\xC3\x9F" "e.txt"});
 }
 
 TEST_F(WindowsFileIo, ReplacesAFileThatItIsStillReading) {
     // An archive is rewritten while its old entries are copied from it.
-    const std::string path = folder_ / "archive.img";
+    const std::string path = folder_.Utf8("archive.img");
     PutFile(path, "0123456789");
     {
         const InputFile old_archive(path);
@@ -206,11 +202,11 @@ TEST_F(WindowsFileIo, ReplacesAFileThatItIsStillReading) {
         EXPECT_EQ(FileBytesOf(path), "new:23456");
         EXPECT_EQ(old_archive.ReadAt(0, 4), "0123");
     }
-    EXPECT_EQ(NamesIn(folder_.path()), std::vector<std::string>{"archive.img"});
+    EXPECT_EQ(NamesIn(folder_.Utf8()), std::vector<std::string>{"archive.img"});
 }
 
 TEST_F(WindowsFileIo, AReplacedFileKeepsItsAttributes) {
-    const std::string path = folder_ / "hidden.ipl";
+    const std::string path = folder_.Utf8("hidden.ipl");
     PutFile(path, "old");
     SetFileAttributesW(WideFromUtf8(path).c_str(), FILE_ATTRIBUTE_HIDDEN);
     WriteWholeFile(path, "new");
@@ -220,7 +216,7 @@ TEST_F(WindowsFileIo, AReplacedFileKeepsItsAttributes) {
 }
 
 TEST_F(WindowsFileIo, NamesLongerThanTheOldLimitWork) {
-    std::string path = folder_.path();
+    std::string path = folder_.Utf8();
     for (int level = 0; level < 6; ++level) {
         path += "\\" + std::string(40, static_cast<char>('a' + level));
         CreateDirectoryW(ExtendedLengthPath(WideFromUtf8(path)).c_str(), nullptr);

@@ -7,7 +7,7 @@
 
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
-#include "row_name.h"
+#include "support/row_name.h"
 
 namespace velmora {
 namespace {
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         // neighbours are ordinary bytes.
         SplitCase{"NeighboursOfTheSeparators", "a!b+c-d;e\x21", {"a!b+c-d;e!"}},
         SplitCase{"NeighboursOfTheQuote", "!x#, \"a\"", {"!x#", "a"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    velmora::testing::RowName());
 
 struct IndexCase {
     const char* line;

@@ -13,6 +13,7 @@
 #include "ipl/binary_format.h"
 #include "ipl/record_line.h"
 #include "ipl/record_line_fast.h"
+#include "support/row_name.h"
 
 namespace velmora {
 namespace {
@@ -54,11 +55,6 @@ void CheckRow(const LineRow<Record>& row) {
         ASSERT_TRUE(read) << "the one-pass reader takes only lines that convert";
         EXPECT_EQ(fast->record, record);
     }
-}
-
-template <typename Table>
-std::string RowName(const ::testing::TestParamInfo<typename Table::ParamType>& info) {
-    return info.param.name;
 }
 
 constexpr std::uint32_t kMinusOne = 0xFFFFFFFFu;
@@ -113,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, InstLines, ::testing::Values(
     LineRow<TInstRecord>{"DIsNoExponent",    "3000, dummy, 0, 1D5, 2, 3, 0, 0, 0, 1, -1", "'1D5' is not a valid floating point value"},
     LineRow<TInstRecord>{"DoubledMarkInANumber", "3000, dummy, 0, \"1\"\"\", 2, 3, 0, 0, 0, 1, -1", "'1\"' is not a valid floating point value"},
     LineRow<TInstRecord>{"Beyond32Bits",     "4294967295, dummy, 0, 1.5, 2, 3, 0, 0, 0, 1, -1", "'4294967295' is not a valid integer value"}
-), RowName<InstLines>);
+), velmora::testing::RowName());
 // clang-format on
 
 constexpr TCarRecord kCar = {0x41200000u, 0x41A00000u, 0x41F00000u, 0x3F000000u, 400,
@@ -151,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, CarLines, ::testing::Values(
     LineRow<TCarRecord>{"ColonInTheAngle",   "10, 20, 30, -50:, 400, -1, -1, 0, 0, 0, -1, -1",   "'-50:' is not a valid floating point value"},
     LineRow<TCarRecord>{"OpenBracketIsNoLetter", "10, 20, 30, -50, 400, -1, -1, 0, 0, 0, -1, x[", "'x[' is not a valid integer value"},
     LineRow<TCarRecord>{"BraceIsNoLetter",   "10, 20, 30, -50, 400, -1, -1, 0, 0, 0, -1, ${",    "'${' is not a valid integer value"}
-), RowName<CarLines>);
+), velmora::testing::RowName());
 // clang-format on
 
 TEST(RecordLineReader, EachLinesResultWordsItsOwnFailure) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ipl/text_rules.h"
+#include "support/row_name.h"
 
 namespace velmora {
 namespace {
@@ -48,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      {"a\x0b\x0c"
                                       "b\x1a",
                                       "\x7f\xff"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    velmora::testing::RowName());
 
 TEST(SplitLines, ReadingBeyondTheLastLineGivesTheEmptyText) {
     const Lines lines = SplitLines("inst\r\nend\r\n");

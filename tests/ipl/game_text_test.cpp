@@ -1,6 +1,7 @@
 // The game's way of reading its text files: lines, comments, sections, fields.
 
 #include "ipl/game_text.h"
+#include "support/row_name.h"
 
 #include <string>
 #include <vector>
@@ -68,7 +69,7 @@ const SectionRow kSectionRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(GameText, GameSections, ::testing::ValuesIn(kSectionRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmora::testing::RowName());
 
 TEST(GameText, FieldsAreSeparatedByCommasAndBlanks) {
     const std::pair<const char*, std::vector<std::string_view>> rows[] = {

@@ -13,7 +13,7 @@
 #include "convert/listing_to_binary.h"
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
-#include "row_name.h"
+#include "support/row_name.h"
 
 namespace velmora {
 namespace {
@@ -79,7 +79,7 @@ TEST_P(GameTextAccepted, ConvertsTheInstAndCarsSections) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameTextToBinary, GameTextAccepted, ::testing::ValuesIn(kAccepted),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmora::testing::RowName());
 
 struct Rejected {
     const char* name;
@@ -122,7 +122,7 @@ TEST_P(GameTextRejected, FailsWithTheListingsMessageAndTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(GameTextToBinary, GameTextRejected, ::testing::ValuesIn(kRejected),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmora::testing::RowName());
 
 TEST(GameTextToBinary, LinesWithMoreFieldsConvertAndAreNoticed) {
     std::vector<ExtraFields> heard;

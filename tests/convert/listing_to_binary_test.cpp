@@ -16,6 +16,7 @@
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
 #include "convert/byte_sink.h"
+#include "support/row_name.h"
 
 namespace velmora {
 namespace {
@@ -350,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
         SectionsCase{"LaterCarsAfterTheLastEnd", Lines{"inst", "end", "cars", "end", "cars"}},
         SectionsCase{"CarsAfterEverything",
                      Lines{"inst", kInstLine, "end", "cars", kCarLine, "end", "cars", "x"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    velmora::testing::RowName());
 
 TEST(ListingToBinary, NoSectionsIsNotAConversionFailure) {
     // Out of order sections are refused before any line is read, even a bad one.
@@ -477,7 +478,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "'1e5000' is not a valid floating point value"},
         LineCase{"OverflowBeforeLaterBadReal", OneInst("1, dummy, 0, 1e39, x, 3, 0, 0, 0, 1, -1"),
                  "Floating point overflow"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    velmora::testing::RowName());
 
 TEST(ListingToBinary, FailuresAreConversionFailuresAndGiveNoBytes) {
     std::string bytes = "untouched";

@@ -10,6 +10,7 @@
 #include "ipl/number_format.h"
 #include "ipl/text_rules.h"
 #include "ipl/x87_control.h"
+#include "support/row_name.h"
 
 namespace velmora {
 namespace {
@@ -99,7 +100,7 @@ TEST_P(X87Guard, ConvertsAsAtStartUpAndGivesTheWordBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ChangedWords, X87Guard, ::testing::ValuesIn(kChangedWords),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         velmora::testing::RowName());
 
 TEST(X87GuardAtStartUp, LeavesTheRulesStateAlone) {
     // Bit 12 (infinity control) means nothing to the unit since the 387.

@@ -19,12 +19,14 @@
 #include "ipl/error.h"
 #include "io/failure_message.h"
 #include "io/file_io.h"
+#include "support/error_of.h"
 #include "support/temp_folder.h"
 
 namespace velmora {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ErrorOf;
 using testing::ReadFile;
 
 TEST(WithFullStop, AddsOneOnlyAfterBytesAboveTheFullStop) {
@@ -61,15 +63,6 @@ TEST(SystemErrorText, IsTheSystemsTextWithoutTrailingDots) {
 class FileIo : public ::testing::Test {
 protected:
     std::string Path(const char* name) const { return (dir_ / name).string(); }
-
-    std::string ErrorOf(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const Error& e) {
-            return e.what();
-        }
-        return "";
-    }
 
     std::size_t EntryCount() const {
         return static_cast<std::size_t>(

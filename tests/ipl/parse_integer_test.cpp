@@ -7,7 +7,7 @@
 
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
-#include "row_name.h"
+#include "support/row_name.h"
 
 namespace velmora {
 namespace {

@@ -1,18 +1,30 @@
 #pragma once
 
-// Test names made from a row's text, so that each row of a table has a CTest
-// name that says which row it is and stays the same from run to run: letters
-// and digits as they are, every other byte spelt out.
+// Names for the rows of a table test (INSTANTIATE_TEST_SUITE_P), so that
+// each row has a CTest name that says which row it is and stays the same
+// from run to run.
 //
-//   " -0,25 "  -> "_Minus0Comma25_"
-//   "$1F"      -> "Dollar1F"
-//   ""         -> "Empty"
+// A row that carries its own `name`:
+//   INSTANTIATE_TEST_SUITE_P(Rows, Accepted, ::testing::ValuesIn(kRows), velmora::testing::RowName());
+//
+// A name made from a row's text: letters and digits as they are, every other
+// byte spelt out.
+//   NameOfText(" -0,25 ")  -> "_Minus0Comma25_"
+//   NameOfText("$1F")      -> "Dollar1F"
+//   NameOfText("")         -> "Empty"
 
 #include <cstdio>
 #include <string>
 #include <string_view>
 
 namespace velmora::testing {
+
+struct RowName {
+    template <typename ParamInfo>
+    std::string operator()(const ParamInfo& info) const {
+        return std::string(info.param.name);
+    }
+};
 
 inline std::string NameOfText(std::string_view text) {
     if (text.empty()) return "Empty";

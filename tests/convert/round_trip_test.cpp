@@ -18,34 +18,15 @@
 #include "convert/listing_to_binary.h"
 #include "ipl/text_rules.h"
 #include "support/ipl_file.h"
+#include "support/row_name.h"
 
 namespace velmora {
 namespace {
 
 using testing::Bits;
 
-struct File {
-    TIplHeader header;
-    std::vector<TInstRecord> insts;
-    std::vector<TCarRecord> cars;
-};
-
-std::vector<std::uint8_t> BytesOf(const File& file) {
-    std::string out;
-    AppendHeader(out, file.header);
-    for (const auto& r : file.insts) AppendInstRecord(out, r);
-    for (const auto& r : file.cars) AppendCarRecord(out, r);
-    return {out.begin(), out.end()};
-}
-
-File WellFormed(std::vector<TInstRecord> insts, std::vector<TCarRecord> cars) {
-    File f;
-    f.header =
-        MakeHeader(static_cast<std::int32_t>(insts.size()), static_cast<std::int32_t>(cars.size()));
-    f.insts = std::move(insts);
-    f.cars = std::move(cars);
-    return f;
-}
+using testing::IplFile;
+using testing::WellFormed;
 
 // Open, Save, then the Converter on the saved text.
 std::string RoundTrip(const std::vector<std::uint8_t>& bytes) {
@@ -97,7 +78,7 @@ TCarRecord Car(float x, float y, float z, std::uint32_t angle_bits, std::uint32_
 }
 
 TEST(RoundTrip, EmptyFileComesBackByteForByte) {
-    const std::vector<std::uint8_t> bytes = BytesOf(WellFormed({}, {}));
+    const std::vector<std::uint8_t> bytes = WellFormed({}, {}).Bytes();
     const std::string back = RoundTrip(bytes);
     EXPECT_EQ(back, std::string(bytes.begin(), bytes.end()));
 }
@@ -115,13 +96,13 @@ TEST(RoundTrip, CountsIntegersAndLargeRealsComeBackUnchanged) {
         Car(-5000.75f, 128.5f, 1e12f, Bits(2.5f), 611, 1, 2, 3, 4, 5, 6, 7),
         Car(2048.0f, 4096.0f, -8192.0f, Bits(-0.5f), 2147483647u, 2147483646u, 0, 1, 1, 1,
             2147483647u, 0)};
-    File file = WellFormed(insts, cars);
+    IplFile file = WellFormed(insts, cars);
     // Header words that the listing does not carry come back as 0.
     file.header.nou1 = 7;
     file.header.offu3 = -5;
     file.header.unusize6 = 12345;
 
-    const Image back = Read(RoundTrip(BytesOf(file)));
+    const Image back = Read(RoundTrip(file.Bytes()));
     EXPECT_EQ(back.header, MakeHeader(3, 3));
     EXPECT_EQ(back.header.offii, 76);
     EXPECT_EQ(back.header.offpc, 76 + 40 * 3);
@@ -139,7 +120,7 @@ TEST(RoundTrip, SmallRealsComeBackAsTheNearestSingleToTheirText) {
     inst.RotW = rotation;
     const TCarRecord car = Car(1.0f, 2.0f, 3.0f, angle, 400, 0xFFFFFFFFu, 0xFFFFFFFFu, 0, 0, 0,
                                0xFFFFFFFFu, 0xFFFFFFFFu);
-    const Image back = Read(RoundTrip(BytesOf(WellFormed({inst}, {car}))));
+    const Image back = Read(RoundTrip(WellFormed({inst}, {car}).Bytes()));
     ASSERT_EQ(back.insts.size(), 1u);
     ASSERT_EQ(back.cars.size(), 1u);
     EXPECT_EQ(back.insts[0].RotZ, 0x3F350529u);  // 29 05 35 3F
@@ -157,7 +138,7 @@ TEST(RoundTrip, SmallRealsComeBackAsTheNearestSingleToTheirText) {
 TEST(RoundTrip, ZeroAnglesComeBackWithTheirOwnSign) {
     const TCarRecord zero = Car(0, 0, 0, 0x00000000u, 1, 1, 1, 1, 1, 1, 1, 1);
     const TCarRecord minus_zero = Car(0, 0, 0, 0x80000000u, 1, 1, 1, 1, 1, 1, 1, 1);
-    const Image back = Read(RoundTrip(BytesOf(WellFormed({}, {zero, minus_zero}))));
+    const Image back = Read(RoundTrip(WellFormed({}, {zero, minus_zero}).Bytes()));
     ASSERT_EQ(back.cars.size(), 2u);
     EXPECT_EQ(back.cars[0].Angle, 0x00000000u);
     EXPECT_EQ(back.cars[1].Angle, 0x80000000u);
@@ -166,7 +147,7 @@ TEST(RoundTrip, ZeroAnglesComeBackWithTheirOwnSign) {
 TEST(RoundTrip, ExponentFormComesBackAsTheNearestSingleToItsDigits) {
     const TInstRecord inst = Inst(std::bit_cast<float>(0x7F7FFFFFu),
                                   -std::bit_cast<float>(0x7B800000u), 0, 0, 0, 0, 0, 1, 1, 1);
-    const Image back = Read(RoundTrip(BytesOf(WellFormed({inst}, {}))));
+    const Image back = Read(RoundTrip(WellFormed({inst}, {}).Bytes()));
     ASSERT_EQ(back.insts.size(), 1u);
     EXPECT_EQ(back.insts[0].PosX, Bits(3.4e38f));   // " 3.4E+0038"
     EXPECT_EQ(back.insts[0].PosY, Bits(-1.3e36f));  // "-1.3E+0036"
@@ -189,13 +170,13 @@ TEST(RoundTrip, SinglesFrom128UpToTwoTo120ComeBackUnchanged) {
         }
         insts.push_back(r);
     }
-    const Image back = Read(RoundTrip(BytesOf(WellFormed(insts, {}))));
+    const Image back = Read(RoundTrip(WellFormed(insts, {}).Bytes()));
     EXPECT_EQ(back.insts, insts);
 }
 
 struct FailingCase {
     const char* name;
-    File file;
+    IplFile file;
     const char* message;
 };
 
@@ -204,7 +185,7 @@ void PrintTo(const FailingCase& c, std::ostream* os) { *os << c.name; }
 class RoundTripFailure : public ::testing::TestWithParam<FailingCase> {};
 
 TEST_P(RoundTripFailure, DoesNotComeBack) {
-    const std::vector<std::uint8_t> bytes = BytesOf(GetParam().file);
+    const std::vector<std::uint8_t> bytes = GetParam().file.Bytes();
     try {
         (void)RoundTrip(bytes);
         ADD_FAILURE() << "converted back";
@@ -214,62 +195,33 @@ TEST_P(RoundTripFailure, DoesNotComeBack) {
     }
 }
 
-TInstRecord PlainInst() { return Inst(1, 2, 3, 0, 0, 0, 1, 3000, 0, 0xFFFFFFFFu); }
-TCarRecord PlainCar() { return Car(1, 2, 3, 0, 400, 1, 1, 0, 0, 0, 1, 1); }
-
-TInstRecord InstWithModel(std::uint32_t model) {
-    TInstRecord r = PlainInst();
-    r.ModelId = model;
-    return r;
+// A file of one plain record with one field changed.
+IplFile With(std::uint32_t TInstRecord::*field, std::uint32_t value) {
+    TInstRecord r = Inst(1, 2, 3, 0, 0, 0, 1, 3000, 0, 0xFFFFFFFFu);
+    r.*field = value;
+    return WellFormed({r}, {});
 }
-TInstRecord InstWithInterior(std::uint32_t interior) {
-    TInstRecord r = PlainInst();
-    r.Interior = interior;
-    return r;
-}
-TCarRecord CarWithAlarm(std::uint32_t alarm) {
-    TCarRecord r = PlainCar();
-    r.Alarm = alarm;
-    return r;
-}
-TInstRecord InstWithPosX(std::uint32_t bits) {
-    TInstRecord r = PlainInst();
-    r.PosX = bits;
-    return r;
-}
-TCarRecord CarWithAngle(std::uint32_t bits) {
-    TCarRecord r = PlainCar();
-    r.Angle = bits;
-    return r;
+IplFile With(std::uint32_t TCarRecord::*field, std::uint32_t value) {
+    TCarRecord r = Car(1, 2, 3, 0, 400, 1, 1, 0, 0, 0, 1, 1);
+    r.*field = value;
+    return WellFormed({}, {r});
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Listed, RoundTripFailure,
-    ::testing::Values(FailingCase{"InstModelAllOnes", WellFormed({InstWithModel(0xFFFFFFFFu)}, {}),
-                                  "'4294967295' is not a valid integer value"},
-                      FailingCase{"InstInteriorAllOnes",
-                                  WellFormed({InstWithInterior(0xFFFFFFFFu)}, {}),
-                                  "'4294967295' is not a valid integer value"},
-                      FailingCase{"InstModel2147483648",
-                                  WellFormed({InstWithModel(0x80000000u)}, {}),
-                                  "'2147483648' is not a valid integer value"},
-                      FailingCase{"LodAllOnesButOne",
-                                  WellFormed({[] {
-                                                 TInstRecord r = PlainInst();
-                                                 r.Lod = 0xFFFFFFFEu;
-                                                 return r;
-                                             }()},
-                                             {}),
-                                  "'4294967294' is not a valid integer value"},
-                      FailingCase{"CarAlarmAllOnes", WellFormed({}, {CarWithAlarm(0xFFFFFFFFu)}),
-                                  "'4294967295' is not a valid integer value"},
-                      FailingCase{"QuietNaN", WellFormed({InstWithPosX(0x7FC00000u)}, {}),
-                                  "'Nan' is not a valid floating point value"},
-                      FailingCase{"PositiveInfinity", WellFormed({InstWithPosX(0x7F800000u)}, {}),
-                                  "'+Inf' is not a valid floating point value"},
-                      FailingCase{"AngleInfinity", WellFormed({}, {CarWithAngle(0x7F800000u)}),
-                                  "'-Inf' is not a valid floating point value"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    ::testing::Values(
+        FailingCase{"InstModelAllOnes", With(&TInstRecord::ModelId, 0xFFFFFFFFu), "'4294967295' is not a valid integer value"},
+        FailingCase{"InstInteriorAllOnes", With(&TInstRecord::Interior, 0xFFFFFFFFu), "'4294967295' is not a valid integer value"},
+        FailingCase{"InstModel2147483648", With(&TInstRecord::ModelId, 0x80000000u), "'2147483648' is not a valid integer value"},
+        FailingCase{"LodAllOnesButOne", With(&TInstRecord::Lod, 0xFFFFFFFEu), "'4294967294' is not a valid integer value"},
+        FailingCase{"CarAlarmAllOnes", With(&TCarRecord::Alarm, 0xFFFFFFFFu), "'4294967295' is not a valid integer value"},
+        FailingCase{"QuietNaN", With(&TInstRecord::PosX, 0x7FC00000u), "'Nan' is not a valid floating point value"},
+        FailingCase{"PositiveInfinity", With(&TInstRecord::PosX, 0x7F800000u), "'+Inf' is not a valid floating point value"},
+        FailingCase{"AngleInfinity", With(&TCarRecord::Angle, 0x7F800000u), "'-Inf' is not a valid floating point value"}),
+    velmora::testing::RowName());
+// clang-format on
+
 
 // With exact reals, an untouched file comes back byte for byte: every real
 // field of every record, a spread of single-precision patterns over the
@@ -289,7 +241,7 @@ TEST(RoundTrip, ExactRealsBringEveryFiniteSingleBack) {
         cars.push_back({finite(), finite(), finite(), finite(), 400 + i % 200, 0xFFFFFFFFu, i % 127,
                         i % 2, 0, 1, 0xFFFFFFFFu, 0});
     }
-    const std::vector<std::uint8_t> bytes = BytesOf(WellFormed(insts, cars));
+    const std::vector<std::uint8_t> bytes = WellFormed(insts, cars).Bytes();
     Lines header_lines;
     Lines listing;
     ListingOptions exact;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ipl/text_rules.h"
-#include "row_name.h"
+#include "support/row_name.h"
 
 namespace velmora {
 namespace {
