@@ -19,11 +19,7 @@ std::string_view FileNameOf(std::string_view place) {
 
 class Builder {
 public:
-    explicit Builder(MapFolder& folder) : folder_(folder), points_(folder.points) {
-        MapBounds& b = points_.bounds;
-        b.min_x = b.min_y = kWorldHalf;
-        b.max_x = b.max_y = -kWorldHalf;
-    }
+    explicit Builder(MapFolder& folder) : folder_(folder), points_(folder.points) {}
 
     // Opens the next file; false when no more fit the file index.
     bool Open(std::string place, std::string_view name, bool stream) {
@@ -51,30 +47,17 @@ public:
             return;
         }
         used_area_[interior & 0xFF] = true;
-        MapBounds& b = points_.bounds;
-        const float px = flags & kFarPoint ? MapPoints::OnFrame(x) : x;
-        const float py = flags & kFarPoint ? MapPoints::OnFrame(y) : y;
-        b.min_x = std::min(b.min_x, px);
-        b.max_x = std::max(b.max_x, px);
-        b.min_y = std::min(b.min_y, py);
-        b.max_y = std::max(b.max_y, py);
-        b.empty = false;
+        const std::size_t point = points_.size() - 1;
+        points_.bounds.Hold(points_.PlaceX(point), points_.PlaceY(point));
     }
 
     void Finish() {
         points_.instances = points_.size();
         points_.first_car_row = points_.size() + 3;
-        if (points_.bounds.empty) points_.bounds = MapBounds{};
         for (int area = 0; area < 256; ++area)
             if (used_area_[area]) points_.areas.push_back(area);
         // Built by appending: no slack left in the arrays the map keeps.
-        points_.x.shrink_to_fit();
-        points_.y.shrink_to_fit();
-        points_.z.shrink_to_fit();
-        points_.model.shrink_to_fit();
-        points_.lod.shrink_to_fit();
-        points_.interior.shrink_to_fit();
-        points_.flags.shrink_to_fit();
+        points_.ForEachArray([](auto& array) { array.shrink_to_fit(); });
         folder_.number.shrink_to_fit();
         folder_.file.shrink_to_fit();
     }

@@ -39,9 +39,9 @@ std::ptrdiff_t MapPoints::PointOfRow(std::size_t row) const noexcept {
 }
 
 std::size_t MapPoints::MemoryBytes() const noexcept {
-    return (x.capacity() + y.capacity() + z.capacity()) * sizeof(float) +
-           model.capacity() * sizeof(std::int32_t) + lod.capacity() * sizeof(std::int32_t) +
-           interior.capacity() * sizeof(std::uint32_t) + flags.capacity() + areas.capacity() * sizeof(int);
+    std::size_t bytes = areas.capacity() * sizeof(int);
+    ForEachArray([&](const auto& array) { bytes += array.capacity() * sizeof(array[0]); });
+    return bytes;
 }
 
 MapPoints ReadMapPoints(std::span<const std::uint8_t> bytes, std::size_t listing_rows) {
@@ -58,18 +58,9 @@ MapPoints ReadMapPoints(std::span<const std::uint8_t> bytes, std::size_t listing
                                 points.first_car_row, listing_rows)
                       : 0;
     const std::size_t total = points.instances + points.cars;
-    points.x.resize(total);
-    points.y.resize(total);
-    points.z.resize(total);
-    points.model.resize(total);
-    points.lod.resize(total);
-    points.interior.resize(total);
-    points.flags.resize(total);
+    points.ForEachArray([&](auto& array) { array.resize(total); });
 
     bool used_area[256] = {};
-    MapBounds& b = points.bounds;
-    b.min_x = b.min_y = kWorldHalf;
-    b.max_x = b.max_y = -kWorldHalf;
     const auto place = [&](std::size_t i, std::uint32_t x_bits, std::uint32_t y_bits, std::uint32_t z_bits,
                            std::uint8_t flag) {
         const float x = std::bit_cast<float>(x_bits);
@@ -83,13 +74,7 @@ MapPoints ReadMapPoints(std::span<const std::uint8_t> bytes, std::size_t listing
             (flag & kCarPoint ? points.no_position_cars : points.no_position_instances) += 1;
             return;
         }
-        const float px = flag & kFarPoint ? MapPoints::OnFrame(x) : x;
-        const float py = flag & kFarPoint ? MapPoints::OnFrame(y) : y;
-        b.min_x = std::min(b.min_x, px);
-        b.max_x = std::max(b.max_x, px);
-        b.min_y = std::min(b.min_y, py);
-        b.max_y = std::max(b.max_y, py);
-        b.empty = false;
+        points.bounds.Hold(points.PlaceX(i), points.PlaceY(i));
     };
     const std::uint8_t* at = bytes.data() + kHeaderSize;
     for (std::size_t i = 0; i < points.instances; ++i, at += kInstRecordSize) {
@@ -109,7 +94,6 @@ MapPoints ReadMapPoints(std::span<const std::uint8_t> bytes, std::size_t listing
         points.lod[i] = -1;
         points.interior[i] = 0;
     }
-    if (b.empty) b = MapBounds{};
     for (int area = 0; area < 256; ++area)
         if (used_area[area]) points.areas.push_back(area);
     return points;

@@ -14,6 +14,7 @@
 //   instance (NaN, 5)        -> not drawn, counted as having no position
 //   instance (1e30, -50)     -> drawn at (3000, -50), marked "far"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -35,6 +36,20 @@ enum MapPointFlag : std::uint8_t {
 struct MapBounds {
     float min_x = 0, min_y = 0, max_x = 0, max_y = 0;
     bool empty = true;
+
+    // Grows to hold a point drawn at (x, y).
+    void Hold(float x, float y) noexcept {
+        if (empty) {
+            min_x = max_x = x;
+            min_y = max_y = y;
+            empty = false;
+            return;
+        }
+        min_x = std::min(min_x, x);
+        max_x = std::max(max_x, x);
+        min_y = std::min(min_y, y);
+        max_y = std::max(max_y, y);
+    }
 };
 
 struct MapPoints {
@@ -74,6 +89,16 @@ struct MapPoints {
     // that shows none: "inst", "end", "cars", or a line past the points).
     std::size_t RowOf(std::size_t point) const noexcept;
     std::ptrdiff_t PointOfRow(std::size_t row) const noexcept;
+
+    // Calls `each` with every array that holds a value a point.
+    template <class Each>
+    void ForEachArray(Each&& each) {
+        each(x), each(y), each(z), each(model), each(lod), each(interior), each(flags);
+    }
+    template <class Each>
+    void ForEachArray(Each&& each) const {
+        each(x), each(y), each(z), each(model), each(lod), each(interior), each(flags);
+    }
 
     // The bytes the arrays hold, for the benchmark's memory figure.
     std::size_t MemoryBytes() const noexcept;
