@@ -34,7 +34,6 @@
 #include "game/limits.h"
 #include "img/directory.h"
 #include "io/archive_file.h"
-#include "io/file_io.h"
 #include "io/game_folder.h"
 #include "io/input_file.h"
 #include "io/utf8_path.h"
@@ -107,19 +106,12 @@ void LoadArchive(const InputFile& archive, const std::string& input, const Strea
 
 void Load(const std::string& input, const Streams& streams, Loaded& loaded) {
     try {
-        const std::string path = FullPath(input);
-        std::string bytes;
-        {
-            const InputFile file(path);
-            if (LooksLikeArchive(file, input)) {
-                LoadArchive(file, input, streams, loaded);
-                return;
-            }
-            // A pipe can be read only once: its bytes are already here.
-            if (file.in_memory()) bytes = file.ReadAt(0, static_cast<std::size_t>(file.size()));
+        InputFile file(FullPath(input));
+        if (LooksLikeArchive(file, input)) {
+            LoadArchive(file, input, streams, loaded);
+            return;
         }
-        if (bytes.empty()) bytes = ReadWholeFile(path);
-        loaded.ipls.push_back({input, Utf8FromPath(PathFromUtf8(input).filename()), std::move(bytes)});
+        loaded.ipls.push_back({input, Utf8FromPath(PathFromUtf8(input).filename()), std::move(file).ReadWhole()});
     } catch (...) {
         Report(streams.err, input, std::current_exception());
         loaded.any_unreadable = true;

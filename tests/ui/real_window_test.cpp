@@ -374,6 +374,17 @@ protected:
         ASSERT_TRUE(program_->Started());
     }
 
+    // Closes the main window through the window manager, as its close
+    // button does: the program ends, and ends well.
+    void CloseProgram(const std::string& main) {
+        Activate(main);
+        Keys("alt+F4");
+        const std::optional<int> status = program_->Wait(10s);
+        ASSERT_TRUE(status.has_value()) << "the program did not end when its main window closed";
+        EXPECT_TRUE(WIFEXITED(*status));
+        EXPECT_EQ(WEXITSTATUS(*status), 0);
+    }
+
     std::unique_ptr<Child> server_;
     std::unique_ptr<Child> manager_;
     std::unique_ptr<Child> program_;
@@ -422,13 +433,7 @@ TEST_F(RealWindowTest, AUserOpensSavesShowsConvertingAndCloses) {
     EXPECT_EQ(beside.left, 271 + 22);
     EXPECT_EQ(beside.top, 236 + 22);
 
-    // Closed through the window manager, as its close button does.
-    Activate(main);
-    Keys("alt+F4");
-    const std::optional<int> status = program_->Wait(10s);
-    ASSERT_TRUE(status.has_value()) << "the program did not end when its main window closed";
-    EXPECT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    CloseProgram(main);
 }
 
 // The map: opened with its access key after Open, a point clicked selects
@@ -477,14 +482,8 @@ TEST_F(RealWindowTest, AUserOpensTheMapAndPicksAPoint) {
     Keys("alt+F4");
     EXPECT_TRUE(Until([&] { return WindowOf(*program_, "Map - good.ipl").empty(); }, 5s)) << "the map stayed open";
     EXPECT_TRUE(program_->Running());
-    Activate(main);
-    Keys("alt+F4");
-    const std::optional<int> status = program_->Wait(10s);
-    ASSERT_TRUE(status.has_value()) << "the program did not end when its main window closed";
-    EXPECT_TRUE(WIFEXITED(*status));
-    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    CloseProgram(main);
 }
-
 
 // The round trip without a terminal: a text file converted into a small
 // archive through the keyboard (Alt+E, O; the text; the archive; Return on
