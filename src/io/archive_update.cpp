@@ -20,7 +20,7 @@ public:
     void Reached(std::uint64_t done) {
         if (!progress_ || (done < next_ && done < total_)) return;
         next_ = done + kProgressStep;
-        if (!progress_(done, total_)) throw Error(kCancelledMessage);
+        if (!progress_(done, total_)) throw Cancelled();
     }
 
 private:

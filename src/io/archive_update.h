@@ -30,7 +30,7 @@ struct NewArchiveFile {
 // \"PATH\". REASON", "Stream read error", "Stream write error", or
 // img::kArchiveTooLargeMessage; the old archive then keeps every byte.
 // `progress`, when given, hears of every few MiB written; when it asks to
-// stop, Error kCancelledMessage is thrown, the new archive is removed and the
+// stop, Cancelled is thrown, the new archive is removed and the
 // old one keeps every byte.
 void ReplaceArchive(const InputFile& archive, const std::vector<img::Entry>& entries,
                     const std::vector<NewArchiveFile>& files, const WorkProgress& progress = {});

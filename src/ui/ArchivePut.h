@@ -17,7 +17,7 @@ class QWidget;
 namespace velmora {
 
 // `done` runs on the window's thread with what the work threw (null when
-// the archive was replaced; Error kCancelledMessage after Cancel).
+// the archive was replaced; Cancelled after Cancel).
 void PutIntoArchiveInBackground(QWidget* owner, const std::string& archive_path,
                                 std::vector<NewArchiveFile> files,
                                 std::function<void(std::exception_ptr)> done);

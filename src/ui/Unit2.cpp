@@ -176,8 +176,8 @@ void TForm1::KonverterIPLinIMG1Click(QObject* /*Sender*/) {
                 // Cancel is the user's own wish: no box for it.
                 try {
                     std::rethrow_exception(failure);
-                } catch (const Error& error) {
-                    if (std::string_view(error.what()) == kCancelledMessage) return;
+                } catch (const Cancelled&) {
+                    return;
                 } catch (...) {
                 }
                 Run([&] { std::rethrow_exception(failure); });

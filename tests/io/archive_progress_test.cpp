@@ -80,8 +80,7 @@ TEST(ArchiveProgress, AStopLeavesTheOldArchiveAndNoNewFile) {
             ReplaceArchive(archive, ReadArchiveDirectory(archive), {{"a.dff", "replaced"}},
                            [&](std::uint64_t, std::uint64_t) { return ++calls < stop_at; });
             ADD_FAILURE() << "not stopped";
-        } catch (const Error& error) {
-            EXPECT_STREQ(error.what(), kCancelledMessage);
+        } catch (const Cancelled&) {
         }
         EXPECT_EQ(calls, stop_at);
         EXPECT_TRUE(ReadFile(path) == before);
