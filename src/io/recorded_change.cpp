@@ -155,8 +155,12 @@ void ApplyRecordedChange(const std::string& record_path, const std::string& base
     ChangeRecord record;
     for (const RecordedChange::Replaced& file : change.replaced) record.replaced.push_back({file.path, 0});
     for (const RecordedChange::Patched& file : change.patched) record.patched.push_back({file.path, 0, 0, 0, {}});
-    WriteRecord(places, record);
-    step(ChangeStep::RecordWritten, record_path);
+    // Without new files there is nothing to remove after a cut, and no
+    // need for this first record.
+    if (!change.replaced.empty()) {
+        WriteRecord(places, record);
+        step(ChangeStep::RecordWritten, record_path);
+    }
 
     // Until the record says all is written, the old files are untouched:
     // a failure removes what was written and the record.
