@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "img/layout.h"
+#include "io/change_record.h"
 #include "io/replacing_file.h"
 #include "io/utf8_path.h"
 #include "ipl/error.h"
@@ -153,7 +154,40 @@ ArchiveWrite UpdateArchive(const InputFile& archive, const std::vector<img::Entr
     return ArchiveWrite::InPlace;
 }
 
+namespace {
+
+// The folder above the archive whose change record (a game folder's
+// "velmora-commit") names the archive, if any: a change of several files
+// cut short while it wrote the archive must be finished before anything
+// reads or writes it alone.
+std::optional<std::filesystem::path> FolderChangingArchive(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path archive = fs::absolute(PathFromUtf8(path), ec);
+    if (ec) return std::nullopt;
+    for (fs::path folder = archive.parent_path();; folder = folder.parent_path()) {
+        const fs::path record = folder / "velmora-commit";
+        if (fs::is_regular_file(record, ec)) {
+            try {
+                const auto read = DecodeChangeRecord(InputFile(Utf8FromPath(record)).ReadWhole());
+                if (!read) return folder;  // damaged: let the finish say so
+                for (const ChangeRecord::Patched& file : read->patched)
+                    if (fs::equivalent(folder / PathFromUtf8(file.path), archive, ec)) return folder;
+                for (const ChangeRecord::Replaced& file : read->replaced)
+                    if (fs::equivalent(folder / PathFromUtf8(file.path), archive, ec)) return folder;
+            } catch (const Error&) {
+                return folder;
+            }
+        }
+        if (folder == folder.parent_path() || folder.empty()) return std::nullopt;
+    }
+}
+
+}  // namespace
+
 std::optional<std::string> FinishInterruptedArchiveChange(const std::string& path) {
+    if (const auto folder = FolderChangingArchive(path))
+        return FinishRecordedChange(Utf8FromPath(*folder / "velmora-commit"), Utf8FromPath(*folder));
     const std::filesystem::path folder = PathFromUtf8(path).parent_path();
     return FinishRecordedChange(ArchiveChangeRecord(path), folder.empty() ? "." : Utf8FromPath(folder));
 }

@@ -58,8 +58,10 @@ ArchiveWrite UpdateArchive(const InputFile& archive, const std::vector<img::Entr
 
 // Finishes or undoes a change of the archive at `path` that was cut short
 // and says so ("finished an interrupted change of 1 file", "rolled back an
-// interrupted change of 1 file"); nothing when there was none. Throws
-// Error as FinishRecordedChange does.
+// interrupted change of 1 file"); nothing when there was none. A change of
+// a game folder that names the archive ("velmora-commit" in a folder above
+// it) is finished whole, its other files with it. Throws Error as
+// FinishRecordedChange does.
 std::optional<std::string> FinishInterruptedArchiveChange(const std::string& path);
 
 // The record beside an archive.

@@ -236,6 +236,29 @@ TEST(FolderChange, KilledAtEveryMomentIsAllOldOrAllNewAfterTheNextCall) {
     }
 }
 
+// An img command that opens the archive while a change of the folder was
+// cut short in it finishes the folder's whole change, not the archive alone.
+TEST(FolderChange, OpeningItsArchiveFinishesTheWholeChange) {
+    const Snapshot old_files = OldFolder().files();
+    const Snapshot new_files = NewFolder(InPlaceChange());
+    for (const ChangeStep at : {ChangeStep::RecordWritten, ChangeStep::RangeWritten, ChangeStep::FileFlushed}) {
+        SCOPED_TRACE(static_cast<int>(at));
+        TempFolder scratch("folder-archive");
+        OldFolder().WriteTo(scratch.path());
+        EXPECT_THROW(ApplyFolderChange(scratch.path().string(), InPlaceChange(), {},
+                                       [&](ChangeStep step, const std::string&) {
+                                           if (step == at) throw Crash();
+                                       }),
+                     Crash);
+        const auto said = FinishInterruptedArchiveChange((scratch / "models/gta3.img").string());
+        ASSERT_TRUE(said.has_value());
+        EXPECT_TRUE(said->ends_with(" an interrupted change of 3 files")) << *said;
+        ExpectOldOrNew(Files(scratch.path()), old_files, new_files,
+                       at == ChangeStep::RecordWritten ? Expect::Old : at == ChangeStep::FileFlushed ? Expect::New : Expect::Either,
+                       said);
+    }
+}
+
 // A change that fails, or is cancelled, while its files are written leaves
 // the folder as it was, with nothing beside its files.
 TEST(FolderChange, AFailureWhileWritingKeepsEveryOldByte) {
