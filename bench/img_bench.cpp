@@ -125,7 +125,7 @@ int main(int argc, char** argv) {
 
     // Once before timing, so the archive is in the page cache.
     RunOk({cli, "img", "put", archive, replacing});
-    std::vector<double> replace, add, rollback, rebuild, cp, cp_sync;
+    std::vector<double> replace, add, rollback, rebuild, cp, cp_sync, start;
     long put_peak_kib = 0;
     std::uint64_t replace_grew = 0;
     std::uint64_t add_grew = 0;
@@ -145,6 +145,7 @@ int main(int argc, char** argv) {
         WriteCutPutRecord(archive, 4000);
         rollback.push_back(RunOk({cli, "img", "list", "--summary", archive}).seconds);
 
+        start.push_back(RunOk({"/bin/true"}).seconds);
         cp.push_back(RunOk({"/bin/cp", archive, copy}).seconds);
         fs::remove(copy);
         const double copied = RunOk({"/bin/cp", archive, copy}).seconds;
@@ -167,6 +168,7 @@ int main(int argc, char** argv) {
     std::printf("  img put, 50 KiB added after the last %7.3f s   new disk space %6.1f KiB\n", Median(add),
                 add_grew / 1024.0);
     std::printf("  next command undoing a cut put     %8.3f s\n", Median(rollback));
+    std::printf("  /bin/true, the cost of a process   %8.3f s\n", Median(start));
     std::printf("  img rebuild (the whole rewrite)    %8.3f s\n", Median(rebuild));
     std::printf("  cp of the same archive             %8.3f s   rebuild / cp        %5.2f x\n", Median(cp),
                 Median(rebuild) / Median(cp));

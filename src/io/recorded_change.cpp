@@ -60,7 +60,12 @@ void RemoveFile(const std::string& path) {
     if (fs::remove(PathFromUtf8(path), ec) && !ec) FlushFolder(Places::FolderOf(path));
 }
 
-void RemoveRecord(const Places& places) { RemoveFile(places.record()); }
+// Not flushed: a record that a power cut brings back finds every file as
+// written (or, rolled back, as before) and only says so once more.
+void RemoveRecord(const Places& places) {
+    std::error_code ec;
+    fs::remove(PathFromUtf8(places.record()), ec);
+}
 
 void RemoveNewFiles(const Places& places, const ChangeRecord& record) {
     for (const ChangeRecord::Replaced& file : record.replaced) RemoveFile(places.NewOf(file.path));
