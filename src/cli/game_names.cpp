@@ -1,8 +1,10 @@
 #include "game_names.h"
 
 #include <exception>
+#include <memory>
 #include <string_view>
 
+#include "game/model_names.h"
 #include "io/game_folder.h"
 #include "ipl/error.h"
 #include "report.h"
@@ -11,7 +13,8 @@ namespace velmora::cli {
 
 std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string& folder, std::FILE* err) {
     try {
-        return ReadGameModelNames(folder);
+        const std::unique_ptr<LoadedGameFolder> read = ReadGameFolder(folder, {}, GameFolderPart::ModelsOnly);
+        return game::FolderModelNames(game::LoadFolder(read->folder(), game::NameLimits()));
     } catch (const Error& e) {
         // One line per file that failed, each under the folder's name.
         std::string_view rest = e.what();
