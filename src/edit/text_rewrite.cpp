@@ -1,0 +1,143 @@
+#include "edit/text_rewrite.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "edit/game_real.h"
+#include "ipl/game_text.h"
+
+namespace velmora::edit {
+
+namespace {
+
+// The bytes an added line is made of: what stands before the first field,
+// between each two and after the last, and its line end.
+struct LineStyle {
+    std::string before;
+    std::array<std::string, kInstFieldCount - 1> between;
+    std::string after;
+    std::string line_end;
+};
+
+std::string_view FirstLineEnd(std::string_view text) {
+    const std::size_t at = text.find_first_of("\r\n");
+    if (at == std::string_view::npos) return "\r\n";
+    if (text[at] == '\r') return text.substr(at, at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1);
+    return "\n";
+}
+
+LineStyle StyleOf(const TextIplFile& file) {
+    LineStyle style;
+    const std::string_view text = file.text;
+    style.line_end = std::string(FirstLineEnd(text.substr(0, text.find('\0'))));
+    const auto model = std::find_if(file.inst.begin(), file.inst.end(),
+                                    [](const InstLine& line) { return line.field_count == kInstFieldCount; });
+    if (model == file.inst.end()) {
+        style.between.fill(", ");
+        return style;
+    }
+    const InstLine& line = *model;
+    style.before = text.substr(line.start, line.fields[0].begin - line.start);
+    for (std::size_t f = 0; f + 1 < kInstFieldCount; ++f)
+        style.between[f] = text.substr(line.fields[f].end(), line.fields[f + 1].begin - line.fields[f].end());
+    style.after = text.substr(line.fields.back().end(), line.end - line.fields.back().end());
+    if (line.next > line.end) style.line_end = text.substr(line.end, line.next - line.end);
+    return style;
+}
+
+std::string AddedText(const AddedLine& line, const LineStyle& style) {
+    const Instance& v = line.values;
+    const std::array<std::string, kInstFieldCount> fields = {
+        std::to_string(v.model),        line.model_name,
+        std::to_string(v.interior),     GameRealText(v.position[0]),
+        GameRealText(v.position[1]),    GameRealText(v.position[2]),
+        GameRealText(v.rotation[0]),    GameRealText(v.rotation[1]),
+        GameRealText(v.rotation[2]),    GameRealText(v.rotation[3]),
+        std::to_string(v.lod)};
+    std::string text = style.before;
+    for (std::size_t f = 0; f < kInstFieldCount; ++f) {
+        text += fields[f];
+        text += f + 1 < kInstFieldCount ? style.between[f] : style.after;
+    }
+    return text + style.line_end;
+}
+
+// A changed line: its own bytes with the changed fields' texts replaced.
+void AppendChangedLine(std::string& out, std::string_view text, const InstLine& line, const InstanceChange& change) {
+    std::vector<std::pair<std::size_t, std::string>> replaced;
+    if (change.position)
+        for (std::size_t i = 0; i < 3; ++i) replaced.emplace_back(kPositionField + i, GameRealText((*change.position)[i]));
+    if (change.rotation)
+        for (std::size_t i = 0; i < 4; ++i) replaced.emplace_back(kRotationField + i, GameRealText((*change.rotation)[i]));
+    if (change.lod) replaced.emplace_back(kLodField, std::to_string(*change.lod));
+    std::size_t copied = line.start;
+    for (const auto& [field, field_text] : replaced) {
+        const Span span = line.fields[field];
+        out.append(text.substr(copied, span.begin - copied));
+        out.append(field_text);
+        copied = span.end();
+    }
+    out.append(text.substr(copied, line.next - copied));
+}
+
+}  // namespace
+
+std::string RewriteTextIpl(const TextIplFile& file, std::span<const InstanceChange> changes,
+                           std::span<const AddedLine> added) {
+    const std::string_view text = file.text;
+    std::string out;
+    out.reserve(text.size() + added.size() * 96);
+    std::size_t copied = 0;  // the bytes before this are in `out` or left out
+    for (std::size_t i = 0; i < file.inst.size(); ++i) {
+        const InstanceChange& change = changes[i];
+        if (!change.Changed()) continue;
+        const InstLine& line = file.inst[i];
+        out.append(text.substr(copied, line.start - copied));
+        if (!change.removed) AppendChangedLine(out, text, line, change);
+        copied = line.next;
+    }
+    if (added.empty()) {
+        out.append(text.substr(copied));
+        return out;
+    }
+    const LineStyle style = StyleOf(file);
+    std::string lines;
+    for (const AddedLine& line : added) lines += AddedText(line, style);
+    if (!file.inst.empty()) {
+        const InstLine& last = file.inst.back();
+        if (copied < last.next) {
+            out.append(text.substr(copied, last.next - copied));
+            copied = last.next;
+        }
+        // The file's last line may have had no line end.
+        if (last.next == last.end && !changes.back().removed) out.append(style.line_end);
+        out.append(lines);
+        out.append(text.substr(copied));
+        return out;
+    }
+    // No inst line: after the keyword of the first inst section, or in a new
+    // section at the end of the text (before a NUL, which ends what the game reads).
+    const std::size_t text_end = std::min(text.find('\0'), text.size());
+    std::size_t at = text_end;
+    bool has_section = false;
+    for (const GameSection& section : ReadGameSections(text, kTextIplSectionKeywords)) {
+        if (!EqualIgnoringAsciiCase(section.keyword, "inst")) continue;
+        has_section = true;
+        at = static_cast<std::size_t>(section.keyword.data() - text.data());
+        while (at < text_end && text[at] != '\r' && text[at] != '\n') ++at;
+        if (at < text_end && text[at] == '\r') ++at;
+        if (at < text_end && text[at] == '\n') ++at;
+        break;
+    }
+    out.append(text.substr(0, at));
+    if (at > 0 && text[at - 1] != '\n' && text[at - 1] != '\r') out.append(style.line_end);
+    if (!has_section) out.append("inst").append(style.line_end);
+    out.append(lines);
+    if (!has_section) out.append("end").append(style.line_end);
+    out.append(text.substr(at));
+    return out;
+}
+
+}  // namespace velmora::edit
