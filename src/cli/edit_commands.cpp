@@ -23,6 +23,7 @@
 #include "check/finding_line.h"
 #include "commands.h"
 #include "edit/edits.h"
+#include "game/loaded_folder.h"
 #include "io/folder_change.h"
 #include "io/game_folder.h"
 #include "ipl/error.h"
@@ -177,7 +178,7 @@ int RunSelectionEdit(const EditGiven& given, Change change, const Streams& strea
     const std::unique_ptr<LoadedGameFolder> loaded = OpenFolder(given.folder, streams);
     if (!loaded) return 1;
     try {
-        const edit::EditableFolder folder = edit::ReadEditableFolder(loaded->folder(), options.limits);
+        const game::LoadedFolder folder = game::LoadFolder(loaded->folder(), options.limits);
         const std::vector<edit::InstanceRef> selected = edit::Select(folder, selection);
         if (selected.empty()) {
             Report(streams.err, given.folder, kNothingMatchedMessage);
@@ -197,7 +198,7 @@ int RunFixLods(const EditGiven& given, const Streams& streams) {
     const std::unique_ptr<LoadedGameFolder> loaded = OpenFolder(given.folder, streams);
     if (!loaded) return 1;
     try {
-        const edit::EditableFolder folder = edit::ReadEditableFolder(loaded->folder(), options.limits);
+        const game::LoadedFolder folder = game::LoadFolder(loaded->folder(), options.limits);
         const edit::DriftRepair repair = edit::FixLodDrift(folder, options);
         if (!SayAndWrite(given.folder, repair.outcome, given.dry_run, streams)) return 1;
         for (const check::Finding& left : repair.left) std::fprintf(streams.out, "%s\n", check::FindingLine(left).c_str());

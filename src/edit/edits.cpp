@@ -5,9 +5,7 @@
 #include <limits>
 
 #include "check/stream_name.h"
-#include "check/text_ipl.h"
 #include "edit/turn.h"
-#include "game/lod_position.h"
 #include "ipl/ascii_case.h"
 
 namespace velmora::edit {
@@ -15,7 +13,7 @@ namespace velmora::edit {
 namespace {
 
 bool Matches(const Instance& instance, const Selection& selection) {
-    if (selection.model != -1 && instance.model != selection.model) return false;
+    if (selection.model != -1 && instance.model_id != selection.model) return false;
     if (selection.interior && (instance.interior & 0xFF) != (*selection.interior & 0xFF)) return false;
     long double sum = 0;
     for (std::size_t i = 0; i < 3; ++i) {
@@ -27,70 +25,50 @@ bool Matches(const Instance& instance, const Selection& selection) {
     return std::sqrt(sum) <= selection.radius;
 }
 
-// The text IPL a link of this instance indexes, and the index, when it resolves.
-struct Target {
-    std::size_t text = 0;
-    std::size_t index = 0;
-};
-
-std::optional<std::size_t> TextOf(const EditableFolder& folder, const InstanceRef& ref) {
-    if (ref.in == InstanceIn::Text) return ref.file;
-    return folder.streams[ref.file].text;
-}
-
-std::optional<Target> LodTarget(const EditableFolder& folder, const InstanceRef& ref) {
-    const std::optional<std::size_t> text = TextOf(folder, ref);
-    if (!text) return {};
-    if (ref.in == InstanceIn::Text && !folder.texts[ref.file].inst[ref.index].read) return {};
-    const std::int32_t lod = ValuesOf(folder, ref).lod;
-    if (lod < 0 || static_cast<std::size_t>(lod) >= folder.texts[*text].inst.size()) return {};
-    return Target{*text, static_cast<std::size_t>(lod)};
-}
-
-// Every instance whose LOD indexes text IPL `t`: its own lines, then its stream IPLs' records.
+// Every instance whose LOD indexes text IPL `t`, with that LOD: its own
+// lines, then its stream IPLs' records.
 template <typename Visit>
-void ForEachLinkInto(const EditableFolder& folder, std::size_t t, const Visit& visit) {
-    const TextIplFile& text = folder.texts[t];
-    for (std::size_t i = 0; i < text.inst.size(); ++i)
-        if (auto target = LodTarget(folder, {InstanceIn::Text, t, i})) visit(InstanceRef{InstanceIn::Text, t, i}, *target);
-    for (const std::size_t s : text.streams)
+void ForEachLinkInto(const game::LoadedFolder& folder, std::span<const std::size_t> streams, std::size_t t,
+                     const Visit& visit) {
+    const game::TextIplFile& text = folder.texts[t];
+    for (std::size_t i = 0; i < text.insts.size(); ++i)
+        if (auto lod = LodOf(folder, {InstanceIn::Text, t, i})) visit(InstanceRef{InstanceIn::Text, t, i}, *lod);
+    for (const std::size_t s : streams)
         for (std::size_t r = 0; r < folder.streams[s].records.size(); ++r)
-            if (auto target = LodTarget(folder, {InstanceIn::Stream, s, r}))
-                visit(InstanceRef{InstanceIn::Stream, s, r}, *target);
+            if (auto lod = LodOf(folder, {InstanceIn::Stream, s, r})) visit(InstanceRef{InstanceIn::Stream, s, r}, *lod);
 }
 
 // The LODs that serve only `chosen` instances (no other instance links to
 // them), and the LODs of those in turn.
-std::vector<InstanceRef> LodsOnlyOf(const EditableFolder& folder, std::vector<InstanceRef> chosen) {
+std::vector<InstanceRef> LodsOnlyOf(const game::LoadedFolder& folder, std::vector<InstanceRef> chosen) {
     std::sort(chosen.begin(), chosen.end());
     const auto is_chosen = [&](const InstanceRef& ref) { return std::binary_search(chosen.begin(), chosen.end(), ref); };
-    std::vector<std::optional<std::size_t>> texts;
+    std::vector<std::size_t> texts;
     for (const InstanceRef& ref : chosen)
-        if (auto target = LodTarget(folder, ref)) texts.push_back(target->text);
+        if (auto lod = LodOf(folder, ref)) texts.push_back(lod->file);
     std::sort(texts.begin(), texts.end());
     texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    const std::vector<std::vector<std::size_t>> streams = StreamsByText(folder);
     std::vector<InstanceRef> lods;
-    for (const auto& t : texts) {
-        // Links into each instance of the text from instances not chosen; a
-        // LOD chosen in a round stops counting for the next.
-        std::vector<std::size_t> others(folder.texts[*t].inst.size(), 0);
-        std::vector<std::vector<std::size_t>> from_chosen(folder.texts[*t].inst.size());
+    for (const std::size_t t : texts) {
+        // Links into each inst line from instances not chosen; the chosen
+        // links are followed round by round, LODs of LODs too.
+        const std::size_t count = folder.texts[t].insts.size();
+        std::vector<std::size_t> others(count, 0);
         std::vector<InstanceRef> round;
-        ForEachLinkInto(folder, *t, [&](const InstanceRef& ref, const Target& target) {
-            if (!is_chosen(ref)) ++others[target.index];
+        ForEachLinkInto(folder, streams[t], t, [&](const InstanceRef& ref, const InstanceRef& lod) {
+            if (!is_chosen(ref)) ++others[lod.index];
             else round.push_back(ref);
         });
-        std::vector<bool> taken(folder.texts[*t].inst.size(), false);
+        std::vector<bool> taken(count, false);
         while (!round.empty()) {
             std::vector<InstanceRef> next;
             for (const InstanceRef& ref : round) {
-                const std::optional<Target> target = LodTarget(folder, ref);
-                if (!target || others[target->index] > 0 || taken[target->index]) continue;
-                const InstanceRef lod{InstanceIn::Text, *t, target->index};
-                if (is_chosen(lod)) continue;
-                taken[target->index] = true;
-                lods.push_back(lod);
-                next.push_back(lod);
+                const std::optional<InstanceRef> lod = LodOf(folder, ref);
+                if (!lod || others[lod->index] > 0 || taken[lod->index] || is_chosen(*lod)) continue;
+                taken[lod->index] = true;
+                lods.push_back(*lod);
+                next.push_back(*lod);
             }
             round = std::move(next);
         }
@@ -98,7 +76,7 @@ std::vector<InstanceRef> LodsOnlyOf(const EditableFolder& folder, std::vector<In
     return lods;
 }
 
-std::vector<InstanceRef> WithLods(const EditableFolder& folder, std::span<const InstanceRef> instances, bool with_lods) {
+std::vector<InstanceRef> WithLods(const game::LoadedFolder& folder, std::span<const InstanceRef> instances, bool with_lods) {
     std::vector<InstanceRef> all(instances.begin(), instances.end());
     if (!with_lods) return all;
     const std::vector<InstanceRef> lods = LodsOnlyOf(folder, all);
@@ -106,45 +84,29 @@ std::vector<InstanceRef> WithLods(const EditableFolder& folder, std::span<const 
     return all;
 }
 
-check::TextIpl AsCheckedText(const TextIplFile& text) {
-    check::TextIpl checked;
-    checked.name = text.name;
-    checked.instances.reserve(text.inst.size());
-    for (const InstLine& line : text.inst) {
-        check::TextInstance& instance = checked.instances.emplace_back();
-        instance.line = line.number;
-        instance.read = line.read;
-        instance.model_id = line.values.model;
-        instance.interior = line.values.interior;
-        instance.position = line.values.position;
-        instance.lod = line.values.lod;
-    }
-    return checked;
-}
-
 }  // namespace
 
-std::vector<InstanceRef> Select(const EditableFolder& folder, const Selection& selection) {
+std::vector<InstanceRef> Select(const game::LoadedFolder& folder, const Selection& selection) {
     std::vector<InstanceRef> selected;
     for (std::size_t t = 0; t < folder.texts.size(); ++t)
-        for (std::size_t i = 0; i < folder.texts[t].inst.size(); ++i) {
-            const InstLine& line = folder.texts[t].inst[i];
-            if (line.read && Matches(line.values, selection)) selected.push_back({InstanceIn::Text, t, i});
+        for (std::size_t i = 0; i < folder.texts[t].insts.size(); ++i) {
+            const game::InstLine& line = folder.texts[t].insts[i];
+            if (line.read && Matches(line.numbers, selection)) selected.push_back({InstanceIn::Text, t, i});
         }
     for (std::size_t s = 0; s < folder.streams.size(); ++s)
         for (std::size_t r = 0; r < folder.streams[s].records.size(); ++r)
-            if (Matches(InstanceOf(folder.streams[s].records[r]), selection))
+            if (Matches(folder.streams[s].records[r].numbers, selection))
                 selected.push_back({InstanceIn::Stream, s, r});
     return selected;
 }
 
-EditOutcome Remove(const EditableFolder& folder, std::span<const InstanceRef> instances, const EditOptions& options) {
+EditOutcome Remove(const game::LoadedFolder& folder, std::span<const InstanceRef> instances, const EditOptions& options) {
     PlannedEdit edit = StartEdit(folder);
     for (const InstanceRef& ref : WithLods(folder, instances, options.with_lods)) ChangeOf(edit, folder, ref).removed = true;
     return FinishEdit(folder, std::move(edit), options.limits);
 }
 
-EditOutcome Move(const EditableFolder& folder, std::span<const InstanceRef> instances,
+EditOutcome Move(const game::LoadedFolder& folder, std::span<const InstanceRef> instances,
                  const std::array<long double, 3>& by, const EditOptions& options) {
     PlannedEdit edit = StartEdit(folder);
     for (const InstanceRef& ref : WithLods(folder, instances, options.with_lods))
@@ -152,7 +114,7 @@ EditOutcome Move(const EditableFolder& folder, std::span<const InstanceRef> inst
     return FinishEdit(folder, std::move(edit), options.limits);
 }
 
-EditOutcome Turn(const EditableFolder& folder, std::span<const InstanceRef> instances, long double degrees,
+EditOutcome Turn(const game::LoadedFolder& folder, std::span<const InstanceRef> instances, long double degrees,
                  const EditOptions& options) {
     // The centre of the instances chosen, their LODs left out.
     std::array<long double, 2> low{std::numeric_limits<long double>::infinity(), std::numeric_limits<long double>::infinity()};
@@ -176,7 +138,7 @@ EditOutcome Turn(const EditableFolder& folder, std::span<const InstanceRef> inst
     return FinishEdit(folder, std::move(edit), options.limits);
 }
 
-EditOutcome Add(const EditableFolder& folder, const InstanceRef& into, std::span<const Instance> instances,
+EditOutcome Add(const game::LoadedFolder& folder, const InstanceRef& into, std::span<const Instance> instances,
                 const EditOptions& options) {
     PlannedEdit edit = StartEdit(folder);
     auto& added = into.in == InstanceIn::Text ? edit.added_to_texts[into.file] : edit.added_to_streams[into.file];
@@ -184,56 +146,38 @@ EditOutcome Add(const EditableFolder& folder, const InstanceRef& into, std::span
     return FinishEdit(folder, std::move(edit), options.limits);
 }
 
-std::optional<InstanceRef> FindIplFile(const EditableFolder& folder, std::string_view place_or_name) {
+std::optional<InstanceRef> FindIplFile(const game::LoadedFolder& folder, std::string_view place_or_name) {
     const auto same = [&](std::string_view place, std::string_view name) {
         return EqualIgnoringAsciiCase(place, place_or_name) || EqualIgnoringAsciiCase(name, place_or_name);
     };
     for (std::size_t t = 0; t < folder.texts.size(); ++t)
         if (same(folder.texts[t].place, folder.texts[t].name)) return InstanceRef{InstanceIn::Text, t, 0};
     for (std::size_t s = 0; s < folder.streams.size(); ++s)
-        if (same(folder.streams[s].place, folder.streams[s].entry)) return InstanceRef{InstanceIn::Stream, s, 0};
+        if (same(folder.streams[s].place, folder.streams[s].name)) return InstanceRef{InstanceIn::Stream, s, 0};
     return {};
 }
 
-DriftRepair FixLodDrift(const EditableFolder& folder, const EditOptions& options) {
+DriftRepair FixLodDrift(const game::LoadedFolder& folder, const EditOptions& options) {
     PlannedEdit edit = StartEdit(folder);
     edit.say_repointed = true;
     DriftRepair repair;
-    // One shift is one edit of the text IPL; a stream IPL made before several
-    // shows them one after the other, each repaired before the next is sought.
-    constexpr int kMostEdits = 64;
-    for (std::size_t t = 0; t < folder.texts.size(); ++t) {
-        const TextIplFile& text = folder.texts[t];
-        if (text.streams.empty()) continue;
-        const check::TextIpl checked = AsCheckedText(text);
-        for (const std::size_t s : text.streams) {
-            const StreamIplFile& stream = folder.streams[s];
-            std::vector<std::int32_t> lods(stream.records.size());
-            for (std::size_t r = 0; r < lods.size(); ++r) lods[r] = static_cast<std::int32_t>(stream.records[r].Lod);
-            for (int round = 0; round < kMostEdits; ++round) {
-                std::vector<game::LodLink> links;
-                std::vector<std::size_t> link_records;
-                for (std::size_t r = 0; r < lods.size(); ++r) {
-                    if (lods[r] < 0 || static_cast<std::size_t>(lods[r]) >= text.inst.size()) continue;
-                    const Instance values = InstanceOf(stream.records[r]);
-                    links.push_back({values.position, lods[r]});
-                    link_records.push_back(r);
-                }
-                const std::optional<game::LodShift> shift = game::FindLodShift(links, checked);
-                if (!shift) break;
-                if (!stream.problem.empty()) {
-                    repair.left.push_back({stream.place, check::FindingAt::File, 0,
-                                           game::LodShiftMessage(*shift, text.name).substr(9) +
-                                               " It cannot be repaired: " + stream.problem});
-                    break;
-                }
-                for (const std::size_t l : shift->links) {
-                    const std::size_t r = link_records[l];
-                    lods[r] = static_cast<std::int32_t>(lods[r] - shift->places);
-                    ChangeOf(edit, folder, {InstanceIn::Stream, s, r}).lod = lods[r];
-                }
+    const auto ref_of = [](const game::LinkPlace& place) {
+        return InstanceRef{place.stream ? InstanceIn::Stream : InstanceIn::Text, place.ipl, place.index};
+    };
+    for (const game::LodDrift& drift : folder.drifts) {
+        const std::optional<std::string> problem =
+            drift.ipl.stream ? RewriteProblem(folder.streams[drift.ipl.ipl]) : std::nullopt;
+        for (const game::LodRepair& fix : drift.repairs) {
+            if (problem) {
+                repair.left.push_back(LinkFinding(folder, ref_of(fix.link),
+                                                  "LOD " + std::to_string(fix.lod) + " cannot be re-pointed: " + *problem));
+                continue;
             }
+            ChangeOf(edit, folder, ref_of(fix.link)).lod = fix.new_lod;
         }
+        for (const game::LodLeftAlone& left : drift.left_alone)
+            repair.left.push_back(LinkFinding(folder, ref_of(left.link),
+                                              "LOD " + std::to_string(left.lod) + " cannot be re-pointed: " + left.reason));
     }
     repair.outcome = FinishEdit(folder, std::move(edit), options.limits);
     return repair;

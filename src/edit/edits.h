@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "edit/editable_folder.h"
+#include "edit/instances.h"
 #include "edit/folder_edit.h"
 #include "game/limits.h"
 
@@ -35,7 +35,7 @@ struct Selection {
 };
 
 // The matching instances, text IPLs first, then stream IPLs, each in file order.
-std::vector<InstanceRef> Select(const EditableFolder& folder, const Selection& selection);
+std::vector<InstanceRef> Select(const game::LoadedFolder& folder, const Selection& selection);
 
 struct EditOptions {
     // Remove: an instance's LOD goes too when no kept instance links to it.
@@ -44,33 +44,34 @@ struct EditOptions {
     game::Limits limits;
 };
 
-EditOutcome Remove(const EditableFolder& folder, std::span<const InstanceRef> instances, const EditOptions& options);
+EditOutcome Remove(const game::LoadedFolder& folder, std::span<const InstanceRef> instances, const EditOptions& options);
 
-EditOutcome Move(const EditableFolder& folder, std::span<const InstanceRef> instances,
+EditOutcome Move(const game::LoadedFolder& folder, std::span<const InstanceRef> instances,
                  const std::array<long double, 3>& by, const EditOptions& options);
 
 // Turns by `degrees` (counterclockwise seen from above) about the vertical
 // axis through the centre of the instances' bounding box.
-EditOutcome Turn(const EditableFolder& folder, std::span<const InstanceRef> instances, long double degrees,
+EditOutcome Turn(const game::LoadedFolder& folder, std::span<const InstanceRef> instances, long double degrees,
                  const EditOptions& options);
 
 // Appends `instances` to a text IPL's inst lines (`into.in` Text, no index
 // moves) or to a stream IPL's records; `into.index` is not used.
-EditOutcome Add(const EditableFolder& folder, const InstanceRef& into, std::span<const Instance> instances,
+EditOutcome Add(const game::LoadedFolder& folder, const InstanceRef& into, std::span<const Instance> instances,
                 const EditOptions& options);
 
 // The text IPL or stream IPL of this place or file name (ignoring case).
-std::optional<InstanceRef> FindIplFile(const EditableFolder& folder, std::string_view place_or_name);
+std::optional<InstanceRef> FindIplFile(const game::LoadedFolder& folder, std::string_view place_or_name);
 
 struct DriftRepair {
     EditOutcome outcome;
-    // Why a drift is left: "PLACE: message" lines; empty when none is.
+    // Links left drifted, each at its line or record with why; empty when none is.
     std::vector<check::Finding> left;
 };
 
-// Re-points every link of a stream IPL that many links point the same
-// number of places away from the object standing at their own position (a
-// line taken out of or put into its text IPL after it was made).
-DriftRepair FixLodDrift(const EditableFolder& folder, const EditOptions& options);
+// Re-points every link of each drift the folder shows (game/loaded_folder.h:
+// links shifted alike by a line taken out of or put into their text IPL
+// after they were made) onto the object standing where its instance stands.
+// Links of a drift that no repair can point right are `left`, each with why.
+DriftRepair FixLodDrift(const game::LoadedFolder& folder, const EditOptions& options);
 
 }  // namespace velmora::edit

@@ -46,63 +46,68 @@ std::string SummaryText(const Counts& c) {
     return text;
 }
 
-std::string ModelName(const EditableFolder& folder, std::int32_t model) {
+std::string ModelName(const game::LoadedFolder& folder, std::int32_t model) {
     const auto definition = folder.models.Find(model);
     return definition ? std::string(definition->name) : std::string();
 }
 
 // "(4000, lan_a)", as the check names the ends of a LOD link.
-std::string InstanceEnd(const EditableFolder& folder, const InstanceRef& ref) {
+std::string InstanceEnd(const game::LoadedFolder& folder, const InstanceRef& ref) {
     std::string id, name;
     if (ref.in == InstanceIn::Text) {
-        const TextIplFile& text = folder.texts[ref.file];
-        const InstLine& line = text.inst[ref.index];
-        id = line.Field(text.text, 0);
-        if (line.field_count > 1) name = line.Field(text.text, 1);
+        const game::TextIplFile& text = folder.texts[ref.file];
+        const game::InstLine& line = text.insts[ref.index];
+        id = line.fields[0].In(text.bytes);
+        if (line.field_count > 1) name = line.fields[1].In(text.bytes);
     } else {
-        const auto model = static_cast<std::int32_t>(folder.streams[ref.file].records[ref.index].ModelId);
+        const std::int32_t model = folder.streams[ref.file].records[ref.index].numbers.model_id;
         id = std::to_string(model);
         name = ModelName(folder, model);
     }
     return "(" + id + (name.empty() ? "" : ", " + name) + ")";
 }
 
-Finding At(const EditableFolder& folder, const InstanceRef& ref, std::string message) {
+}  // namespace
+
+Finding LinkFinding(const game::LoadedFolder& folder, const InstanceRef& ref, std::string message) {
     if (ref.in == InstanceIn::Text) {
-        const TextIplFile& text = folder.texts[ref.file];
-        return {text.place, FindingAt::Line, text.inst[ref.index].number, std::move(message)};
+        const game::TextIplFile& text = folder.texts[ref.file];
+        return {text.place, FindingAt::Line, text.insts[ref.index].line, std::move(message)};
     }
     return {folder.streams[ref.file].place, FindingAt::Record, static_cast<std::int64_t>(ref.index) + 1,
             std::move(message)};
 }
 
+namespace {
+
 // Maps every LOD into one text IPL through the edit: each link that pointed
 // at a kept instance points at it again, one whose LOD goes becomes -1.
 class Relinker {
 public:
-    Relinker(const EditableFolder& folder, PlannedEdit& edit, std::vector<FileReport>& text_reports,
+    Relinker(const game::LoadedFolder& folder, PlannedEdit& edit, std::vector<FileReport>& text_reports,
              std::vector<FileReport>& stream_reports)
-        : folder_(folder), edit_(edit), text_reports_(text_reports), stream_reports_(stream_reports) {}
+        : folder_(folder), edit_(edit), text_reports_(text_reports), stream_reports_(stream_reports),
+          streams_by_text_(StreamsByText(folder)) {}
 
     void Text(std::size_t t) {
-        const TextIplFile& text = folder_.texts[t];
+        const game::TextIplFile& text = folder_.texts[t];
         std::vector<InstanceChange>& own = edit_.texts[t];
         bool any_removed = false;
         for (const InstanceChange& change : own) any_removed = any_removed || change.removed;
         new_index_.clear();
         if (any_removed) {
-            new_index_.resize(text.inst.size(), check::kNoLod);
+            new_index_.resize(text.insts.size(), check::kNoLod);
             std::int32_t next = 0;
-            for (std::size_t i = 0; i < text.inst.size(); ++i)
+            for (std::size_t i = 0; i < text.insts.size(); ++i)
                 if (!own[i].removed) new_index_[i] = next++;
         }
         if (!own.empty() || any_removed) {
-            if (own.empty()) own.resize(text.inst.size());
-            for (std::size_t i = 0; i < text.inst.size(); ++i)
-                if (text.inst[i].read && !own[i].removed)
-                    Relink({InstanceIn::Text, t, i}, own[i], text.inst[i].values.lod, &text);
+            if (own.empty()) own.resize(text.insts.size());
+            for (std::size_t i = 0; i < text.insts.size(); ++i)
+                if (text.insts[i].read && !own[i].removed)
+                    Relink({InstanceIn::Text, t, i}, own[i], text.insts[i].numbers.lod, &text);
         }
-        for (const std::size_t s : text.streams) Stream(s, &text, any_removed);
+        for (const std::size_t s : streams_by_text_[t]) Stream(s, &text, any_removed);
     }
 
     // A stream IPL whose name links it to no text IPL: only LODs set by the edit change.
@@ -112,21 +117,21 @@ public:
     }
 
 private:
-    void Stream(std::size_t s, const TextIplFile* text, bool any_removed) {
+    void Stream(std::size_t s, const game::TextIplFile* text, bool any_removed) {
         std::vector<InstanceChange>& changes = edit_.streams[s];
-        const StreamIplFile& stream = folder_.streams[s];
+        const game::StreamIpl& stream = folder_.streams[s];
         if (changes.empty() && !any_removed) return;
         if (changes.empty()) changes.resize(stream.records.size());
         for (std::size_t r = 0; r < stream.records.size(); ++r)
             if (!changes[r].removed)
-                Relink({InstanceIn::Stream, s, r}, changes[r], static_cast<std::int32_t>(stream.records[r].Lod), text);
+                Relink({InstanceIn::Stream, s, r}, changes[r], stream.records[r].numbers.lod, text);
     }
 
-    void Relink(const InstanceRef& ref, InstanceChange& change, std::int32_t old, const TextIplFile* text) {
+    void Relink(const InstanceRef& ref, InstanceChange& change, std::int32_t old, const game::TextIplFile* text) {
         const std::int32_t wanted = change.lod.value_or(old);
         std::int32_t now = wanted;
         bool lost = false;
-        const bool in_range = text && wanted >= 0 && static_cast<std::size_t>(wanted) < text->inst.size();
+        const bool in_range = text && wanted >= 0 && static_cast<std::size_t>(wanted) < text->insts.size();
         if (in_range && !new_index_.empty()) {
             now = new_index_[static_cast<std::size_t>(wanted)];
             lost = now == check::kNoLod;
@@ -137,37 +142,38 @@ private:
         FileReport& report = ref.in == InstanceIn::Text ? text_reports_[ref.file] : stream_reports_[ref.file];
         if (lost) {
             ++report.counts.lost;
-            report.said.push_back(At(folder_, ref, InstanceEnd(folder_, ref) + " lost its LOD: the LOD was removed"));
+            report.said.push_back(LinkFinding(folder_, ref, InstanceEnd(folder_, ref) + " lost its LOD: the LOD was removed"));
             return;
         }
         ++report.counts.repointed;
         if (!edit_.say_repointed) return;
         std::string message = "LOD " + std::to_string(old) + " re-pointed to " + std::to_string(now);
         if (in_range) {
-            const InstLine& target = text->inst[static_cast<std::size_t>(wanted)];
-            message += ": " + text->name + " line " + std::to_string(target.number) + " " +
+            const game::InstLine& target = text->insts[static_cast<std::size_t>(wanted)];
+            message += ": " + text->name + " line " + std::to_string(target.line) + " " +
                        InstanceEnd(folder_, {InstanceIn::Text, static_cast<std::size_t>(&*text - folder_.texts.data()),
                                              static_cast<std::size_t>(wanted)});
         }
-        report.said.push_back(At(folder_, ref, std::move(message)));
+        report.said.push_back(LinkFinding(folder_, ref, std::move(message)));
     }
 
-    const EditableFolder& folder_;
+    const game::LoadedFolder& folder_;
     PlannedEdit& edit_;
     std::vector<FileReport>& text_reports_;
     std::vector<FileReport>& stream_reports_;
+    std::vector<std::vector<std::size_t>> streams_by_text_;
     std::vector<std::int32_t> new_index_;  // by old index; empty when nothing is removed
 };
 
 // Removed and moved instances, said where they were.
-void SayChanges(const EditableFolder& folder, const std::vector<InstanceChange>& changes, InstanceIn in,
+void SayChanges(const game::LoadedFolder& folder, const std::vector<InstanceChange>& changes, InstanceIn in,
                 std::size_t file, FileReport& report) {
     for (std::size_t i = 0; i < changes.size(); ++i) {
         const InstanceChange& change = changes[i];
         const InstanceRef ref{in, file, i};
         if (change.removed) {
             ++report.counts.removed;
-            report.said.push_back(At(folder, ref, "removed " + InstanceName(folder, ref) + " at " +
+            report.said.push_back(LinkFinding(folder, ref, "removed " + InstanceName(folder, ref) + " at " +
                                                       PositionText(ValuesOf(folder, ref).position)));
         } else if (change.position || change.rotation) {
             ++report.counts.moved;
@@ -175,18 +181,18 @@ void SayChanges(const EditableFolder& folder, const std::vector<InstanceChange>&
             std::string message = "moved " + InstanceName(folder, ref) + " from " + PositionText(before.position) +
                                   " to " + PositionText(change.position.value_or(before.position));
             if (change.rotation) message += ", turned";
-            report.said.push_back(At(folder, ref, std::move(message)));
+            report.said.push_back(LinkFinding(folder, ref, std::move(message)));
         }
     }
 }
 
-void SayAdded(const EditableFolder& folder, const std::string& place, const std::vector<Instance>& added,
+void SayAdded(const game::LoadedFolder& folder, const std::string& place, const std::vector<Instance>& added,
               FileReport& report) {
     for (const Instance& instance : added) {
         ++report.counts.added;
-        const std::string name = ModelName(folder, instance.model);
+        const std::string name = ModelName(folder, instance.model_id);
         report.said_last.push_back({place, FindingAt::File, 0,
-                                    "added " + std::to_string(instance.model) + (name.empty() ? "" : " (" + name + ")") +
+                                    "added " + std::to_string(instance.model_id) + (name.empty() ? "" : " (" + name + ")") +
                                         " at " + PositionText(instance.position)});
     }
 }
@@ -203,9 +209,9 @@ std::optional<std::string> LimitOf(const Finding& finding) {
 }
 
 // The first limit the new folder breaks that the old did not, as the check says it.
-std::optional<Finding> BrokenLimit(const EditableFolder& folder, const std::vector<NewFile>& files,
+std::optional<Finding> BrokenLimit(const game::LoadedFolder& folder, const std::vector<NewFile>& files,
                                    const game::Limits& limits) {
-    game::GameFolder changed = *folder.source;
+    game::GameFolder changed = *folder.folder;
     for (const NewFile& file : files) {
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()),
                                                   file.bytes.size());
@@ -215,7 +221,7 @@ std::optional<Finding> BrokenLimit(const EditableFolder& folder, const std::vect
     game::GameCheckOptions options;
     options.limits = limits;
     std::set<std::pair<std::string, std::string>> before;
-    for (const Finding& finding : game::CheckGameFolder(*folder.source, options))
+    for (const Finding& finding : game::CheckGameFolder(*folder.folder, options))
         if (auto limit = LimitOf(finding)) before.emplace(finding.place, *limit);
     for (const Finding& finding : game::CheckGameFolder(changed, options))
         if (auto limit = LimitOf(finding); limit && !before.contains({finding.place, *limit})) return finding;
@@ -224,7 +230,7 @@ std::optional<Finding> BrokenLimit(const EditableFolder& folder, const std::vect
 
 }  // namespace
 
-PlannedEdit StartEdit(const EditableFolder& folder) {
+PlannedEdit StartEdit(const game::LoadedFolder& folder) {
     PlannedEdit edit;
     edit.texts.resize(folder.texts.size());
     edit.streams.resize(folder.streams.size());
@@ -233,10 +239,10 @@ PlannedEdit StartEdit(const EditableFolder& folder) {
     return edit;
 }
 
-InstanceChange& ChangeOf(PlannedEdit& edit, const EditableFolder& folder, const InstanceRef& ref) {
+InstanceChange& ChangeOf(PlannedEdit& edit, const game::LoadedFolder& folder, const InstanceRef& ref) {
     if (ref.in == InstanceIn::Text) {
         std::vector<InstanceChange>& changes = edit.texts[ref.file];
-        if (changes.empty()) changes.resize(folder.texts[ref.file].inst.size());
+        if (changes.empty()) changes.resize(folder.texts[ref.file].insts.size());
         return changes[ref.index];
     }
     std::vector<InstanceChange>& changes = edit.streams[ref.file];
@@ -244,7 +250,7 @@ InstanceChange& ChangeOf(PlannedEdit& edit, const EditableFolder& folder, const 
     return changes[ref.index];
 }
 
-std::string InstanceName(const EditableFolder& folder, const InstanceRef& ref) {
+std::string InstanceName(const game::LoadedFolder& folder, const InstanceRef& ref) {
     const std::string end = InstanceEnd(folder, ref);  // "(4000, name)"
     const std::size_t comma = end.find(", ");
     if (comma == std::string::npos) return end.substr(1, end.size() - 2);
@@ -262,7 +268,7 @@ std::string PositionText(const std::array<float, 3>& position) {
     return text;
 }
 
-EditOutcome FinishEdit(const EditableFolder& folder, PlannedEdit edit, const game::Limits& limits) {
+EditOutcome FinishEdit(const game::LoadedFolder& folder, PlannedEdit edit, const game::Limits& limits) {
     std::vector<FileReport> text_reports(folder.texts.size()), stream_reports(folder.streams.size());
     for (std::size_t t = 0; t < folder.texts.size(); ++t)
         SayChanges(folder, edit.texts[t], InstanceIn::Text, t, text_reports[t]);
@@ -289,25 +295,26 @@ EditOutcome FinishEdit(const EditableFolder& folder, PlannedEdit edit, const gam
         outcome.lost += file.counts.lost;
     };
     for (std::size_t t = 0; t < folder.texts.size(); ++t) {
-        const TextIplFile& text = folder.texts[t];
+        const game::TextIplFile& text = folder.texts[t];
         if (!AnyChange(edit.texts[t]) && edit.added_to_texts[t].empty()) continue;
-        if (edit.texts[t].empty()) edit.texts[t].resize(text.inst.size());
+        if (edit.texts[t].empty()) edit.texts[t].resize(text.insts.size());
         std::vector<AddedLine> added;
         for (const Instance& instance : edit.added_to_texts[t]) {
-            const std::string name = ModelName(folder, instance.model);
+            const std::string name = ModelName(folder, instance.model_id);
             added.push_back({instance, name.empty() ? "dummy" : name});
         }
         SayAdded(folder, text.place, edit.added_to_texts[t], text_reports[t]);
-        outcome.files.push_back({text.folder_file, {}, text.place, "", RewriteTextIpl(text, edit.texts[t], added)});
+        outcome.files.push_back({text.file, {}, text.place, "", RewriteTextIpl(text, edit.texts[t], added)});
         report(text_reports[t], text.place);
     }
     for (std::size_t s = 0; s < folder.streams.size(); ++s) {
-        const StreamIplFile& stream = folder.streams[s];
+        const game::StreamIpl& stream = folder.streams[s];
         if (!AnyChange(edit.streams[s]) && edit.added_to_streams[s].empty()) continue;
-        if (!stream.problem.empty()) throw Error(stream.place + ": " + stream.problem);
+        if (const auto problem = RewriteProblem(stream)) throw Error(stream.place + ": " + *problem);
         if (edit.streams[s].empty()) edit.streams[s].resize(stream.records.size());
         SayAdded(folder, stream.place, edit.added_to_streams[s], stream_reports[s]);
-        outcome.files.push_back({stream.folder_file, stream.ipl, stream.archive, stream.entry,
+        const game::ArchiveFile& archive = folder.archives[stream.archive];
+        outcome.files.push_back({archive.file, stream.ipl, archive.place, stream.name,
                                  RewriteStreamIpl(stream, edit.streams[s], edit.added_to_streams[s])});
         report(stream_reports[s], stream.place);
     }

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "check/finding.h"
-#include "edit/editable_folder.h"
+#include "edit/instances.h"
 #include "edit/instance_change.h"
 #include "game/limits.h"
 
@@ -38,8 +38,8 @@ struct PlannedEdit {
     bool say_repointed = false;
 };
 
-PlannedEdit StartEdit(const EditableFolder& folder);
-InstanceChange& ChangeOf(PlannedEdit& edit, const EditableFolder& folder, const InstanceRef& ref);
+PlannedEdit StartEdit(const game::LoadedFolder& folder);
+InstanceChange& ChangeOf(PlannedEdit& edit, const game::LoadedFolder& folder, const InstanceRef& ref);
 
 // The new bytes of one changed file: a text IPL, or an entry of an archive.
 struct NewFile {
@@ -61,10 +61,13 @@ struct EditOutcome {
     std::size_t removed = 0, moved = 0, added = 0, repointed = 0, lost = 0;
 };
 
-EditOutcome FinishEdit(const EditableFolder& folder, PlannedEdit edit, const game::Limits& limits);
+EditOutcome FinishEdit(const game::LoadedFolder& folder, PlannedEdit edit, const game::Limits& limits);
+
+// What is said about an instance, at its line or record.
+check::Finding LinkFinding(const game::LoadedFolder& folder, const InstanceRef& ref, std::string message);
 
 // "4000 (lan_building1)", or "4000" for a model the folder does not name.
-std::string InstanceName(const EditableFolder& folder, const InstanceRef& ref);
+std::string InstanceName(const game::LoadedFolder& folder, const InstanceRef& ref);
 // "1234.5, -876.25, 13.5": each coordinate in the fewest digits that give the single back.
 std::string PositionText(const std::array<float, 3>& position);
 

@@ -13,20 +13,20 @@ TInstRecord RecordOf(const Instance& instance) noexcept {
     record.RotY = std::bit_cast<std::uint32_t>(instance.rotation[1]);
     record.RotZ = std::bit_cast<std::uint32_t>(instance.rotation[2]);
     record.RotW = std::bit_cast<std::uint32_t>(instance.rotation[3]);
-    record.ModelId = static_cast<std::uint32_t>(instance.model);
+    record.ModelId = static_cast<std::uint32_t>(instance.model_id);
     record.Interior = static_cast<std::uint32_t>(instance.interior);
     record.Lod = static_cast<std::uint32_t>(instance.lod);
     return record;
 }
 
-std::string RewriteStreamIpl(const StreamIplFile& stream, std::span<const InstanceChange> changes,
+std::string RewriteStreamIpl(const game::StreamIpl& stream, std::span<const InstanceChange> changes,
                              std::span<const Instance> added) {
     std::vector<TInstRecord> records;
     records.reserve(stream.records.size() + added.size());
     for (std::size_t r = 0; r < stream.records.size(); ++r) {
         const InstanceChange& change = changes[r];
         if (change.removed) continue;
-        TInstRecord record = stream.records[r];
+        TInstRecord record = stream.records[r].raw;
         if (change.position) {
             record.PosX = std::bit_cast<std::uint32_t>((*change.position)[0]);
             record.PosY = std::bit_cast<std::uint32_t>((*change.position)[1]);
@@ -42,12 +42,14 @@ std::string RewriteStreamIpl(const StreamIplFile& stream, std::span<const Instan
         records.push_back(record);
     }
     for (const Instance& instance : added) records.push_back(RecordOf(instance));
+    const auto cars = static_cast<std::size_t>(stream.header.nopc);
     std::string out;
-    out.reserve(kHeaderSize + records.size() * kInstRecordSize + stream.cars.size() * kCarRecordSize);
-    AppendHeader(out, MakeHeader(static_cast<std::int32_t>(records.size()),
-                                 static_cast<std::int32_t>(stream.cars.size())));
+    out.reserve(kHeaderSize + records.size() * kInstRecordSize + cars * kCarRecordSize);
+    AppendHeader(out, MakeHeader(static_cast<std::int32_t>(records.size()), static_cast<std::int32_t>(cars)));
     for (const TInstRecord& record : records) AppendInstRecord(out, record);
-    for (const TCarRecord& car : stream.cars) AppendCarRecord(out, car);
+    // The cars as they follow the instances, each kept whole.
+    const std::uint8_t* car = stream.bytes.data() + kHeaderSize + stream.records.size() * kInstRecordSize;
+    for (std::size_t c = 0; c < cars; ++c, car += kCarRecordSize) AppendCarRecord(out, ReadCarRecord(car));
     return out;
 }
 

@@ -9,13 +9,14 @@
 #include <span>
 #include <string>
 
-#include "edit/editable_folder.h"
 #include "edit/instance_change.h"
+#include "edit/instances.h"
 
 namespace velmora::edit {
 
-// `changes` has one entry per record of `stream`.
-std::string RewriteStreamIpl(const StreamIplFile& stream, std::span<const InstanceChange> changes,
+// `changes` has one entry per record of `stream`, which RewriteProblem
+// (edit/instances.h) has passed.
+std::string RewriteStreamIpl(const game::StreamIpl& stream, std::span<const InstanceChange> changes,
                              std::span<const Instance> added);
 
 TInstRecord RecordOf(const Instance& instance) noexcept;

@@ -12,11 +12,15 @@ namespace velmora::edit {
 
 namespace {
 
+// Where the fields an edit rewrites stand in an inst line.
+constexpr std::size_t kPositionField = 3;  // x, y, z
+constexpr std::size_t kRotationField = 6;  // x, y, z, w
+
 // The bytes an added line is made of: what stands before the first field,
 // between each two and after the last, and its line end.
 struct LineStyle {
     std::string before;
-    std::array<std::string, kInstFieldCount - 1> between;
+    std::array<std::string, game::kInstLineFields - 1> between;
     std::string after;
     std::string line_end;
 };
@@ -28,75 +32,78 @@ std::string_view FirstLineEnd(std::string_view text) {
     return "\n";
 }
 
-LineStyle StyleOf(const TextIplFile& file) {
+LineStyle StyleOf(const game::TextIplFile& file) {
     LineStyle style;
-    const std::string_view text = file.text;
+    const std::string_view text = file.bytes;
     style.line_end = std::string(FirstLineEnd(text.substr(0, text.find('\0'))));
-    const auto model = std::find_if(file.inst.begin(), file.inst.end(),
-                                    [](const InstLine& line) { return line.field_count == kInstFieldCount; });
-    if (model == file.inst.end()) {
+    const auto model = std::find_if(file.insts.begin(), file.insts.end(), [](const game::InstLine& line) {
+        return line.field_count == game::kInstLineFields;
+    });
+    if (model == file.insts.end()) {
         style.between.fill(", ");
         return style;
     }
-    const InstLine& line = *model;
-    style.before = text.substr(line.start, line.fields[0].begin - line.start);
-    for (std::size_t f = 0; f + 1 < kInstFieldCount; ++f)
-        style.between[f] = text.substr(line.fields[f].end(), line.fields[f + 1].begin - line.fields[f].end());
-    style.after = text.substr(line.fields.back().end(), line.end - line.fields.back().end());
-    if (line.next > line.end) style.line_end = text.substr(line.end, line.next - line.end);
+    const game::InstLine& line = *model;
+    const LineBytes bytes = BytesOf(file, line);
+    style.before = text.substr(bytes.start, line.fields[0].offset - bytes.start);
+    for (std::size_t f = 0; f + 1 < game::kInstLineFields; ++f)
+        style.between[f] = text.substr(line.fields[f].end(), line.fields[f + 1].offset - line.fields[f].end());
+    style.after = text.substr(line.fields.back().end(), bytes.end - line.fields.back().end());
+    if (bytes.next > bytes.end) style.line_end = text.substr(bytes.end, bytes.next - bytes.end);
     return style;
 }
 
 std::string AddedText(const AddedLine& line, const LineStyle& style) {
     const Instance& v = line.values;
-    const std::array<std::string, kInstFieldCount> fields = {
-        std::to_string(v.model),        line.model_name,
+    const std::array<std::string, game::kInstLineFields> fields = {
+        std::to_string(v.model_id),     line.model_name,
         std::to_string(v.interior),     GameRealText(v.position[0]),
         GameRealText(v.position[1]),    GameRealText(v.position[2]),
         GameRealText(v.rotation[0]),    GameRealText(v.rotation[1]),
         GameRealText(v.rotation[2]),    GameRealText(v.rotation[3]),
         std::to_string(v.lod)};
     std::string text = style.before;
-    for (std::size_t f = 0; f < kInstFieldCount; ++f) {
+    for (std::size_t f = 0; f < game::kInstLineFields; ++f) {
         text += fields[f];
-        text += f + 1 < kInstFieldCount ? style.between[f] : style.after;
+        text += f + 1 < game::kInstLineFields ? style.between[f] : style.after;
     }
     return text + style.line_end;
 }
 
 // A changed line: its own bytes with the changed fields' texts replaced.
-void AppendChangedLine(std::string& out, std::string_view text, const InstLine& line, const InstanceChange& change) {
+void AppendChangedLine(std::string& out, std::string_view text, const game::InstLine& line, const LineBytes& bytes,
+                       const InstanceChange& change) {
     std::vector<std::pair<std::size_t, std::string>> replaced;
     if (change.position)
         for (std::size_t i = 0; i < 3; ++i) replaced.emplace_back(kPositionField + i, GameRealText((*change.position)[i]));
     if (change.rotation)
         for (std::size_t i = 0; i < 4; ++i) replaced.emplace_back(kRotationField + i, GameRealText((*change.rotation)[i]));
-    if (change.lod) replaced.emplace_back(kLodField, std::to_string(*change.lod));
-    std::size_t copied = line.start;
+    if (change.lod) replaced.emplace_back(game::kLodField, std::to_string(*change.lod));
+    std::size_t copied = bytes.start;
     for (const auto& [field, field_text] : replaced) {
-        const Span span = line.fields[field];
-        out.append(text.substr(copied, span.begin - copied));
+        const game::ByteRange range = line.fields[field];
+        out.append(text.substr(copied, range.offset - copied));
         out.append(field_text);
-        copied = span.end();
+        copied = range.end();
     }
-    out.append(text.substr(copied, line.next - copied));
+    out.append(text.substr(copied, bytes.next - copied));
 }
 
 }  // namespace
 
-std::string RewriteTextIpl(const TextIplFile& file, std::span<const InstanceChange> changes,
+std::string RewriteTextIpl(const game::TextIplFile& file, std::span<const InstanceChange> changes,
                            std::span<const AddedLine> added) {
-    const std::string_view text = file.text;
+    const std::string_view text = file.bytes;
     std::string out;
     out.reserve(text.size() + added.size() * 96);
     std::size_t copied = 0;  // the bytes before this are in `out` or left out
-    for (std::size_t i = 0; i < file.inst.size(); ++i) {
+    for (std::size_t i = 0; i < file.insts.size(); ++i) {
         const InstanceChange& change = changes[i];
         if (!change.Changed()) continue;
-        const InstLine& line = file.inst[i];
-        out.append(text.substr(copied, line.start - copied));
-        if (!change.removed) AppendChangedLine(out, text, line, change);
-        copied = line.next;
+        const LineBytes bytes = BytesOf(file, file.insts[i]);
+        out.append(text.substr(copied, bytes.start - copied));
+        if (!change.removed) AppendChangedLine(out, text, file.insts[i], bytes, change);
+        copied = bytes.next;
     }
     if (added.empty()) {
         out.append(text.substr(copied));
@@ -105,8 +112,8 @@ std::string RewriteTextIpl(const TextIplFile& file, std::span<const InstanceChan
     const LineStyle style = StyleOf(file);
     std::string lines;
     for (const AddedLine& line : added) lines += AddedText(line, style);
-    if (!file.inst.empty()) {
-        const InstLine& last = file.inst.back();
+    if (!file.insts.empty()) {
+        const LineBytes last = BytesOf(file, file.insts.back());
         if (copied < last.next) {
             out.append(text.substr(copied, last.next - copied));
             copied = last.next;

@@ -20,8 +20,8 @@
 #include <string>
 #include <string_view>
 
-#include "edit/editable_folder.h"
 #include "edit/instance_change.h"
+#include "edit/instances.h"
 
 namespace velmora::edit {
 
@@ -31,7 +31,7 @@ struct AddedLine {
 };
 
 // `changes` has one entry per inst line of `file`.
-std::string RewriteTextIpl(const TextIplFile& file, std::span<const InstanceChange> changes,
+std::string RewriteTextIpl(const game::TextIplFile& file, std::span<const InstanceChange> changes,
                            std::span<const AddedLine> added);
 
 }  // namespace velmora::edit

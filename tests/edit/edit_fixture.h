@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "edit/editable_folder.h"
 #include "edit/folder_edit.h"
+#include "game/loaded_folder.h"
 #include "game/folder_fixture.h"
 #include "support/img_builder.h"
 #include "support/ipl_file.h"
@@ -93,13 +93,13 @@ struct Folder {
 // The folder read for an edit, with what its views point into.
 struct Read {
     explicit Read(const Folder& folder, const game::Limits& limits = {})
-        : fixture(folder.Fixture()), game(fixture.Folder()), editable(ReadEditableFolder(game, limits)) {}
+        : fixture(folder.Fixture()), game(fixture.Folder()), loaded(game::LoadFolder(game, limits)) {}
     Read(const Read&) = delete;
     Read& operator=(const Read&) = delete;
 
     FolderFixture fixture;
     game::GameFolder game;
-    EditableFolder editable;
+    game::LoadedFolder loaded;
 };
 
 }  // namespace velmora::edit::testing

@@ -82,7 +82,7 @@ Selection At(std::int32_t model, float x, long double radius = 1) { return {mode
 
 struct EditRow {
     const char* name;
-    std::function<EditOutcome(const EditableFolder&)> edit;
+    std::function<EditOutcome(const game::LoadedFolder&)> edit;
     std::string text;    // LAn.ipl afterwards
     std::string stream;  // lan_stream0.ipl afterwards
     std::vector<std::string> said;
@@ -94,18 +94,18 @@ EditOptions WithLods() {
     return options;
 }
 
-std::function<EditOutcome(const EditableFolder&)> Removing(Selection selection, EditOptions options = {}) {
-    return [=](const EditableFolder& folder) { return Remove(folder, Select(folder, selection), options); };
+std::function<EditOutcome(const game::LoadedFolder&)> Removing(Selection selection, EditOptions options = {}) {
+    return [=](const game::LoadedFolder& folder) { return Remove(folder, Select(folder, selection), options); };
 }
 
-std::function<EditOutcome(const EditableFolder&)> Moving(Selection selection, std::array<long double, 3> by,
+std::function<EditOutcome(const game::LoadedFolder&)> Moving(Selection selection, std::array<long double, 3> by,
                                                           EditOptions options = {}) {
-    return [=](const EditableFolder& folder) { return Move(folder, Select(folder, selection), by, options); };
+    return [=](const game::LoadedFolder& folder) { return Move(folder, Select(folder, selection), by, options); };
 }
 
 Instance NewInstance(std::int32_t model, float x, std::int32_t lod) {
     Instance instance;
-    instance.model = model;
+    instance.model_id = model;
     instance.position = {x, 0.1f, -2};
     instance.rotation = {0, 0, 0.70710677f, 0.70710677f};
     instance.lod = lod;
@@ -176,7 +176,7 @@ const EditRow kEditRows[] = {
      {"data/maps/LA/LAn.ipl: line 7: moved 4001 (lan_b) from 20, 0, 0 to 20, 0, 2",
       "data/maps/LA/LAn.ipl: 1 moved"}},
     {"AddToTextInTheStyleOfItsFirstLine",
-     [](const EditableFolder& folder) {
+     [](const game::LoadedFolder& folder) {
          const Instance added[] = {NewInstance(4000, 12.5f, 0), NewInstance(4444, -3, -1)};
          return Add(folder, *FindIplFile(folder, "lan.IPL"), added, {});
      },
@@ -188,7 +188,7 @@ const EditRow kEditRows[] = {
       "data/maps/LA/LAn.ipl: added 4444 at -3, 0.1, -2",
       "data/maps/LA/LAn.ipl: 2 added"}},
     {"AddToStreamAppendsRecords",
-     [](const EditableFolder& folder) {
+     [](const game::LoadedFolder& folder) {
          const Instance added[] = {NewInstance(4001, 7, 1)};
          return Add(folder, *FindIplFile(folder, kStream), added, {});
      },
@@ -212,7 +212,7 @@ TEST_P(Edits, GiveTheWholeFolderExpected) {
     const EditRow& row = GetParam();
     const Folder before = SmallFolder();
     const Read read(before);
-    const EditOutcome outcome = row.edit(read.editable);
+    const EditOutcome outcome = row.edit(read.loaded);
     ASSERT_FALSE(outcome.refused) << check::FindingLine(*outcome.refused);
     std::vector<std::string> said;
     for (const check::Finding& f : outcome.said) said.push_back(check::FindingLine(f));
@@ -234,7 +234,7 @@ TEST(Edits, AreRefusedWhenTheyWouldBreakALimit) {
     EditOptions options;
     options.limits = limits;
     const Instance added[] = {NewInstance(4000, 1, -1)};
-    const EditOutcome outcome = Add(read.editable, *FindIplFile(read.editable, kText), added, options);
+    const EditOutcome outcome = Add(read.loaded, *FindIplFile(read.loaded, kText), added, options);
     ASSERT_TRUE(outcome.refused);
     EXPECT_EQ(check::FindingLine(*outcome.refused),
               "data/maps/LA/LAn.ipl: 8 LOD-indexable entities (6 inst lines, 2 stream instances with a LOD): "
@@ -242,8 +242,8 @@ TEST(Edits, AreRefusedWhenTheyWouldBreakALimit) {
     EXPECT_TRUE(outcome.files.empty());
 
     // Removing one keeps within it.
-    const std::vector<InstanceRef> one = Select(read.editable, At(4000, 50));
-    EXPECT_FALSE(Remove(read.editable, one, options).refused);
+    const std::vector<InstanceRef> one = Select(read.loaded, At(4000, 50));
+    EXPECT_FALSE(Remove(read.loaded, one, options).refused);
 }
 
 }  // namespace
