@@ -51,25 +51,32 @@ struct EditGiven {
     std::vector<std::string> limits;
 };
 
-long double ReadReal(const std::string& option, const std::string& text) {
+// A real as the user wrote it, read without the locale; nothing when it is none.
+std::optional<long double> ReadReal(std::string_view text) {
     long double value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value))
-        FailUsage(option + " " + text + ": expected a number, such as 12.5");
+    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(value)) return {};
     return value;
+}
+
+long double ReadReal(const std::string& option, const std::string& text) {
+    const std::optional<long double> value = ReadReal(text);
+    if (!value) FailUsage(option + " " + text + ": expected a number, such as 12.5");
+    return *value;
 }
 
 // "X,Y,Z" as three reals.
 std::array<long double, 3> ReadPoint(const std::string& option, const std::string& text) {
     std::array<long double, 3> point{};
-    std::size_t from = 0;
+    std::string_view rest = text;
     for (std::size_t i = 0; i < 3; ++i) {
-        const std::size_t comma = i < 2 ? text.find(',', from) : text.size();
-        if (comma == std::string::npos || (i == 2 && text.find(',', from) != std::string::npos))
+        const std::size_t comma = rest.find(',');
+        const std::optional<long double> value = ReadReal(rest.substr(0, comma));
+        if (!value || (i < 2) == (comma == std::string_view::npos))
             FailUsage(option + " " + text + ": expected three numbers X,Y,Z, such as 1234.5,-876.25,13.5");
-        point[i] = ReadReal(option, text.substr(from, comma - from));
-        from = comma + 1;
+        point[i] = *value;
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
     }
     return point;
 }
