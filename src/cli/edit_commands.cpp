@@ -26,6 +26,7 @@
 #include "game/loaded_folder.h"
 #include "io/folder_change.h"
 #include "io/game_folder.h"
+#include "interrupted_change.h"
 #include "ipl/error.h"
 #include "progress_line.h"
 #include "report.h"
@@ -109,8 +110,8 @@ edit::Selection ReadSelection(const EditGiven& given) {
 // The folder read for an edit, after any change an earlier command left
 // unfinished there is finished; nothing (after saying why) when it cannot be.
 std::unique_ptr<LoadedGameFolder> OpenFolder(const std::string& folder, const Streams& streams) {
+    if (!FinishInterruptedChangeOrReport(folder, streams.err)) return nullptr;
     try {
-        if (const auto finished = FinishInterruptedChange(folder)) Report(streams.err, folder, finished->c_str());
         ProgressLine line(streams.err, streams.err_is_terminal, folder, ProgressUnit::Files);
         std::unique_ptr<LoadedGameFolder> loaded =
             ReadGameFolder(folder, {}, GameFolderPart::Whole, line.Callback());

@@ -3,6 +3,7 @@
 #include <exception>
 #include <string_view>
 
+#include "interrupted_change.h"
 #include "io/game_folder.h"
 #include "ipl/error.h"
 #include "report.h"
@@ -10,6 +11,7 @@
 namespace velmora::cli {
 
 std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string& folder, std::FILE* err) {
+    if (!FinishInterruptedChangeOrReport(folder, err)) return std::nullopt;
     try {
         return ReadGameModelNames(folder);
     } catch (const Error& e) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "img/directory.h"
+#include "io/folder_change.h"
 #include "support/companion.h"
 #include "support/game_folder.h"
 #include "support/img_builder.h"
@@ -208,6 +209,28 @@ TEST_F(EditCommand, FixLodsRepointsADriftOntoTheObjectsAtTheirPlaces) {
     const CompanionResult again = Run("fix-lods --game game");
     EXPECT_EQ(again.out, "game: no LOD drift found\n");
     EXPECT_EQ(again.status, 0);
+}
+
+// A change another command left cut short once all its new files were
+// written is finished before anything else, and said.
+TEST_F(EditCommand, AnInterruptedChangeIsFinishedFirst) {
+    struct Crash {};
+    FolderChange change;
+    change.files.push_back({"data/Maps/LA/LAn.ipl", Text({"inst", "4900, lodlan_a, 0, 10, 0, 0, 0, 0, 0, 1, -1", "end"})});
+    EXPECT_THROW(ApplyFolderChange((dir_ / "game").string(), change, {},
+                                   [](ChangeStep step, const std::string&) {
+                                       if (step == ChangeStep::RecordCommitted) throw Crash();
+                                   }),
+                 Crash);
+    const CompanionResult r = Run("remove --game game --model 4900 --at 10,0,0 --radius 1 --dry-run");
+    EXPECT_EQ(r.err, "game: finished an interrupted change of 1 file\n");
+    EXPECT_EQ(r.out, Joined({
+                         "data/Maps/LA/LAn.ipl: line 2: removed 4900 (lodlan_a) at 10, 0, 0",
+                         "models/gta3.img/lan_stream0.ipl: record 2: (4000, lan_a) lost its LOD: the LOD was removed",
+                         "data/Maps/LA/LAn.ipl: 1 removed, 0 LOD links re-pointed",
+                         "models/gta3.img/lan_stream0.ipl: 1 LOD lost",
+                     }));
+    EXPECT_EQ(Run("check --game game").err, "") << "finished once";
 }
 
 TEST_F(EditCommand, UsageErrorsSayWhatWasWrong) {
