@@ -256,7 +256,7 @@ std::vector<Seed> EditSeeds() {
     std::vector<Seed> s;
     s.push_back({"three-texts-streams", std::string("\x02\x00\x03\x00\x05\x00\x01\x00\x01\x00\x02\x00\x03\x00"
                                                      "\x03\x00\x04\x00\x02\x00\x01\x00\x00\x00\x02\x00",
-                                                     28)});
+                                                     26)});
     s.push_back({"many", std::string(256, '\x07')});
     s.push_back({"mixed", std::string("\x01\x00\x03\x00" "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", 66)});
     return s;
