@@ -3,7 +3,7 @@
 //
 //   velmora_make_corpus fuzz/corpus
 //
-// makes fuzz/corpus/{binary_to_listing,listing_to_binary,text_rules,img_directory,game_files,archive_model}/.
+// makes fuzz/corpus/{binary_to_listing,listing_to_binary,text_rules,img_directory,game_files,archive_model,edits}/.
 
 #include <cstdint>
 #include <cstdio>
@@ -251,6 +251,17 @@ std::vector<Seed> ModelSeeds() {
     return s;
 }
 
+// Choices for fuzz_edits: each byte steers the folder and the edits on it.
+std::vector<Seed> EditSeeds() {
+    std::vector<Seed> s;
+    s.push_back({"three-texts-streams", std::string("\x02\x00\x03\x00\x05\x00\x01\x00\x01\x00\x02\x00\x03\x00"
+                                                     "\x03\x00\x04\x00\x02\x00\x01\x00\x00\x00\x02\x00",
+                                                     26)});
+    s.push_back({"many", std::string(256, '\x07')});
+    s.push_back({"mixed", std::string("\x01\x00\x03\x00" "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", 66)});
+    return s;
+}
+
 void WriteAll(const fs::path& dir, const std::vector<Seed>& seeds) {
     fs::create_directories(dir);
     for (const auto& seed : seeds) std::ofstream(dir / seed.name, std::ios::binary) << seed.bytes;
@@ -270,5 +281,6 @@ int main(int argc, char** argv) {
     WriteAll(root / "img_directory", ArchiveSeeds());
     WriteAll(root / "game_files", GameSeeds());
     WriteAll(root / "archive_model", ModelSeeds());
+    WriteAll(root / "edits", EditSeeds());
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/model_names.h"
+#include "interrupted_change.h"
 #include "io/game_folder.h"
 #include "ipl/error.h"
 #include "report.h"
@@ -12,6 +13,7 @@
 namespace velmora::cli {
 
 std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string& folder, std::FILE* err) {
+    if (!FinishInterruptedChangeOrReport(folder, err)) return std::nullopt;
     try {
         const std::unique_ptr<LoadedGameFolder> read = ReadGameFolder(folder, {}, GameFolderPart::ModelsOnly);
         return game::FolderModelNames(game::LoadFolder(read->folder(), game::NameLimits()));
