@@ -12,6 +12,15 @@ namespace velmora::cli {
 std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string& folder, std::FILE* err) {
     try {
         return ReadGameModelNames(folder);
+    } catch (...) {
+        ReportFolderFailure(folder, err);
+    }
+    return std::nullopt;
+}
+
+void ReportFolderFailure(const std::string& folder, std::FILE* err) {
+    try {
+        throw;
     } catch (const Error& e) {
         // One line per file that failed, each under the folder's name.
         std::string_view rest = e.what();
@@ -23,7 +32,6 @@ std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string
     } catch (...) {
         Report(err, folder, std::current_exception());
     }
-    return std::nullopt;
 }
 
 }  // namespace velmora::cli
