@@ -220,8 +220,8 @@ std::vector<std::string_view> TextLines(std::string_view text) {
     return lines;
 }
 
-// The line with its comments made blanks; `in_comment` carries a "/* */"
-// from one line to the next. Strings are kept as they are.
+// The line with its comments and what strings hold made blanks;
+// `in_comment` carries a "/* */" from one line to the next.
 std::string CodeOf(std::string_view line, bool& in_comment) {
     std::string code(line);
     char quote = 0;
@@ -235,8 +235,13 @@ std::string CodeOf(std::string_view line, bool& in_comment) {
                 code[i] = ' ';
             }
         } else if (quote != 0) {
-            if (code[i] == '\\') ++i;
-            else if (code[i] == quote) quote = 0;
+            // A call's name inside a string is no call.
+            if (code[i] == quote) {
+                quote = 0;
+            } else {
+                if (code[i] == '\\' && i + 1 < code.size()) code[i++] = ' ';
+                code[i] = ' ';
+            }
         } else if (code[i] == '"' || code[i] == '\'') {
             quote = code[i];
         } else if (code.compare(i, 2, "//") == 0) {

@@ -54,6 +54,7 @@ const ObjectRow kObjects[] = {
     {"PlayerObjectIsNoObject", "CreatePlayerObject(playerid, 1337, 1, 2, 3, 0, 0, 0);", {}, 1},
     {"DeclarationIsNoObject", "native CreateObject(modelid, Float:X, Float:Y, Float:Z, Float:rX, Float:rY, Float:rZ);", {}, 1},
     {"LuaComment", "-- CreateObject(1, 2)", {}, 0},
+    {"InAString", "print(\"CreateObject(1, 2) \\\" CreateObject(\");", {}, 1},
     {"Map", "<map>\n  <object id=\"a\" model=\"1337\" interior=\"3\" dimension=\"0\" posX=\"1.5\" posY=\"-2\" posZ=\"3\""
             " rotX=\"0\" rotY=\"0\" rotZ=\"90\" />\n</map>", Object(2, 1337, 1.5f, -2, 3, 0, 0, 90, 3)},
     {"MapAnyOrderQuotesSpacing", "<map><object rotZ='90' posZ = \"3\"\n posY='-2' model=\"1337\" posX=\"1.5\"></object></map>",
