@@ -210,9 +210,9 @@ int RunImport(const ImportGiven& given, const Streams& streams) {
             files.push_back({input, interop::ReadScript(file.text())});
             const interop::ScriptContents& contents = files.back().contents;
             const std::int64_t skipped = contents.skipped + static_cast<std::int64_t>(contents.removals.size());
+            const char* what = interop::LooksLikeMap(file.text()) ? " other element" : " other line";
             if (skipped > 0)
-                Print(streams.err, input + ": " + std::to_string(skipped) +
-                                       (skipped == 1 ? " other line skipped" : " other lines skipped"));
+                Print(streams.err, input + ": " + std::to_string(skipped) + what + (skipped == 1 ? " skipped" : "s skipped"));
         } catch (...) {
             Report(streams.err, input, std::current_exception());
             status = 1;

@@ -19,7 +19,15 @@ std::string_view WithoutByteOrderMark(std::string_view text) noexcept {
     return text;
 }
 
-std::string Quoted(std::string_view text) { return "'" + std::string(Trimmed(text)) + "'"; }
+// A field as a message shows it: one line, and not a page of it (an
+// attribute's value may run over many lines when a quote is missing).
+std::string Quoted(std::string_view text) {
+    constexpr std::size_t kShown = 60;
+    text = Trimmed(text);
+    const std::size_t end = std::min(text.find_first_of("\r\n"), kShown);
+    if (end >= text.size()) return "'" + std::string(text) + "'";
+    return "'" + std::string(Trimmed(text.substr(0, end))) + "...'";
+}
 
 float Real(std::string_view what, std::string_view label, std::string_view text, std::int64_t line) {
     const std::optional<float> value = ReadDecimal(text);

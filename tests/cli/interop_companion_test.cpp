@@ -140,7 +140,7 @@ TEST_F(InteropCommands, ImportsScriptsWithNames) {
                               "\treturn 1;\n}\n");
     Result r = Run("import --game game a.map b.pwn -o new.ipl");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "a.map: 1 other line skipped\nb.pwn: 4 other lines skipped\n");
+    EXPECT_EQ(r.err, "a.map: 1 other element skipped\nb.pwn: 4 other lines skipped\n");
     EXPECT_EQ(ReadFile(dir_ / "new.ipl"),
               "inst\r\n"
               "4000, pier, 13, 1.50000, 2.00000, 3.00000, 0.00000, 0.00000, -0.70710677, 0.70710677, -1\r\n"
@@ -151,7 +151,7 @@ TEST_F(InteropCommands, ImportsScriptsWithNames) {
     WriteFile(dir_ / "c.pwn", "\n\nCreateObject(4000, 1, 2);\n");
     r = Run("import a.map c.pwn -o new.ipl");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.err, "a.map: 1 other line skipped\nc.pwn: line 3: CreateObject has 3 arguments; it needs 7.\n");
+    EXPECT_EQ(r.err, "a.map: 1 other element skipped\nc.pwn: line 3: CreateObject has 3 arguments; it needs 7.\n");
     EXPECT_NE(ReadFile(dir_ / "new.ipl").find("pier"), std::string::npos) << "the old output is kept";
 }
 
