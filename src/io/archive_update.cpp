@@ -70,6 +70,12 @@ private:
 
 void ReplaceArchive(const InputFile& archive, const std::vector<img::Entry>& entries,
                     const std::vector<NewArchiveFile>& files, const WorkProgress& progress) {
+    WriteRebuiltArchive(archive, entries, files, archive.path(), progress);
+}
+
+void WriteRebuiltArchive(const InputFile& archive, const std::vector<img::Entry>& entries,
+                         const std::vector<NewArchiveFile>& files, const std::string& output,
+                         const WorkProgress& progress) {
     std::vector<img::NewEntry> new_entries;
     new_entries.reserve(files.size());
     for (const NewArchiveFile& file : files) new_entries.push_back({file.name, file.bytes.size()});
@@ -77,7 +83,7 @@ void ReplaceArchive(const InputFile& archive, const std::vector<img::Entry>& ent
 
     ProgressReport report(progress, plan.size_bytes);
 
-    ReplacingFile out(archive.path());
+    ReplacingFile out(output);
     out.Write(plan.directory);
     report.Reached(out.size());
     RunCopier copier(archive, out, report);

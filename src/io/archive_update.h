@@ -35,4 +35,10 @@ struct NewArchiveFile {
 void ReplaceArchive(const InputFile& archive, const std::vector<img::Entry>& entries,
                     const std::vector<NewArchiveFile>& files, const WorkProgress& progress = {});
 
+// The same new archive written whole at `output` instead, the old one left
+// as it is (a change of several files renames it later).
+void WriteRebuiltArchive(const InputFile& archive, const std::vector<img::Entry>& entries,
+                         const std::vector<NewArchiveFile>& files, const std::string& output,
+                         const WorkProgress& progress = {});
+
 }  // namespace velmora
