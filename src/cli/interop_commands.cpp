@@ -15,6 +15,7 @@
 #include <CLI/CLI.hpp>
 
 #include "commands.h"
+#include "folder_scripts.h"
 #include "game_ipls.h"
 #include "game_names.h"
 #include "img/directory.h"
@@ -37,6 +38,9 @@ namespace velmora::cli {
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr const char* kNoRemovalsMessage =
+    "No removal in this file (RemoveBuildingForPlayer, removeWorldModel, <removeWorldObject>)";
 
 void Print(std::FILE* stream, const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stream);
@@ -197,11 +201,32 @@ struct ImportGiven {
     std::string game;
     std::vector<std::string> inputs;
     std::string output;
+    std::string into;  // a text IPL of the --game folder, instead of -o
 };
+
+// The objects as the edits add them: LOD -1, the angles as the stored quaternion.
+std::vector<edit::Instance> InstancesOf(const std::vector<interop::ScriptFile>& files) {
+    std::vector<edit::Instance> instances;
+    for (const interop::ScriptFile& file : files)
+        for (const interop::ScriptObject& object : file.contents.objects) {
+            if (object.model < 0)
+                throw Error(file.place + ": line " + std::to_string(object.line) + ": model " +
+                            std::to_string(object.model) + " is no model ID");
+            edit::Instance instance;
+            instance.model_id = object.model;
+            instance.interior = object.interior;
+            instance.position = {object.x, object.y, object.z};
+            instance.rotation = interop::StoredSingles(object);
+            instance.lod = -1;
+            instances.push_back(instance);
+        }
+    return instances;
+}
 
 int RunImport(const ImportGiven& given, const Streams& streams) {
     std::optional<std::vector<std::string>> names;
-    if (!given.game.empty() && !(names = ReadModelNamesOrReport(given.game, streams.err))) return 1;
+    if (given.into.empty() && !given.game.empty() && !(names = ReadModelNamesOrReport(given.game, streams.err)))
+        return 1;
     int status = 0;
     std::vector<interop::ScriptFile> files;
     for (const std::string& input : given.inputs) {
@@ -219,6 +244,20 @@ int RunImport(const ImportGiven& given, const Streams& streams) {
         }
     }
     if (status != 0) return status;
+    if (!given.into.empty()) {
+        std::vector<edit::Instance> instances;
+        try {
+            instances = InstancesOf(files);
+        } catch (...) {
+            Report(streams.err, given.game, std::current_exception());
+            return 1;
+        }
+        for (const interop::ScriptFile& file : files)
+            for (const interop::ScriptObject& object : file.contents.objects)
+                if (const std::string warning = interop::TiltWarning(object); !warning.empty())
+                    Print(streams.err, file.place + ": line " + std::to_string(object.line) + ": " + warning);
+        return AddToFolder(given.game, given.into, instances, streams);
+    }
     try {
         const interop::ImportedIpl ipl =
             interop::ObjectsToTextIpl(files, names ? std::span<const std::string>(*names) : std::span<const std::string>());
@@ -239,20 +278,56 @@ void AddImport(CLI::App& app, const Streams& streams, int& status) {
     command->add_option("FILE", given->inputs, "MTA .map files or Pawn scripts")->required();
     command->add_option("--game", given->game, "Name each model as the IDE files of this game folder do")
         ->type_name("DIR");
-    command->add_option("-o", given->output, "The text IPL to write (- is standard output)")
-        ->type_name("OUTPUT.ipl")
-        ->required();
+    CLI::Option* output = command->add_option("-o", given->output, "The text IPL to write (- is standard output)")
+                              ->type_name("OUTPUT.ipl");
+    CLI::Option* into =
+        command->add_option("--into", given->into,
+                            "Add the objects to this text IPL of the --game folder instead, all or nothing, "
+                            "every LOD link kept on its object")
+            ->type_name("NAME");
+    output->excludes(into);
     command->footer(
         "Other lines are skipped and counted on standard error. A line that holds an object but does not\n"
         "read prints \"FILE: line N: message\" and nothing is written.");
-    command->callback([given, streams, &status] {
-        if (given->output.empty()) FailUsage("-o needs a name after it");
+    command->callback([given, command, streams, &status] {
+        if (command->count("--into") > 0 && given->game.empty()) FailUsage("--into needs --game DIR");
+        if (command->count("--into") == 0 && command->count("-o") == 0) FailUsage("import needs -o OUTPUT.ipl or --into NAME");
+        if (command->count("--into") == 0 && given->output.empty()) FailUsage("-o needs a name after it");
         CheckOutputIsNoInput(given->output, given->inputs);
         status = RunImport(*given, streams);
     });
 }
 
 }  // namespace
+
+std::optional<std::vector<edit::Selection>> RemovalSelectionsOrReport(const std::string& file, const Streams& streams) {
+    std::vector<edit::Selection> selections;
+    try {
+        const FileBytes bytes(FullPath(file));
+        const interop::ScriptContents contents = interop::ReadScript(bytes.text());
+        for (const interop::ScriptRemoval& removal : contents.removals) {
+            edit::Selection selection;
+            selection.model = removal.model;
+            selection.centre = {removal.x, removal.y, removal.z};
+            selection.radius = removal.radius;
+            selection.interior = removal.interior;
+            selections.push_back(selection);
+            // MTA removes a LOD only when told: its model, at the same place.
+            if (removal.lod_model >= 0) {
+                selection.model = removal.lod_model;
+                selections.push_back(selection);
+            }
+        }
+    } catch (...) {
+        Report(streams.err, file, std::current_exception());
+        return std::nullopt;
+    }
+    if (selections.empty()) {
+        Report(streams.err, file, kNoRemovalsMessage);
+        return std::nullopt;
+    }
+    return selections;
+}
 
 void AddInteropCommands(CLI::App& app, const Streams& streams, int& status) {
     AddExport(app, streams, status);

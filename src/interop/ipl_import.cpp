@@ -29,6 +29,11 @@ Quaternion SingleQuaternion(const ScriptObject& object) {
 
 }  // namespace
 
+std::array<float, 4> StoredSingles(const ScriptObject& object) {
+    const Quaternion q = SingleQuaternion(object);
+    return {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z), static_cast<float>(q.w)};
+}
+
 std::string InstanceLine(const ScriptObject& object, std::string_view name) {
     const Quaternion q = SingleQuaternion(object);
     std::string line = std::to_string(object.model) + ", " + std::string(name) + ", " +

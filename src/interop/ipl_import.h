@@ -10,6 +10,7 @@
 //   CreateObject(1337, 1.5, 2, 3, 0, 0, 90);  ->
 //     "1337, dummy, 0, 1.50000, 2.00000, 3.00000, 0.00000, 0.00000, -0.70710677, 0.70710677, -1"
 
+#include <array>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ struct ImportedIpl {
 
 // Throws Error "PLACE: line N: model -5 is no model ID" for a negative model.
 ImportedIpl ObjectsToTextIpl(std::span<const ScriptFile> files, std::span<const std::string> model_names);
+
+// The stored quaternion of an object's angles (x, y, z, w), as singles.
+std::array<float, 4> StoredSingles(const ScriptObject& object);
 
 // One object's inst line, without its line end.
 std::string InstanceLine(const ScriptObject& object, std::string_view name);

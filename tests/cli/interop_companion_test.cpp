@@ -117,7 +117,7 @@ TEST_F(InteropCommands, FailuresAndUsageErrors) {
         {"export --format mta --area 1,2,3 lae2.ipl", 2, "velmora-cli: --area takes four numbers X1,Y1,X2,Y2, not 1,2,3"},
         {"export --format mta --interior 256 lae2.ipl", 2, "velmora-cli: --interior: Value 256 not in range 0 to 255"},
         {"export --format mta lae2.ipl -o lae2.ipl", 2, "velmora-cli: The output would replace the input itself"},
-        {"import lae2.map", 2, "velmora-cli: -o is required"},
+        {"import lae2.map", 2, "velmora-cli: import needs -o OUTPUT.ipl or --into NAME"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.args);
@@ -164,6 +164,67 @@ TEST_F(InteropCommands, ExportThenImportGivesTheSameInstance) {
     EXPECT_EQ(ReadFile(dir_ / "back.ipl"),
               "inst\r\n4000, dummy, 0, 0.10000, -2.50000, 3.00000, 0.099999994, -0.20000, 0.30000, 0.92736185, -1\r\n"
               "end\r\n");
+}
+
+// remove --from: each removal of a script selects what it matches, as
+// remove's own sphere does; the folder's edit then removes them all at once.
+TEST_F(InteropCommands, RemovesWhatAScriptRemoves) {
+    WriteFile(dir_ / "gone.pwn", "RemoveBuildingForPlayer(playerid, 4000, 10, 20, 30, 0.25);\n"
+                                 "RemoveBuildingForPlayer(playerid, -1, 10, 20, 30, 1.0); // the same again\n");
+    Result r = Run("remove --game game --from gone.pwn");
+    EXPECT_EQ(r.out, "models/gta3.img/LAE2_stream0.ipl: record 1: removed 4000 (pier) at 10, 20, 30\n"
+                     "models/gta3.img/LAE2_stream0.ipl: 1 removed, 0 LOD links re-pointed\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+
+    // A removeWorldObject's lodModel is removed where it stands too.
+    WriteFile(dir_ / "gone.map", "<map>\n  <removeWorldObject model=\"4000\" lodModel=\"4010\" radius=\"4\""
+                                 " interior=\"-1\" posX=\"0.1\" posY=\"0\" posZ=\"0\" />\n</map>\n");
+    r = Run("remove --game game --from gone.map");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFile(dir_ / "game/data/maps/lae2.ipl"), Text({"# LA east", "inst", "end"}));
+
+    struct Row {
+        const char* args;
+        int status;
+        std::string err;
+    };
+    WriteFile(dir_ / "none.pwn", "CreateObject(4000, 1, 2, 3, 0, 0, 0);\n");
+    WriteFile(dir_ / "bad.pwn", "\nremoveWorldModel(4000, far, 1, 2, 3)\n");
+    const Row rows[] = {
+        {"remove --game game --from none.pwn", 1,
+         "none.pwn: No removal in this file (RemoveBuildingForPlayer, removeWorldModel, <removeWorldObject>)\n"},
+        {"remove --game game --from bad.pwn", 1, "bad.pwn: line 2: removeWorldModel: radius: 'far' is not a number.\n"},
+        {"remove --game game --from gone.pwn --model 4000", 2,
+         "velmora-cli: --from takes its removals from FILE: leave out --model, --at and --radius\n"},
+        {"remove --game game --model 4000", 2, "velmora-cli: remove needs --model, --at and --radius, or --from FILE\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args);
+        r = Run(row.args);
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.err.substr(0, row.err.size()), row.err);
+    }
+}
+
+// import --into: the objects go into the folder's text IPL through the
+// folder's edit, all or nothing.
+TEST_F(InteropCommands, ImportsIntoAFoldersTextIpl) {
+    WriteFile(dir_ / "new.pwn", "CreateObject(4010, 1.5, 2, 3, 0, 0, 90);\n");
+    Result r = Run("import --game game --into LAE2.IPL new.pwn");
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string lae2 = ReadFile(dir_ / "game/data/maps/lae2.ipl");
+    EXPECT_NE(lae2.find("4010, lod_pier, 0, 1.50000, 2.00000, 3.00000, 0.00000, 0.00000, -0.70710677, 0.70710677, -1\r\nend"), std::string::npos)
+        << lae2;
+
+    const std::string before = ReadFile(dir_ / "game/data/maps/lae2.ipl");
+    r = Run("import --game game --into nowhere.ipl new.pwn");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "nowhere.ipl: The game folder has no text IPL of this name.\n");
+    r = Run("import --into lae2.ipl new.pwn");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "velmora-cli: --into needs --game DIR");
+    EXPECT_EQ(ReadFile(dir_ / "game/data/maps/lae2.ipl"), before);
 }
 
 }  // namespace
