@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
+#include <string>
 
 #include "interop/decimal_text.h"
 
@@ -24,13 +24,13 @@ float WrittenAngle(long double degrees) noexcept {
 }
 
 // "1.21", "1.0011": up to 4 decimals, no zeros at the end.
+// Without printf: MinGW's C library has no 80-bit "%Lf".
 std::string LengthText(long double length) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.4Lf", length);
-    std::string s = text;
-    while (s.back() == '0') s.pop_back();
-    if (s.back() == '.') s.pop_back();
-    return s;
+    const auto units = static_cast<unsigned long long>(std::llround(std::min(length, 1e12L) * 10000.0L));
+    std::string decimals = std::to_string(units % 10000);
+    decimals.insert(0, 4 - decimals.size(), '0');
+    while (!decimals.empty() && decimals.back() == '0') decimals.pop_back();
+    return std::to_string(units / 10000) + (decimals.empty() ? "" : "." + decimals);
 }
 
 std::string XmlEscaped(std::string_view text) {

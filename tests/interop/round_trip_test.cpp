@@ -174,6 +174,28 @@ TEST(ExportLines, AreaInteriorWarningsAndFailures) {
                                                           "a.ipl: record 3: the rotation is not a finite number"}));
 }
 
+// The length of a quaternion as the warning says it, and where it says nothing.
+TEST(ExportLines, LengthWarnings) {
+    struct Row {
+        long double w;
+        const char* warning;  // "" for none
+    };
+    const Row rows[] = {
+        {1.21L, "a.ipl: line 2: warning: rotation of length 1.21, normalised"},
+        {0.9985L, "a.ipl: line 2: warning: rotation of length 0.9985, normalised"},
+        {1.0005L, ""},
+        {0.0L, "a.ipl: line 2: warning: rotation of length 0, exported as the game draws it"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<double>(row.w));
+        const IplFile file = FileOf({Instance(1, 0, 0, 0, {0, 0, 0, row.w})});
+        const ExportedScript script = ExportScript({&file, 1}, {}, {});
+        EXPECT_EQ(script.warnings, row.warning[0] == 0 ? std::vector<std::string>{}
+                                                       : std::vector<std::string>{row.warning});
+        EXPECT_EQ(script.objects, 1u);
+    }
+}
+
 TEST(Import, NamesWarningsAndNegativeModels) {
     std::vector<std::string> names(1338);
     names[1337] = "barrel";
