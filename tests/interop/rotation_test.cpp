@@ -80,7 +80,9 @@ void ProveOne(const Quaternion& stored, std::uint32_t interior) {
         ASSERT_LE(MatrixDistance(ZxyMatrix(drawn), about_z), kTolerance);
         // About the vertical alone, the game's two rules draw the same: the
         // heading's sign agrees with the conjugate the matrix is built from.
-        if (stored.x == 0 && stored.y == 0) ASSERT_LE(MatrixDistance(about_z, GameFullMatrix(stored)), kTolerance);
+        if (stored.x == 0 && stored.y == 0) {
+            ASSERT_LE(MatrixDistance(about_z, GameFullMatrix(stored)), kTolerance);
+        }
         ASSERT_EQ(drawn.x, 0.0L);
         ASSERT_EQ(drawn.y, 0.0L);
     }
