@@ -3,7 +3,7 @@
 //
 //   velmora_make_corpus fuzz/corpus
 //
-// makes fuzz/corpus/{binary_to_listing,listing_to_binary,text_rules,img_directory,game_files,archive_model,script_objects}/.
+// makes fuzz/corpus/{binary_to_listing,listing_to_binary,text_rules,img_directory,game_files,archive_model,edits,script_objects}/.
 
 #include <cstdint>
 #include <cstdio>
@@ -251,6 +251,17 @@ std::vector<Seed> ModelSeeds() {
     return s;
 }
 
+// Choices for fuzz_edits: each byte steers the folder and the edits on it.
+std::vector<Seed> EditSeeds() {
+    std::vector<Seed> s;
+    s.push_back({"three-texts-streams", std::string("\x02\x00\x03\x00\x05\x00\x01\x00\x01\x00\x02\x00\x03\x00"
+                                                     "\x03\x00\x04\x00\x02\x00\x01\x00\x00\x00\x02\x00",
+                                                     28)});
+    s.push_back({"many", std::string(256, '\x07')});
+    s.push_back({"mixed", std::string("\x01\x00\x03\x00" "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", 66)});
+    return s;
+}
+
 // Map scripts as mappers write them: a .map, Pawn with comments, tags and
 // named arguments, the removals, and lines that look like objects but fail.
 std::vector<Seed> ScriptSeeds() {
@@ -296,5 +307,6 @@ int main(int argc, char** argv) {
     WriteAll(root / "game_files", GameSeeds());
     WriteAll(root / "archive_model", ModelSeeds());
     WriteAll(root / "script_objects", ScriptSeeds());
+    WriteAll(root / "edits", EditSeeds());
     return 0;
 }
