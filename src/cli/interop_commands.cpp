@@ -159,7 +159,7 @@ int RunExport(const ExportGiven& given, const Streams& streams) {
 
 void AddExport(CLI::App& app, const Streams& streams, int& status) {
     CLI::App* command = app.add_subcommand(
-        "export", "Write the instances of IPL files as the objects of a multiplayer map: an MTA .map, "
+        "export", "Write the instances of IPL files as the objects of a multiplayer map: an MTA .map,\n"
                   "or Pawn lines for SA-MP/open.mp");
     auto given = std::make_shared<ExportGiven>();
     command->add_option("--format", given->format,
@@ -272,8 +272,8 @@ int RunImport(const ImportGiven& given, const Streams& streams) {
 
 void AddImport(CLI::App& app, const Streams& streams, int& status) {
     CLI::App* command = app.add_subcommand(
-        "import", "Write the objects of MTA .map files and Pawn scripts (CreateObject, CreateDynamicObject, "
-                  "CreateDynamicObjectEx) as a text IPL");
+        "import", "Write the objects of MTA .map files and Pawn scripts (CreateObject,\n"
+                  "CreateDynamicObject, CreateDynamicObjectEx) as a text IPL");
     auto given = std::make_shared<ImportGiven>();
     command->add_option("FILE", given->inputs, "MTA .map files or Pawn scripts")->required();
     command->add_option("--game", given->game, "Name each model as the IDE files of this game folder do")
