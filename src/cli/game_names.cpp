@@ -17,6 +17,15 @@ std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string
     try {
         const std::unique_ptr<LoadedGameFolder> read = ReadGameFolder(folder, {}, GameFolderPart::ModelsOnly);
         return game::FolderModelNames(game::LoadFolder(read->folder(), game::NameLimits()));
+    } catch (...) {
+        ReportFolderFailure(folder, err);
+    }
+    return std::nullopt;
+}
+
+void ReportFolderFailure(const std::string& folder, std::FILE* err) {
+    try {
+        throw;
     } catch (const Error& e) {
         // One line per file that failed, each under the folder's name.
         std::string_view rest = e.what();
@@ -28,7 +37,6 @@ std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string
     } catch (...) {
         Report(err, folder, std::current_exception());
     }
-    return std::nullopt;
 }
 
 }  // namespace velmora::cli
