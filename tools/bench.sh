@@ -26,7 +26,7 @@ build="${VELMORA_BENCH_BUILD_DIR:-build/bench}"
 
 cmake --preset bench -B "$build"
 cmake --build "$build" --target velmora_bench velmora_open_bench velmora_map_bench velmora_img_bench \
-  velmora_check_bench velmora_game_check_bench
+  velmora_check_bench velmora_game_check_bench velmora_edit_bench
 "$build/bench/velmora_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 # The desktop program's Open, without a display if there is none.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
@@ -44,3 +44,5 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PL
 # velmora-cli check --game: a game-sized folder with a 1 GiB archive, beside
 # the LOD check of the same text IPLs and archive.
 "$build/bench/velmora_game_check_bench"
+# velmora-cli remove of one instance on the same folder, beside img put.
+"$build/bench/velmora_edit_bench"

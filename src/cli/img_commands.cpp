@@ -22,6 +22,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "check/stream_name.h"
 #include "conversion_commands.h"
 #include "convert/binary_to_listing.h"
 #include "convert/game_text_to_binary.h"
@@ -99,12 +100,7 @@ bool StartsAsBinaryIpl(const InputFile& archive, const img::Entry& entry) {
 
 // An entry past the archive's end has no bytes to tell what it is; by its
 // name it is an IPL that to-text would have converted, so its loss is said.
-bool NamedAsIpl(const img::Entry& entry) {
-    constexpr std::string_view kExtension = ".ipl";
-    return entry.name.size() >= kExtension.size() &&
-           EqualIgnoringAsciiCase(std::string_view(entry.name).substr(entry.name.size() - kExtension.size()),
-                                  kExtension);
-}
+bool NamedAsIpl(const img::Entry& entry) { return check::IsIplName(entry.name); }
 
 // The sixth column of img list.
 const char* ProblemWord(img::EntryProblem problem) {
