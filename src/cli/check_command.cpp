@@ -26,7 +26,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "check/archive_entries.h"
 #include "check/finding_line.h"
 #include "check/lod_links.h"
 #include "commands.h"

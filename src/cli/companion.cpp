@@ -45,6 +45,7 @@ int RunCompanion(const std::vector<std::string>& args, const Streams& streams) {
     AddImgCommands(app, streams, status);
     AddCheckCommand(app, streams, status);
     AddEditCommands(app, streams, status);
+    AddInteropCommands(app, streams, status);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "check/finding_line.h"
 #include "commands.h"
 #include "edit/edits.h"
+#include "folder_scripts.h"
 #include "game/loaded_folder.h"
 #include "io/folder_change.h"
 #include "io/game_folder.h"
@@ -37,6 +39,7 @@ namespace {
 
 inline constexpr const char* kNothingMatchedMessage = "No instance matches: nothing was changed";
 inline constexpr const char* kRefusedMessage = "The change would break the game's limit above: nothing was changed";
+inline constexpr const char* kNoSuchTextIplMessage = "The game folder has no text IPL of this name";
 inline constexpr const char* kUnreadableMessage =
     "Files that LODs may link through could not be read: nothing was changed";
 
@@ -47,6 +50,7 @@ struct EditGiven {
     std::string radius;
     std::string by;
     std::optional<std::int32_t> interior;
+    std::string from;  // remove --from: the removals of a map script instead of one sphere
     bool with_lods = false;
     bool dry_run = false;
     std::vector<std::string> limits;
@@ -180,14 +184,25 @@ bool SayAndWrite(const std::string& folder, const edit::EditOutcome& outcome, bo
 enum class Change { Remove, Move };
 
 int RunSelectionEdit(const EditGiven& given, Change change, const Streams& streams) {
-    const edit::Selection selection = ReadSelection(given);
+    std::vector<edit::Selection> selections;
+    if (given.from.empty()) {
+        selections.push_back(ReadSelection(given));
+    } else {
+        std::optional<std::vector<edit::Selection>> removals = RemovalSelectionsOrReport(given.from, streams);
+        if (!removals) return 1;
+        selections = std::move(*removals);
+    }
     const edit::EditOptions options = ReadEditOptions(given);
     const std::array<long double, 3> by = change == Change::Move ? ReadPoint("--by", given.by) : std::array<long double, 3>{};
     const std::unique_ptr<LoadedGameFolder> loaded = OpenFolder(given.folder, streams);
     if (!loaded) return 1;
     try {
         const game::LoadedFolder folder = game::LoadFolder(loaded->folder(), options.limits);
-        const std::vector<edit::InstanceRef> selected = edit::Select(folder, selection);
+        // Each instance once, however many removals match it.
+        std::set<edit::InstanceRef> matched;
+        for (const edit::Selection& selection : selections)
+            for (const edit::InstanceRef& ref : edit::Select(folder, selection)) matched.insert(ref);
+        const std::vector<edit::InstanceRef> selected(matched.begin(), matched.end());
         if (selected.empty()) {
             Report(streams.err, given.folder, kNothingMatchedMessage);
             return 1;
@@ -237,18 +252,38 @@ void AddCommonOptions(CLI::App& command, EditGiven& given) {
         ->allow_extra_args(false);
 }
 
-void AddSelectionOptions(CLI::App& command, EditGiven& given) {
-    command.add_option("--model", given.model, "The model ID (-1: any model)")->type_name("ID")->required();
+// `required`: false where --from may give the selections instead.
+void AddSelectionOptions(CLI::App& command, EditGiven& given, bool required = true) {
+    command.add_option("--model", given.model, "The model ID (-1: any model)")->type_name("ID")->required(required);
     command.add_option("--at", given.at, "The centre of the sphere the instances stand in")
         ->type_name("X,Y,Z")
-        ->required();
-    command.add_option("--radius", given.radius, "The sphere's radius")->type_name("R")->required();
+        ->required(required);
+    command.add_option("--radius", given.radius, "The sphere's radius")->type_name("R")->required(required);
     command.add_option("--interior", given.interior, "Only instances of this interior (the low 8 bits of the field)")
         ->type_name("N");
     command.add_flag("--with-lods", given.with_lods, "");
 }
 
 }  // namespace
+
+int AddToFolder(const std::string& folder, const std::string& into, std::span<const edit::Instance> instances,
+                const Streams& streams) {
+    const edit::EditOptions options{};
+    const std::unique_ptr<LoadedGameFolder> loaded = OpenFolder(folder, streams);
+    if (!loaded) return 1;
+    try {
+        const game::LoadedFolder read = game::LoadFolder(loaded->folder(), options.limits);
+        const std::optional<edit::InstanceRef> file = edit::FindIplFile(read, into);
+        if (!file || file->in != edit::InstanceIn::Text) {
+            Report(streams.err, into, kNoSuchTextIplMessage);
+            return 1;
+        }
+        return SayAndWrite(folder, edit::Add(read, *file, instances, options), false, streams) ? 0 : 1;
+    } catch (...) {
+        Report(streams.err, folder, std::current_exception());
+        return 1;
+    }
+}
 
 void AddEditCommands(CLI::App& app, const Streams& streams, int& status) {
     const char* footer =
@@ -262,11 +297,25 @@ void AddEditCommands(CLI::App& app, const Streams& streams, int& status) {
         "remove", "Remove the instances of a model standing within a sphere, text or stream, every\n"
                   "LOD link into their text IPLs kept on its object");
     AddCommonOptions(*remove_command, *remove);
-    AddSelectionOptions(*remove_command, *remove);
+    AddSelectionOptions(*remove_command, *remove, false);
+    remove_command->add_option("--from", remove->from,
+                               "Remove what the removals of an MTA .map or a Pawn or Lua script match "
+                               "(RemoveBuildingForPlayer, removeWorldModel, <removeWorldObject>; model -1: any)")
+        ->type_name("FILE");
     remove_command->get_option("--with-lods")
         ->description("Remove each instance's LOD too when no instance that stays links to it");
     remove_command->footer(footer);
-    remove_command->callback([remove, streams, &status] { status = RunSelectionEdit(*remove, Change::Remove, streams); });
+    remove_command->callback([remove, remove_command, streams, &status] {
+        const bool sphere = remove_command->count("--model") + remove_command->count("--at") +
+                                remove_command->count("--radius") > 0;
+        if (!remove->from.empty() && sphere)
+            FailUsage("--from takes its removals from FILE: leave out --model, --at and --radius");
+        if (remove->from.empty() &&
+            (remove_command->count("--model") == 0 || remove_command->count("--at") == 0 ||
+             remove_command->count("--radius") == 0))
+            FailUsage("remove needs --model, --at and --radius, or --from FILE");
+        status = RunSelectionEdit(*remove, Change::Remove, streams);
+    });
 
     auto move = std::make_shared<EditGiven>();
     CLI::App* move_command = app.add_subcommand(

@@ -159,6 +159,31 @@ void FindDrift(LoadedFolder& loaded, const LinkPlace& ipl, std::size_t text_inde
                                     kNoInstanceNearMessage + std::to_string(kShiftSearch) +
                                         " places of LOD " + std::to_string(links[l].lod)});
     }
+    // A link to one of the last objects points past the end once a line is
+    // taken out: no link to resolve, but the same shift brings it back.
+    const auto out_of_range = [&](const ResolvedLod& lod, const Position& position, std::size_t index) {
+        if (lod.state != LodState::OutOfRange || lod.written < 0) return;
+        const LinkPlace place{ipl.stream, ipl.ipl, index};
+        const LodLink link{position, static_cast<std::int32_t>(lod.written - shift->places)};
+        if (link.lod < 0 || link.lod >= static_cast<std::int64_t>(text.insts.size())) return;
+        if (StandsAtLod(link, text.read))
+            drift.repairs.push_back({place, lod.written, link.lod});
+        else
+            drift.left_alone.push_back({place, lod.written,
+                                        kNoInstanceNearMessage + std::to_string(kShiftSearch) +
+                                            " places of LOD " + std::to_string(lod.written)});
+    };
+    if (ipl.stream) {
+        const StreamIpl& stream = loaded.streams[ipl.ipl];
+        for (std::size_t r = 0; r < stream.records.size(); ++r)
+            out_of_range(stream.records[r].lod, stream.records[r].numbers.position, r);
+    } else {
+        for (std::size_t i = 0; i < text.insts.size(); ++i)
+            out_of_range(text.insts[i].lod, text.insts[i].numbers.position, i);
+    }
+    const auto by_link = [](const auto& a, const auto& b) { return a.link.index < b.link.index; };
+    std::stable_sort(drift.repairs.begin(), drift.repairs.end(), by_link);
+    std::stable_sort(drift.left_alone.begin(), drift.left_alone.end(), by_link);
     drift.shift = std::move(*shift);
 }
 
@@ -200,7 +225,7 @@ std::vector<PlacedLink> Links(const LoadedFolder& loaded, const LinkPlace& ipl) 
 LoadedFolder LoadFolder(const GameFolder& folder, const Limits& limits) {
     LoadedFolder loaded;
     loaded.folder = &folder;
-    loaded.listed = ListGameFiles(folder.lists, loaded.list_findings);
+    loaded.list_findings = folder.list_findings;
     loaded.ide_findings.resize(folder.files.size());
     ReadIdeFiles(folder, limits, loaded);
     for (std::size_t i = 0; i < folder.files.size(); ++i) {

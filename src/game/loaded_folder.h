@@ -5,7 +5,7 @@
 // all read. Plain data and free functions; no files, no Qt.
 //
 // What it holds:
-//   - the files the lists name (ListGameFiles) and the model table;
+//   - what the lists say of themselves, and the model table;
 //   - each text IPL: its bytes whole, every line with its own line end, its
 //     inst lines in order (their index is what a LOD counts), each with its
 //     fields as byte ranges of the file and the numbers the game reads;
@@ -183,6 +183,10 @@ struct LodLeftAlone {
 };
 
 // Links of one IPL shifted alike by one edit of the text IPL they index.
+// `repairs` holds every shifted link (those a removed line pushed past the
+// last inst line too), `left_alone` every link past the edit that stands
+// at no object the shift explains (the link to a removed object); both in
+// the IPL's order.
 struct LodDrift {
     LinkPlace ipl;          // the IPL whose links drifted (its `index` unused)
     std::size_t text = 0;   // the text IPL they index: index into `texts`
@@ -193,7 +197,6 @@ struct LodDrift {
 
 struct LoadedFolder {
     const GameFolder* folder = nullptr;   // what it was loaded from
-    std::vector<ListedFile> listed;       // ListGameFiles
     std::vector<check::Finding> list_findings;  // what the lists themselves say
     ModelTable models;                    // the IDE files in load order, under the given limits
     // What reading each IDE file found, by index into GameFolder::files

@@ -92,7 +92,9 @@ std::optional<LodShift> FindLodShift(std::span<const LodLink> links, const check
                      [](const LinkVote& a, const LinkVote& b) { return a.lod < b.lod; });
     // The links from `first` on are taken as shifted, those before as in
     // place; a boundary falls only between two LODs. Each link that says
-    // otherwise disagrees; the last boundary with the fewest wins.
+    // otherwise disagrees; the first boundary with the fewest wins, so that
+    // a link shifted onto another object at its own spot right behind the
+    // edit still counts as shifted.
     std::size_t disagree = 0;
     for (const LinkVote& vote : votes) disagree += (vote.in_place && !vote.shifted) || vote.other;
     std::size_t best = disagree, first = 0;
@@ -104,7 +106,7 @@ std::optional<LodShift> FindLodShift(std::span<const LodLink> links, const check
             disagree += vote.shifted && !vote.in_place;
         }
         i = j;
-        if (disagree <= best) {
+        if (disagree < best) {
             best = disagree;
             first = j;
         }

@@ -57,9 +57,9 @@ struct LodShift {
 // One edit of the text IPL, told by its links: the number of places most
 // misplaced links point past an instance at their own position, and the
 // index from which links are shifted by it, in front of which they stand
-// at their LOD. The index is where the fewest links disagree (a link in
-// place behind it, or shifted in front of it, or shifted by another
-// number); a few may, because in a real map some objects stand at one spot
+// at their LOD. The index is the first where the fewest links disagree (a
+// link in place behind it, or shifted in front of it, or shifted by
+// another number); a few may, because in a real map some objects stand at one spot
 // and a shifted link lands on one by chance, but they must be few against
 // the shifted links (fewer than a quarter), and there must be at least
 // kFewestShifted of those.

@@ -55,10 +55,11 @@ private:
     std::string_view rest_;
 };
 
-// A path the record may name: inside its folder, never out of it.
+// A path the record may name: inside its folder, never out of it (nor on
+// another drive).
 bool IsInsidePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
-        path.find(':') != std::string_view::npos || path.find('\0') != std::string_view::npos)
+        (path.size() >= 2 && path[1] == ':') || path.find('\0') != std::string_view::npos)
         return false;
     for (std::size_t start = 0; start <= path.size();) {
         const std::size_t end = std::min(path.find('/', start), path.size());

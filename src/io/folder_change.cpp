@@ -18,6 +18,14 @@ RecordedChange Recorded(const std::string& folder, const FolderChange& change, c
         recorded.replaced.push_back({file.path, [&file](const std::string& to) { WriteWholeFile(to, file.bytes); }});
     for (const FolderChange::Archive& archive : change.archives) {
         const std::string path = Utf8FromPath(PathFromUtf8(folder) / PathFromUtf8(archive.path));
+        // A change that `img put` left there is finished first.
+        FinishInterruptedArchiveChange(path);
+        const InputFile old(path);
+        const auto entries = ReadArchiveDirectory(old);
+        if (const auto plan = PlanArchiveInPlace(old, entries, archive.files)) {
+            recorded.patched.push_back(InPlacePatch(archive.path, *plan, archive.files));
+            continue;
+        }
         recorded.replaced.push_back({archive.path, [&archive, path, &progress](const std::string& to) {
                                          const InputFile old(path);
                                          WriteRebuiltArchive(old, ReadArchiveDirectory(old), archive.files, to, progress);

@@ -60,7 +60,12 @@ void RemoveFile(const std::string& path) {
     if (fs::remove(PathFromUtf8(path), ec) && !ec) FlushFolder(Places::FolderOf(path));
 }
 
-void RemoveRecord(const Places& places) { RemoveFile(places.record()); }
+// Not flushed: a record that a power cut brings back finds every file as
+// written (or, rolled back, as before) and only says so once more.
+void RemoveRecord(const Places& places) {
+    std::error_code ec;
+    fs::remove(PathFromUtf8(places.record()), ec);
+}
 
 void RemoveNewFiles(const Places& places, const ChangeRecord& record) {
     for (const ChangeRecord::Replaced& file : record.replaced) RemoveFile(places.NewOf(file.path));
@@ -155,8 +160,12 @@ void ApplyRecordedChange(const std::string& record_path, const std::string& base
     ChangeRecord record;
     for (const RecordedChange::Replaced& file : change.replaced) record.replaced.push_back({file.path, 0});
     for (const RecordedChange::Patched& file : change.patched) record.patched.push_back({file.path, 0, 0, 0, {}});
-    WriteRecord(places, record);
-    step(ChangeStep::RecordWritten, record_path);
+    // Without new files there is nothing to remove after a cut, and no
+    // need for this first record.
+    if (!change.replaced.empty()) {
+        WriteRecord(places, record);
+        step(ChangeStep::RecordWritten, record_path);
+    }
 
     // Until the record says all is written, the old files are untouched:
     // a failure removes what was written and the record.

@@ -43,7 +43,7 @@ struct RecordedChange {
 
 // The moments a change passes, where a test stops it as a crash would.
 enum class ChangeStep {
-    RecordWritten,    // the record of the files about to be written
+    RecordWritten,    // the record of the files about to be written (when there are any)
     NewFileWritten,   // one new file complete beside its old one
     RecordCommitted,  // the record says all are written
     RangeWritten,     // one range of a file changed in place

@@ -16,7 +16,7 @@ ChangeRecord Sample() {
     ChangeRecord record;
     record.state = ChangeRecord::State::Renaming;
     record.replaced.push_back({"data/maps/LA/LAn.ipl", 1234});
-    record.replaced.push_back({"data/maps/a b\nc.ipl", 0});  // any byte a name may hold
+    record.replaced.push_back({"data/maps/a b\nc:d.ipl", 0});  // any byte a name may hold
     record.patched.push_back({"models/gta3.img", 8192, 10240, 77,
                               {{0, 8, std::string("VER2\x02\0\0\0", 8)}, {4096, 2048, std::string(2048, '\0')},
                                {8192, 2048, ""}}});
@@ -48,7 +48,7 @@ TEST(ChangeRecord, ACutOrChangedRecordIsDamaged) {
 }
 
 TEST(ChangeRecord, APathOutOfItsFolderIsDamaged) {
-    for (const char* path : {"../gta3.img", "/etc/passwd", "data/../../x", "a//b", "c:x", "a\\b", "./a", ""}) {
+    for (const char* path : {"../gta3.img", "/etc/passwd", "data/../../x", "a//b", "c:x", "c:/x", "a\\b", "./a", ""}) {
         SCOPED_TRACE(path);
         ChangeRecord record;
         record.replaced.push_back({path, 1});

@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include "img/directory.h"
+#include "img/in_place.h"
 #include "io/archive_file.h"
+#include "io/archive_update.h"
 #include "io/folder_change.h"
 #include "io/input_file.h"
 #include "io/work_progress.h"
@@ -59,6 +62,7 @@ GameFolder OldFolder() {
     return game;
 }
 
+// The archive rebuilt whole: its first entry grows.
 FolderChange TheChange() {
     FolderChange change;
     change.files.push_back({"data/maps/LA/LAn.ipl", "# LA north\r\ninst\r\nend\r\n"});
@@ -67,87 +71,191 @@ FolderChange TheChange() {
     return change;
 }
 
+// The archive written where it lies: an entry within its sectors, one added.
+FolderChange InPlaceChange() {
+    FolderChange change = TheChange();
+    change.archives[0].files = {{"lan_stream1.ipl", std::string(200, 'm')}, {"new.ipl", "added"}};
+    return change;
+}
+
+struct Case {
+    const char* name;
+    FolderChange change;
+};
+
+std::vector<Case> Cases() { return {{"archive rebuilt", TheChange()}, {"archive written in place", InPlaceChange()}}; }
+
 // The folder as an uninterrupted change leaves it.
-Snapshot NewFolder() {
+Snapshot NewFolder(const FolderChange& change) {
     TempFolder scratch("folder-new");
     OldFolder().WriteTo(scratch.path());
-    ApplyFolderChange(scratch.path().string(), TheChange());
+    ApplyFolderChange(scratch.path().string(), change);
     return Files(scratch.path());
 }
 
-TEST(FolderChange, WritesEveryFileAndLeavesNothingBeside) {
-    TempFolder scratch("folder");
+// The moments the change passes, in order.
+std::vector<ChangeStep> Moments(const FolderChange& change) {
+    TempFolder scratch("folder-moments");
     OldFolder().WriteTo(scratch.path());
-    ApplyFolderChange(scratch.path().string(), TheChange());
+    std::vector<ChangeStep> moments;
+    ApplyFolderChange(scratch.path().string(), change, {},
+                      [&](ChangeStep step, const std::string&) { moments.push_back(step); });
+    return moments;
+}
 
-    const Snapshot after = Files(scratch.path());
-    Snapshot expected = OldFolder().files();
-    for (const FolderChange::File& file : TheChange().files) expected[file.path] = file.bytes;
-    expected["models/gta3.img"] = after.at("models/gta3.img");
-    EXPECT_EQ(after, expected) << "the text files hold their new bytes; no record or new file is left";
+// What the next call must make of a change stopped after moment `stop`:
+// before the record says all is written, the old folder; once every file
+// is written (in place ones flushed), the new one; in between, either (an
+// archive written in place but not yet flushed may be undone).
+enum class Expect { Old, New, Either };
+Expect AfterStop(const std::vector<ChangeStep>& moments, std::size_t stop) {
+    bool committed = false;
+    for (std::size_t i = 0; i <= stop; ++i) committed = committed || moments[i] == ChangeStep::RecordCommitted;
+    if (!committed) return Expect::Old;
+    for (std::size_t i = stop + 1; i < moments.size(); ++i)
+        if (moments[i] == ChangeStep::RangeWritten || moments[i] == ChangeStep::FileFlushed) return Expect::Either;
+    return Expect::New;
+}
 
-    const InputFile archive((scratch / "models/gta3.img").string());
-    const auto entries = ReadArchiveDirectory(archive);
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[0].name, "lan_stream0.ipl") << "the directory's spelling stays";
-    EXPECT_EQ(ReadEntry(archive, entries[0]).substr(0, 5000), std::string(5000, 'n'));
-    EXPECT_EQ(ReadEntry(archive, entries[1]).substr(0, 100), std::string(100, 't'));
-    EXPECT_EQ(ReadEntry(archive, entries[2]).substr(0, 5), "added");
-    EXPECT_EQ(FinishInterruptedChange(scratch.path().string()), std::nullopt) << "nothing was left unfinished";
+// "same", or the files that differ: snapshots are too large to print.
+std::string Differences(const Snapshot& got, const Snapshot& wanted) {
+    std::string differ;
+    for (const auto& [path, bytes] : got)
+        if (!wanted.contains(path) || wanted.at(path) != bytes) differ += path + " ";
+    for (const auto& [path, bytes] : wanted)
+        if (!got.contains(path)) differ += path + " (missing) ";
+    return differ.empty() ? "same" : differ;
+}
+
+// Checks the folder after the next call: all old or all new as `expect`
+// allows, and "finished" said exactly when it is new.
+void ExpectOldOrNew(const Snapshot& got, const Snapshot& old_files, const Snapshot& new_files, Expect expect,
+                    const std::optional<std::string>& said) {
+    const bool is_new = Differences(got, new_files) == "same";
+    if (expect == Expect::Old || (expect == Expect::Either && !is_new))
+        EXPECT_EQ(Differences(got, old_files), "same") << "all old";
+    else
+        EXPECT_EQ(Differences(got, new_files), "same") << "all new";
+    if (said) {
+        EXPECT_EQ(said->starts_with("finished "), is_new) << *said;
+    }
+}
+
+TEST(FolderChange, WritesEveryFileAndLeavesNothingBeside) {
+    for (const Case& c : Cases()) {
+        SCOPED_TRACE(c.name);
+        TempFolder scratch("folder");
+        OldFolder().WriteTo(scratch.path());
+        ApplyFolderChange(scratch.path().string(), c.change);
+
+        const Snapshot after = Files(scratch.path());
+        Snapshot expected = OldFolder().files();
+        for (const FolderChange::File& file : c.change.files) expected[file.path] = file.bytes;
+        expected["models/gta3.img"] = after.at("models/gta3.img");
+        EXPECT_EQ(Differences(after, expected), "same") << "the text files hold their new bytes; no record or new file is left";
+
+        const InputFile archive((scratch / "models/gta3.img").string());
+        const auto entries = ReadArchiveDirectory(archive);
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_EQ(entries[0].name, "lan_stream0.ipl") << "the directory's spelling stays";
+        for (const NewArchiveFile& file : c.change.archives[0].files) {
+            const auto found = img::FindEntry(entries, file.name);
+            ASSERT_TRUE(found.has_value()) << file.name;
+            const std::string bytes = ReadEntry(archive, entries[*found]);
+            EXPECT_EQ(bytes.substr(0, file.bytes.size()), file.bytes);
+            EXPECT_EQ(bytes.find_first_not_of('\0', file.bytes.size()), std::string::npos) << "zero padding";
+        }
+        EXPECT_TRUE(img::KeepsLayoutRule(entries, archive.size()));
+        EXPECT_EQ(FinishInterruptedChange(scratch.path().string()), std::nullopt) << "nothing was left unfinished";
+    }
+}
+
+TEST(FolderChange, AnArchiveIsWrittenInPlaceWhereItCan) {
+    const Snapshot old_files = OldFolder().files();
+    const std::string old_archive = old_files.at("models/gta3.img");
+    const std::string in_place = NewFolder(InPlaceChange()).at("models/gta3.img");
+    ASSERT_EQ(in_place.size(), old_archive.size() + 2048) << "one sector added at the end";
+    EXPECT_EQ(in_place.substr(2 * 2048, 2048), old_archive.substr(2 * 2048, 2048)) << "lan_stream0.ipl not moved";
+    EXPECT_NE(NewFolder(TheChange()).at("models/gta3.img").substr(2 * 2048, 2048), old_archive.substr(2 * 2048, 2048))
+        << "rebuilt, lan_stream0.ipl moves";
 }
 
 // Thrown by the seam: the change stops where it is, as a crash would stop
 // it, without any of the clean-up a failure gets.
 struct Crash {};
 
-// The moments of TheChange(): the first record, three new files, the
-// record that says all are written, three renames, the record's removal.
-constexpr int kSteps = 9;
-// Stopped before this moment, the change is rolled back; from it on, finished.
-constexpr int kFirstFinishedStep = 4;
-
 TEST(FolderChange, StoppedAtEveryMomentIsAllOldOrAllNewAfterTheNextCall) {
     const Snapshot old_files = OldFolder().files();
-    const Snapshot new_files = NewFolder();
-    for (int stop = 0; stop < kSteps; ++stop) {
-        SCOPED_TRACE("stopped after moment " + std::to_string(stop));
-        TempFolder scratch("folder-stop");
-        OldFolder().WriteTo(scratch.path());
-        int reached = 0;
-        EXPECT_THROW(ApplyFolderChange(scratch.path().string(), TheChange(), {},
-                                       [&](ChangeStep, const std::string&) {
-                                           if (reached++ == stop) throw Crash();
-                                       }),
-                     Crash);
-        const bool finished = stop >= kFirstFinishedStep;
-        const auto said = FinishInterruptedChange(scratch.path().string());
-        if (stop == kSteps - 1)
-            EXPECT_EQ(said, std::nullopt) << "the record was gone already";
-        else
-            EXPECT_EQ(said, std::string(finished ? "finished" : "rolled back") + " an interrupted change of 3 files");
-        EXPECT_EQ(Files(scratch.path()), finished ? new_files : old_files);
-        EXPECT_EQ(FinishInterruptedChange(scratch.path().string()), std::nullopt);
+    for (const Case& c : Cases()) {
+        const Snapshot new_files = NewFolder(c.change);
+        const std::vector<ChangeStep> moments = Moments(c.change);
+        for (std::size_t stop = 0; stop < moments.size(); ++stop) {
+            SCOPED_TRACE(std::string(c.name) + ", stopped after moment " + std::to_string(stop));
+            TempFolder scratch("folder-stop");
+            OldFolder().WriteTo(scratch.path());
+            std::size_t reached = 0;
+            EXPECT_THROW(ApplyFolderChange(scratch.path().string(), c.change, {},
+                                           [&](ChangeStep, const std::string&) {
+                                               if (reached++ == stop) throw Crash();
+                                           }),
+                         Crash);
+            const auto said = FinishInterruptedChange(scratch.path().string());
+            if (moments[stop] == ChangeStep::RecordRemoved)
+                EXPECT_EQ(said, std::nullopt) << "the record was gone already";
+            else
+                EXPECT_TRUE(said == "finished an interrupted change of 3 files" ||
+                            said == "rolled back an interrupted change of 3 files")
+                    << said.value_or("nothing");
+            ExpectOldOrNew(Files(scratch.path()), old_files, new_files, AfterStop(moments, stop), said);
+            EXPECT_EQ(FinishInterruptedChange(scratch.path().string()), std::nullopt);
+        }
     }
 }
 
 TEST(FolderChange, KilledAtEveryMomentIsAllOldOrAllNewAfterTheNextCall) {
     const Snapshot old_files = OldFolder().files();
-    const Snapshot new_files = NewFolder();
-    for (int stop = 0; stop < kSteps; ++stop) {
-        SCOPED_TRACE("killed after moment " + std::to_string(stop));
-        TempFolder scratch("folder-kill");
-        OldFolder().WriteTo(scratch.path());
-        const auto outcome = RunInChild([] {}, [&]() -> std::string {
-            int reached = 0;
-            ApplyFolderChange(scratch.path().string(), TheChange(), {}, [&](ChangeStep, const std::string&) {
-                if (reached++ == stop) ::kill(::getpid(), SIGKILL);
+    for (const Case& c : Cases()) {
+        const Snapshot new_files = NewFolder(c.change);
+        const std::vector<ChangeStep> moments = Moments(c.change);
+        for (std::size_t stop = 0; stop < moments.size(); ++stop) {
+            SCOPED_TRACE(std::string(c.name) + ", killed after moment " + std::to_string(stop));
+            TempFolder scratch("folder-kill");
+            OldFolder().WriteTo(scratch.path());
+            const auto outcome = RunInChild([] {}, [&]() -> std::string {
+                std::size_t reached = 0;
+                ApplyFolderChange(scratch.path().string(), c.change, {}, [&](ChangeStep, const std::string&) {
+                    if (reached++ == stop) ::kill(::getpid(), SIGKILL);
+                });
+                return "not killed";
             });
-            return "not killed";
-        });
-        ASSERT_FALSE(outcome.exited) << outcome.said;
-        EXPECT_EQ(outcome.code, SIGKILL);
-        FinishInterruptedChange(scratch.path().string());
-        EXPECT_EQ(Files(scratch.path()), stop >= kFirstFinishedStep ? new_files : old_files);
+            ASSERT_FALSE(outcome.exited) << outcome.said;
+            EXPECT_EQ(outcome.code, SIGKILL);
+            const auto said = FinishInterruptedChange(scratch.path().string());
+            ExpectOldOrNew(Files(scratch.path()), old_files, new_files, AfterStop(moments, stop), said);
+        }
+    }
+}
+
+// An img command that opens the archive while a change of the folder was
+// cut short in it finishes the folder's whole change, not the archive alone.
+TEST(FolderChange, OpeningItsArchiveFinishesTheWholeChange) {
+    const Snapshot old_files = OldFolder().files();
+    const Snapshot new_files = NewFolder(InPlaceChange());
+    for (const ChangeStep at : {ChangeStep::RecordWritten, ChangeStep::RangeWritten, ChangeStep::FileFlushed}) {
+        SCOPED_TRACE(static_cast<int>(at));
+        TempFolder scratch("folder-archive");
+        OldFolder().WriteTo(scratch.path());
+        EXPECT_THROW(ApplyFolderChange(scratch.path().string(), InPlaceChange(), {},
+                                       [&](ChangeStep step, const std::string&) {
+                                           if (step == at) throw Crash();
+                                       }),
+                     Crash);
+        const auto said = FinishInterruptedArchiveChange((scratch / "models/gta3.img").string());
+        ASSERT_TRUE(said.has_value());
+        EXPECT_TRUE(said->ends_with(" an interrupted change of 3 files")) << *said;
+        ExpectOldOrNew(Files(scratch.path()), old_files, new_files,
+                       at == ChangeStep::RecordWritten ? Expect::Old : at == ChangeStep::FileFlushed ? Expect::New : Expect::Either,
+                       said);
     }
 }
 
@@ -195,7 +303,7 @@ TEST(FolderChange, AFailureWhileWritingKeepsEveryOldByte) {
         std::string message = row.message;
         if (const auto at = message.find("PATH"); at != std::string::npos) message.replace(at, 4, scratch.path().string());
         EXPECT_EQ(said, message);
-        EXPECT_EQ(Files(scratch.path()), before);
+        EXPECT_EQ(Differences(Files(scratch.path()), before), "same");
     }
 }
 
@@ -213,7 +321,7 @@ TEST(FolderChange, ADamagedRecordStaysAndIsNamed) {
     EXPECT_EQ(said, "Cannot finish the interrupted change in \"" + record + "\": the record is damaged");
     Snapshot expected = OldFolder().files();
     expected["velmora-commit"] = "velmora-commit 1\nrenaming\nreplace 12 ";
-    EXPECT_EQ(Files(scratch.path()), expected) << "nothing changed, the record kept for a later try";
+    EXPECT_EQ(Differences(Files(scratch.path()), expected), "same") << "nothing changed, the record kept for a later try";
 }
 
 }  // namespace
