@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "game/model_names.h"
 #include "game_names.h"
 #include "io/game_folder.h"
 #include "io/utf8_path.h"
@@ -22,7 +23,7 @@ std::optional<GameIpls> ReadGameIplsOrReport(const std::string& folder, bool who
     std::unique_ptr<LoadedGameFolder> loaded;
     try {
         loaded = ReadGameFolder(folder, {}, GameFolderPart::Whole);
-        game.names = GameModelNames(*loaded);
+        game.names = game::FolderModelNames(game::LoadFolder(loaded->folder(), game::NameLimits()));
     } catch (...) {
         ReportFolderFailure(folder, err);
         return std::nullopt;
