@@ -57,8 +57,9 @@ int main(int argc, char** argv) {
                 kGameStreamInstances);
     InChild([&] { WriteGameFolder(folder); }, "generating the game folder");
     const fs::path archive = folder / "models/gta3.img";
-    RunOk({cli, "img", "extract", archive.string(), "sect0_stream0.ipl", "-d", scratch.path().string()});
-    const std::vector<std::string> put = {cli, "img", "put", archive.string(), (scratch.path() / "sect0_stream0.ipl").string()};
+    // The yardstick puts back a stream IPL of a text IPL that no remove touches.
+    RunOk({cli, "img", "extract", archive.string(), "sect249_stream0.ipl", "-d", scratch.path().string()});
+    const std::vector<std::string> put = {cli, "img", "put", archive.string(), (scratch.path() / "sect249_stream0.ipl").string()};
 
     std::vector<double> dry_times, remove_times, put_times;
     long dry_peak = 0, remove_peak = 0, put_peak = 0;
@@ -79,16 +80,20 @@ int main(int argc, char** argv) {
         remove_peak = std::max(remove_peak, r.peak_kib);
         put_peak = std::max(put_peak, p.peak_kib);
     }
-    std::ifstream in(said);
     std::string line;
-    std::printf("\nthe last remove said:\n");
-    while (std::getline(in, line)) std::printf("  %s\n", line.c_str());
+    {
+        std::ifstream in(said);
+        std::printf("\nthe last remove said:\n");
+        while (std::getline(in, line)) std::printf("  %s\n", line.c_str());
+    }
 
     std::vector<std::string> check = {cli, "check", "--game", folder.string()};
     check.insert(check.end(), kGameFolderLimits.begin(), kGameFolderLimits.end());
     const Timing checked = Run(check, said.c_str());
     if (checked.status != 0 || fs::file_size(said) != 0) {
-        std::fprintf(stderr, "check --game finds something after the removes; the folder should check clean\n");
+        std::fprintf(stderr, "check --game finds something after the removes; the folder should check clean:\n");
+        std::ifstream found(said);
+        for (int i = 0; i < 10 && std::getline(found, line); ++i) std::fprintf(stderr, "  %s\n", line.c_str());
         return 1;
     }
     std::printf("\nmedians of %d interleaved runs, whole process, wall clock\n", runs);

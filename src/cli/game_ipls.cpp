@@ -3,8 +3,10 @@
 #include <exception>
 #include <filesystem>
 
+#include "game/loaded_folder.h"
 #include "game/model_names.h"
 #include "game_names.h"
+#include "interrupted_change.h"
 #include "io/game_folder.h"
 #include "io/utf8_path.h"
 #include "ipl/binary_format.h"
@@ -19,6 +21,7 @@ std::string FileName(const std::string& place) { return Utf8FromPath(PathFromUtf
 }  // namespace
 
 std::optional<GameIpls> ReadGameIplsOrReport(const std::string& folder, bool whole, std::FILE* err) {
+    if (!FinishInterruptedChangeOrReport(folder, err)) return std::nullopt;
     GameIpls game;
     std::unique_ptr<LoadedGameFolder> loaded;
     try {

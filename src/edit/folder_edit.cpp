@@ -110,6 +110,9 @@ public:
         for (const std::size_t s : streams_by_text_[t]) Stream(s, &text, any_removed);
     }
 
+    // Whether a link that had no LOD got one, which the limits count.
+    bool gained_a_lod() const noexcept { return gained_a_lod_; }
+
     // A stream IPL whose name links it to no text IPL: only LODs set by the edit change.
     void Unlinked(std::size_t s) {
         new_index_.clear();
@@ -139,6 +142,7 @@ private:
         change.lod.reset();
         if (now == old) return;
         change.lod = now;
+        gained_a_lod_ = gained_a_lod_ || old == check::kNoLod;
         FileReport& report = ref.in == InstanceIn::Text ? text_reports_[ref.file] : stream_reports_[ref.file];
         if (lost) {
             ++report.counts.lost;
@@ -163,6 +167,7 @@ private:
     std::vector<FileReport>& stream_reports_;
     std::vector<std::vector<std::size_t>> streams_by_text_;
     std::vector<std::int32_t> new_index_;  // by old index; empty when nothing is removed
+    bool gained_a_lod_ = false;
 };
 
 // Removed and moved instances, said where they were.
@@ -319,7 +324,9 @@ EditOutcome FinishEdit(const game::LoadedFolder& folder, PlannedEdit edit, const
         report(stream_reports[s], stream.place);
     }
     for (Finding& summary : summaries) outcome.said.push_back(std::move(summary));
-    if (!outcome.files.empty()) {
+    // Only an instance added, or a link that had no LOD getting one, can
+    // raise what the limits count; the check runs only then.
+    if (!outcome.files.empty() && (outcome.added > 0 || relinker.gained_a_lod())) {
         outcome.refused = BrokenLimit(folder, outcome.files, limits);
         if (outcome.refused) outcome.files.clear();
     }

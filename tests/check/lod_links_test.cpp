@@ -36,6 +36,21 @@ TEST(StreamName, NamesMatchIgnoringTheCaseOfAsciiLettersOnly) {
     }
 }
 
+TEST(StreamName, AnIplIsANameEndingInIplInAnyCase) {
+    const struct {
+        const char* name;
+        bool ipl;
+    } rows[] = {
+        {"lae2.ipl", true},  {"LAE2_STREAM3.IPL", true}, {"x.Ipl", true},         {".ipl", true},
+        {"ipl", false},      {"lae2.ipl.bak", false},    {"lae2_ipl", false},     {"lae2.ip", false},
+        {"", false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(IsIplName(row.name), row.ipl);
+    }
+}
+
 TEST(StreamName, LinksXStreamNToX) {
     struct Row {
         const char* name;

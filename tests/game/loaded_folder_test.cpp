@@ -5,6 +5,8 @@
 
 #include "game/loaded_folder.h"
 
+#include "game/folder_check.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -249,6 +251,20 @@ TEST_P(Drift, IsFoundWithItsFirstLineAndEveryLinkRepaired) {
             EXPECT_TRUE(left_alone.empty());
         }
     }
+
+    // The check says the stream IPL's drift once, in place of a warning per link.
+    std::vector<std::string> said;
+    for (const check::Finding& finding : CheckGameFolder(loaded, GameCheckOptions{}))
+        if (finding.message.find("LODs point") != std::string::npos) said.push_back(check::Line(finding));
+    // Not the link to the removed object, nor, when nothing follows the
+    // objects, the one pushed past the last inst line.
+    const int shifted = row.removed >= 0 ? kObjects - row.removed - (row.own_links ? 1 : 2) : kObjects - row.added;
+    const std::string edit = row.removed >= 0 ? "past" : "before";
+    EXPECT_EQ(said, (std::vector<std::string>{
+                        "models/gta3.img/lae2_stream0.ipl: warning: " + std::to_string(shifted) + " LODs point 1 place " +
+                        edit + " an instance at their own position in lae2.ipl, every one behind line " +
+                        std::to_string(edited_line) + ": was a line " + (row.removed >= 0 ? "removed" : "added") +
+                        " there?"}));
 }
 
 // clang-format off
