@@ -123,8 +123,14 @@ std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std:
     std::vector<check::Finding> list_findings;  // the check finds them again
     const std::vector<game::ListedFile> listed_files = game::ListGameFiles(game.lists, list_findings);
     std::uint64_t files_done = 0;
+    // Asked before each file and each archive entry, so a stop is heard
+    // within one file's or entry's reading.
+    const auto go_on = [&] {
+        if (progress && !progress(files_done, listed_files.size())) throw Cancelled();
+    };
     for (const game::ListedFile& listed : listed_files) {
-        if (progress) progress(files_done++, listed_files.size());
+        go_on();
+        ++files_done;
         if (part == GameFolderPart::ModelsOnly && listed.kind != game::ListedKind::Ide) continue;
         game::FolderFile file;
         file.listed = listed;
@@ -145,19 +151,22 @@ std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std:
                     }
                     break;
                 case game::ListedKind::Archive:
-                    loaded->ReadArchive(file, path.full);
+                    loaded->ReadArchive(file, path.full, go_on);
                     break;
             }
+        } catch (const Cancelled&) {
+            throw;
         } catch (...) {
             file.failure = CurrentFailure();
         }
         game.files.push_back(std::move(file));
     }
-    if (progress) progress(listed_files.size(), listed_files.size());
+    if (progress && !progress(listed_files.size(), listed_files.size())) throw Cancelled();
     return loaded;
 }
 
-void LoadedGameFolder::ReadArchive(game::FolderFile& file, const std::string& found) {
+void LoadedGameFolder::ReadArchive(game::FolderFile& file, const std::string& found,
+                                   const std::function<void()>& go_on) {
     // An archive given instead is read from where it was given.
     std::string path = found;
     if (StandIn* stand_in = StandInFor(stand_ins_, FileName(file.place), true)) {
@@ -170,6 +179,7 @@ void LoadedGameFolder::ReadArchive(game::FolderFile& file, const std::string& fo
     // Only the .ipl entries' bytes: the rest of a 1 GiB archive stays on disk.
     for (std::size_t i = 0; i < file.entries.size(); ++i) {
         const img::Entry& entry = file.entries[i];
+        go_on();
         if (entry.problem != img::EntryProblem::None || !EndsWithIgnoringCase(entry.name, ".ipl")) continue;
         game::ArchiveIpl& ipl = file.ipls.emplace_back();
         ipl.entry = i;

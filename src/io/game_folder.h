@@ -22,6 +22,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -70,7 +71,8 @@ private:
     // The directory of the archive found at `found` (or of the archive given
     // to stand in for it) and its .ipl entries, into `file`. Throws Error
     // when the archive cannot be opened or its directory cannot be read.
-    void ReadArchive(game::FolderFile& file, const std::string& found);
+    // `go_on` is asked before each entry and throws Cancelled to stop.
+    void ReadArchive(game::FolderFile& file, const std::string& found, const std::function<void()>& go_on);
 
     game::GameFolder folder_;
     std::vector<StandIn> stand_ins_;
@@ -80,9 +82,11 @@ private:
 // Reads the folder (UTF-8 path). Throws Error kNoGameFolderMessage when it
 // has no data/gta.dat (a folder that is none, a missing folder); every other
 // failure is kept with its file.
-// `progress`, when given, hears after each file the lists name how many of
-// them are read (files, not bytes: most are small, the archives are read
-// only by their directories); it never stops the reading.
+// `progress`, when given, hears before each file the lists name (and each
+// .ipl entry of an archive) how many of them are read: files, not bytes,
+// since most are small and the archives are read only by their directories
+// and stream IPLs. When it answers false the reading stops by throwing
+// Cancelled.
 std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std::vector<StandIn> stand_ins,
                                                  GameFolderPart part, const WorkProgress& progress = {});
 

@@ -32,11 +32,11 @@ std::optional<fs::path> FileNamed(const std::string& folder, const std::string& 
     return std::nullopt;
 }
 
-std::vector<check::Finding> CheckWithGameFolder(const OpenFileCheck& request) {
+std::vector<check::Finding> CheckWithGameFolder(const OpenFileCheck& request, const WorkProgress& progress) {
     std::vector<StandIn> stand_ins;
     stand_ins.push_back({request.name, request.name, false, request.bytes});
     const std::unique_ptr<LoadedGameFolder> loaded =
-        ReadGameFolder(request.game_folder, std::move(stand_ins), GameFolderPart::Whole);
+        ReadGameFolder(request.game_folder, std::move(stand_ins), GameFolderPart::Whole, progress);
     std::vector<check::Finding> findings;
     if (!loaded->stand_ins().front().used)
         findings.push_back({request.name, check::FindingAt::File, 0, kStandInMatchesNothingMessage});
@@ -47,8 +47,8 @@ std::vector<check::Finding> CheckWithGameFolder(const OpenFileCheck& request) {
 
 }  // namespace
 
-std::vector<check::Finding> CheckOpenFile(const OpenFileCheck& request) {
-    if (!request.game_folder.empty()) return CheckWithGameFolder(request);
+std::vector<check::Finding> CheckOpenFile(const OpenFileCheck& request, const WorkProgress& progress) {
+    if (!request.game_folder.empty()) return CheckWithGameFolder(request, progress);
     std::vector<check::IplInput> inputs;
     inputs.push_back({request.name, request.name, AsBytes(request.bytes), false});
     std::string text;

@@ -6,6 +6,7 @@
 #include "check/stream_name.h"
 #include "check/text_ipl.h"
 #include "game/folder.h"
+#include "io/work_progress.h"
 #include "ipl/binary_format.h"
 
 namespace velmora {
@@ -109,10 +110,11 @@ std::size_t MapFolder::MemoryBytes() const noexcept {
     return bytes;
 }
 
-std::shared_ptr<MapFolder> ReadMapFolder(const game::GameFolder& folder) {
+std::shared_ptr<MapFolder> ReadMapFolder(const game::GameFolder& folder, const std::function<bool()>& go_on) {
     auto map = std::make_shared<MapFolder>();
     Builder builder(*map);
     for (const game::FolderFile& file : folder.files) {
+        if (go_on && !go_on()) throw Cancelled();
         if (!file.failure.empty()) continue;
         if (file.listed.kind == game::ListedKind::TextIpl) {
             AddTextIpl(builder, *map, file);

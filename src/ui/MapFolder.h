@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -77,6 +78,8 @@ struct MapFolder {
 
 // The points of every text IPL and archive stream IPL that `folder` read
 // without failure, in the game's load order. Files that failed are left out.
-std::shared_ptr<MapFolder> ReadMapFolder(const game::GameFolder& folder);
+// `go_on`, when given, is asked before each file; false stops the work by
+// throwing Cancelled.
+std::shared_ptr<MapFolder> ReadMapFolder(const game::GameFolder& folder, const std::function<bool()>& go_on = {});
 
 }  // namespace velmora

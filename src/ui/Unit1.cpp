@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -160,7 +161,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FormCreate(this);
 }
 
-TForm1::~TForm1() { delete Map; }
+TForm1::~TForm1() {
+    // Tasks are children: they stop and are waited for before the window goes.
+    qDeleteAll(findChildren<BackgroundTask*>(Qt::FindDirectChildrenOnly));
+    delete Map;
+}
 
 void TForm1::SetConvertingWindow(TForm2* form2) { Form2 = form2; }
 
@@ -303,6 +308,9 @@ void TForm1::ShowListingOf(std::string bytes, const std::string& listed_from, co
     Lines header;
     Lines listing;
     const auto show = [&] {
+        // Findings name records of the file they were made for; over
+        // another file's lines they would point at the wrong ones.
+        if (listed_from != listed_from_ || bytes != ListedBytes) CloseFindings();
         HeaderLines->Replace(std::move(header));
         ListingLines->Replace(std::move(listing));
         listed_from_ = listed_from;
@@ -357,7 +365,18 @@ void TForm1::Speichern1Click(QObject* /*Sender*/) {
 
 void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
     Run([this] {
-        if (reading_game_folder_) return;
+        if (folder_read_ && !folder_read_->Ended()) {
+            // A read already going: its box comes forward. One already
+            // cancelled ends within a tenth of a second: wait for it.
+            if (!folder_read_->Stopping()) {
+                if (QWidget* box = folder_read_->Box(); box && box->isVisible()) {
+                    box->raise();
+                    box->activateWindow();
+                }
+                return;
+            }
+            folder_read_->Finish();
+        }
         const std::optional<QString> folder = ChooseFile(*odGameFolder, RunFileDialog);
         if (!folder) return;
         // Read whole, off the window's thread: the names, and every other
@@ -365,48 +384,29 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
         // folder that fails (or Cancel) leaves the names, the listing, the
         // map and the status bar as they were.
         struct Read {
-            std::atomic<std::uint64_t> done{0}, total{0};
-            std::atomic<bool> stop{false};
             std::vector<std::string> names;
             std::shared_ptr<MapFolder> map;
         };
         auto read = std::make_shared<Read>();
-        auto* dialog = new QProgressDialog(this);
-        dialog->setObjectName(QStringLiteral("SpielordnerLesen1"));
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->setAutoReset(false);
-        dialog->setAutoClose(false);
-        dialog->setMinimumDuration(500);
-        dialog->setLabelText(MenuCaptionOf(dialog->objectName(), language_));
-        QObject::connect(dialog, &QProgressDialog::canceled, dialog, [read] { read->stop = true; });
-        auto* ticks = new QTimer(dialog);
-        QObject::connect(ticks, &QTimer::timeout, dialog, [dialog, read] {
-            dialog->setMaximum(static_cast<int>(read->total));
-            dialog->setValue(static_cast<int>(read->done));
-        });
-        ticks->start(100);
-        reading_game_folder_ = true;
-        const QPointer<QProgressDialog> shown = dialog;
         const QString chosen = *folder;
-        RunInBackground(
-            this,
-            [read, path = LocalPath(chosen)] {
-                const std::unique_ptr<LoadedGameFolder> loaded =
-                    ReadGameFolder(path, {}, GameFolderPart::Whole, [read](std::uint64_t done, std::uint64_t total) {
-                        read->done = done;
-                        read->total = total;
-                        return !read->stop;
+        folder_read_ = RunInBackground(
+            this, CaptionedProgressBox(QStringLiteral("SpielordnerLesen1"), language_, ProgressUnit::Files),
+            [read, path = LocalPath(chosen)](const WorkProgress& progress) {
+                std::uint64_t files = 0;
+                const std::unique_ptr<LoadedGameFolder> loaded = ReadGameFolder(
+                    path, {}, GameFolderPart::Whole, [&](std::uint64_t done, std::uint64_t total) {
+                        files = total;
+                        return progress(done, total);
                     });
-                if (read->stop) return;
+                // The rest is asked file by file too, the count at its end.
+                const auto go_on = [&] { return progress(files, files); };
                 read->names = GameModelNames(*loaded);
-                read->map = ReadMapFolder(loaded->folder());
+                read->map = ReadMapFolder(loaded->folder(), go_on);
                 read->map->model_names = read->names;
             },
-            [this, read, shown, chosen](std::exception_ptr failure) {
-                if (shown) shown->deleteLater();
-                reading_game_folder_ = false;
+            [this, read, chosen](std::exception_ptr failure) {
                 // Cancel is the user's own wish: no box, nothing changed.
-                if (read->stop) return;
+                if (IsCancelled(failure)) return;
                 Run([&] {
                     if (failure) std::rethrow_exception(failure);
                     UseGameFolder(chosen, std::move(read->names), std::move(read->map));
@@ -414,6 +414,8 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
             });
     });
 }
+
+bool TForm1::ReadingGameFolder() const { return folder_read_ && !folder_read_->Ended(); }
 
 void TForm1::UseGameFolder(const QString& folder, std::vector<std::string> names, std::shared_ptr<MapFolder> map) {
     ModelNames = std::move(names);
@@ -491,19 +493,39 @@ void TForm1::LODVerweisePruefen1Click(QObject* /*Sender*/) {
     // The whole game folder may be read: off the window's thread.
     LODVerweisePruefen1->setEnabled(false);
     RunInBackground(
-        this, [request = std::move(request), findings] { *findings = CheckOpenFile(request); },
+        this, CaptionedProgressBox(QStringLiteral("LODPruefung1"), language_, ProgressUnit::Files),
+        [request = std::move(request), findings](const WorkProgress& progress) {
+            *findings = CheckOpenFile(request, progress);
+        },
         [this, findings, open_name](std::exception_ptr failure) {
             LODVerweisePruefen1->setEnabled(true);
+            if (IsCancelled(failure)) return;
             Run([&] {
                 if (failure) std::rethrow_exception(failure);
-                if (Findings) Findings->close();
-                auto* window = new TFindingsForm(*findings, open_name, ListBox2, language_, this);
+                CloseFindings();
+                auto* window = new TFindingsForm(std::move(*findings), open_name, ListBox2, language_, this);
                 window->setAttribute(Qt::WA_DeleteOnClose);
                 Findings = window;
                 PlaceBeside(*window, *this);
                 window->show();
             });
         });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Work under way stops as its Cancel stops it, and is waited for, so
+    // nothing it wrote (a new archive's temporary file) outlives the program.
+    FinishWorkOf(this);
+    if (Map) Map->close();
+    CloseFindings();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::CloseFindings() {
+    if (!Findings) return;
+    Findings->close();
+    // Gone for the window from now, though deleted only by the event loop.
+    Findings = nullptr;
 }
 
 void TForm1::ShowOnMap(MapBytes bytes) {

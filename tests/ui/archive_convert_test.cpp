@@ -80,7 +80,10 @@ TEST_F(ArchiveConvertTest, PutsTheBinaryIplInAsTheNameSays) {
     WriteBytes(Path("gta3.img"), img.Bytes());
     ConvertInto(Path("gta3.img"), QStringLiteral("lae2_stream0.ipl"));
     EXPECT_EQ(offered_, QStringLiteral("lae2_stream0.ipl"));
-    EXPECT_TRUE(boxes_.empty());
+    // Said as img put says it, once it is done.
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("gta3.img/lae2_stream0.ipl: added (2 instances, 1 car)"));
+    EXPECT_EQ(boxes_[0].icon, QMessageBox::NoIcon);
     const std::string after = ReadBytes(Path("gta3.img"));
     // The old entry stays, the new one is the binary IPL.
     EXPECT_NE(after.find("lae2_stream0.ipl"), std::string::npos);
