@@ -7,7 +7,6 @@
 #include <QItemSelectionModel>
 #include <QKeySequence>
 #include <QListView>
-#include <QLocale>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -15,12 +14,6 @@
 #include "check/finding_line.h"
 
 namespace velmora {
-
-QString GroupedCount(std::uint64_t count, MenuLanguage language) {
-    const QLocale locale(language == MenuLanguage::German ? QLocale::German : QLocale::English,
-                         language == MenuLanguage::German ? QLocale::Germany : QLocale::UnitedStates);
-    return locale.toString(static_cast<qulonglong>(count));
-}
 
 FindingsModel::FindingsModel(std::vector<check::Finding> findings, std::string open_name, MenuLanguage language,
                              QObject* parent)
@@ -57,7 +50,7 @@ TFindingsForm::TFindingsForm(std::vector<check::Finding> findings, const std::st
     const QString title = MenuCaptionOf(QStringLiteral("LODVerweisePruefen1"), language).remove(QStringLiteral(" ..."));
     const std::size_t count = model_->FindingCount();
     const QString counted = MenuCaptionOf(count == 1 ? QStringLiteral("Befund1") : QStringLiteral("Befunde1"), language);
-    setWindowTitle(QStringLiteral("%1 - %2 %3").arg(title, GroupedCount(count, language), counted));
+    setWindowTitle(QStringLiteral("%1 - %2 %3").arg(title, GroupedCount(static_cast<long long>(count), language), counted));
     resize(640, 320);
     Befunde1 = new QListView(this);
     Befunde1->setObjectName(QStringLiteral("Befunde1"));
@@ -68,6 +61,8 @@ TFindingsForm::TFindingsForm(std::vector<check::Finding> findings, const std::st
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(Befunde1);
+    // The first finding is current, so Enter works before any arrow key.
+    Befunde1->setCurrentIndex(model_->index(0, 0));
     // A double click and Enter both activate a row.
     connect(Befunde1, &QListView::activated, this, &TFindingsForm::SelectListingLine);
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);

@@ -60,7 +60,4 @@ private:
     QListView* listing_;
 };
 
-// A count with the language's digit grouping: "1,000,000", "1.000.000".
-QString GroupedCount(std::uint64_t count, MenuLanguage language);
-
 }  // namespace velmora

@@ -1,5 +1,6 @@
 #include "LodCheck.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -12,6 +13,7 @@
 #include "io/file_io.h"
 #include "io/game_folder.h"
 #include "io/utf8_path.h"
+#include "ipl/binary_format.h"
 #include "ipl/bytes.h"
 #include "ipl/error.h"
 
@@ -52,14 +54,25 @@ std::vector<check::Finding> CheckOpenFile(const OpenFileCheck& request, const Wo
     std::vector<check::IplInput> inputs;
     inputs.push_back({request.name, request.name, AsBytes(request.bytes), false});
     std::string text;
+    std::vector<check::Finding> said;
     if (const std::optional<std::string> text_name = check::LinkedTextIplName(request.name)) {
         if (const std::optional<fs::path> path = FileNamed(request.folder, *text_name)) {
             const std::string name = Utf8FromPath(path->filename());
             text = ReadWholeFile(Utf8FromPath(*path));
-            inputs.push_back({name, name, AsBytes(text), false});
+            // LOD links come only from a text IPL: a binary one read as
+            // text would make every link point nowhere.
+            if (text.size() >= kMagic.size() && std::equal(kMagic.begin(), kMagic.end(), text.begin()))
+                said.push_back({name, check::FindingAt::File, 0, BinaryTextIplMessage(name)});
+            else
+                inputs.push_back({name, name, AsBytes(text), false});
         }
     }
-    return check::CheckLodLinks(inputs, false);
+    for (check::Finding& finding : check::CheckLodLinks(inputs, false)) said.push_back(std::move(finding));
+    return said;
+}
+
+std::string BinaryTextIplMessage(const std::string& name) {
+    return name + " is a binary IPL, not the text IPL its stream IPLs index";
 }
 
 int ListingRowOf(const check::Finding& finding, const std::string& open_name) {

@@ -26,6 +26,10 @@ struct OpenFileCheck {
 // game folder's reading by files; its false stops it with Cancelled.
 std::vector<check::Finding> CheckOpenFile(const OpenFileCheck& request, const WorkProgress& progress = {});
 
+// "big.ipl is a binary IPL, not the text IPL its stream IPLs index": the
+// finding about a binary file named as the text IPL, which is not read.
+std::string BinaryTextIplMessage(const std::string& name);
+
 // The listing's row of a finding, or -1 for one about another file or the
 // whole file. Record N is instance N, on the listing's row N.
 int ListingRowOf(const check::Finding& finding, const std::string& open_name);

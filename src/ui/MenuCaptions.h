@@ -52,6 +52,14 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {"Abbrechen1",             "Abbrechen",                    "Cancel"},
     {"FortschrittVon1",        "von",                          "of"},
     {"FortschrittDateien1",    "Dateien",                      "files"},
+    // The archive's entry chooser and the entry-name window.
+    {"EntryFilter",            "Tippen filtert nach Namen",    "Type to filter by name"},
+    {"EntryNameColumn",        "Name",                         "Name"},
+    {"EntryInstancesColumn",   "Instanzen",                    "Instances"},
+    {"EntryCarsColumn",        "Autos",                        "Cars"},
+    {"EntryNameDialog",        "Eintragsname",                 "Entry name"},
+    {"EntryAdds1",             "Fügt einen neuen Eintrag hinzu.", "Adds a new entry."},
+    {"EntryReplaces1",         "Ersetzt den Eintrag dieses Namens.", "Replaces the entry of this name."},
     // The findings window.
     {"Befund1",                "Befund",                       "finding"},
     {"Befunde1",               "Befunde",                      "findings"},
@@ -67,5 +75,8 @@ inline constexpr MenuCaption kMenuCaptions[] = {
 // The unmarked caption of the item with this object name; empty for a name
 // that is not in the table.
 QString MenuCaptionOf(const QString& item, MenuLanguage language);
+
+// A count with the language's digit grouping: "1,000,000", "1.000.000".
+QString GroupedCount(long long count, MenuLanguage language);
 
 }  // namespace velmora

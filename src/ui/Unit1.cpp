@@ -249,7 +249,7 @@ void TForm1::ffnen1Click(QObject* /*Sender*/) {
         const std::optional<QString> path = ChooseFile(*od, RunFileDialog);
         if (!path) return;
         const std::string bytes = ReadWholeFile(LocalPath(*path));
-        ShowListingOf(bytes, LocalPath(*path), FileSource(*path, bytes));
+        ShowListingOf(bytes, LocalPath(*path), FileSource(*path));
     });
 }
 
@@ -265,7 +265,7 @@ void TForm1::AusIMGArchivffnen1Click(QObject* /*Sender*/) {
 void TForm1::OpenFile(const QString& path) {
     Run([&] {
         const std::string bytes = ReadWholeFile(LocalPath(path));
-        ShowListingOf(bytes, LocalPath(path), FileSource(path, bytes));
+        ShowListingOf(bytes, LocalPath(path), FileSource(path));
     });
 }
 
@@ -289,12 +289,12 @@ void TForm1::ListEntryOfArchive(const QString& path) {
         return;
     }
     const QFileInfo file(path);
-    ArchiveEntryChooser chooser(file.fileName(), listed, this);
+    ArchiveEntryChooser chooser(file.fileName(), listed, language_, this);
     if (!RunEntryChooser(chooser) || !chooser.Chosen()) return;
     const img::Entry& entry = summary[*chooser.Chosen()].entry;
     const std::string bytes = ReadEntry(archive, entry);
     const QString name = QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
-    ShowListingOf(bytes, LocalPath(path), EntrySource(path, name, entry.offset(), bytes));
+    ShowListingOf(bytes, LocalPath(path), EntrySource(path, name));
     // Save offers the entry's name, as the companion names its listing; the
     // Converter's save has nothing to do with it.
     save_name_ = name;
@@ -310,9 +310,12 @@ void TForm1::ShowListingOf(std::string bytes, const std::string& listed_from, co
     const auto show = [&] {
         // Findings name records of the file they were made for; over
         // another file's lines they would point at the wrong ones.
-        if (listed_from != listed_from_ || bytes != ListedBytes) CloseFindings();
+        const bool another_file = listed_from != listed_from_ || bytes != ListedBytes;
+        if (another_file) CloseFindings();
         HeaderLines->Replace(std::move(header));
         ListingLines->Replace(std::move(listing));
+        // A newly listed file starts at its top, not where the last one was.
+        if (another_file) ListBox2->scrollToTop();
         listed_from_ = listed_from;
         save_name_.clear();
         save_folder_.clear();
@@ -405,8 +408,9 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
                 read->map->model_names = read->names;
             },
             [this, read, chosen](std::exception_ptr failure) {
-                // Cancel is the user's own wish: no box, nothing changed.
-                if (IsCancelled(failure)) return;
+                // Cancel is the user's own wish: no box, nothing changed,
+                // even where the read had just finished when it came.
+                if (IsCancelled(failure) || (folder_read_ && folder_read_->Stopping())) return;
                 Run([&] {
                     if (failure) std::rethrow_exception(failure);
                     UseGameFolder(chosen, std::move(read->names), std::move(read->map));
@@ -480,7 +484,8 @@ void TForm1::Karte1Click(QObject* /*Sender*/) {
         PlaceBeside(*Map, *this);
         Map->show();
         if (MapGameFolder) Map->ShowGameFolder(MapGameFolder);
-        if (map_source_.with_bytes) map_source_.with_bytes([this](MapBytes bytes) { ShowOnMap(bytes); });
+        // The bytes the listing shows, whatever the file on disk holds now.
+        if (!ListedBytes.empty()) ShowOnMap(AsBytes(ListedBytes));
     });
 }
 

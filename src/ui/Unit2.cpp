@@ -225,7 +225,7 @@ void TForm1::KonverterIPLinIMG1Click(QObject* /*Sender*/) {
             // "lae2_stream0.txt", as img to-text may have named it, goes back
             // in as the "lae2_stream0.ipl" it was taken from.
             EntryNameDialog naming(QFileInfo(source).completeBaseName() + QStringLiteral(".ipl"), bytes.size(),
-                                   entries, this);
+                                   entries, this, language_);
             if (!RunEntryName(naming) || !naming.Acceptable()) return;
             std::vector<NewArchiveFile> files;
             files.push_back({naming.Name().toStdString(), std::move(bytes)});

@@ -46,6 +46,19 @@ TEST(EntryNameDialogRules, SaysWhatTheNameDoesBeforeAnythingIsWritten) {
     }
 }
 
+TEST(EntryNameDialogRules, SpeaksTheMenusLanguage) {
+    std::vector<img::Entry> entries(1);
+    entries[0].name = "lae2_stream0.ipl";
+    EntryNameDialog dialog(QStringLiteral("lae2_stream1.ipl"), 100, entries, nullptr, MenuLanguage::German);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Eintragsname"));
+    EXPECT_EQ(dialog.Note(), QStringLiteral("F\u00FCgt einen neuen Eintrag hinzu."));
+    dialog.SetName(QStringLiteral("lae2_stream0.ipl"));
+    EXPECT_EQ(dialog.Note(), QStringLiteral("Ersetzt den Eintrag dieses Namens."));
+    // img put's own messages are the companion's.
+    dialog.SetName(QStringLiteral("maps/x.ipl"));
+    EXPECT_EQ(dialog.Note(), QStringLiteral("Name is not a plain file name"));
+}
+
 class ArchiveConvertTest : public UiTest {
 protected:
     // Converts kSmallListing's text into `archive` under the name `name`

@@ -536,5 +536,126 @@ TEST_F(RealWindowTest, AUserConvertsATextFileIntoAnArchive) {
     EXPECT_EQ(entry.substr(good.size()), std::string(2048 - good.size(), '\0'));
 }
 
+// Check LOD links by keyboard: Alt+E, H; the findings window titled with
+// its count; Return on the finding selects its record's line in the
+// listing; Escape closes the window.
+TEST_F(RealWindowTest, AUserChecksLodLinksAndJumpsToAFinding) {
+    std::ofstream(dir_ / "LAE2.IPL", std::ios::binary) << "inst\r\n4012, lod_pier, 0, 2000, 1000, 7, 0, 0, 0, 1, -1\r\nend\r\n";
+    const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+    std::string stream;
+    AppendHeader(stream, MakeHeader(3, 0));
+    for (const std::uint32_t lod : {0xFFFFFFFFu, 0u, 7u})
+        AppendInstRecord(stream, {bits(1.0f), bits(2.0f), bits(3.0f), 0, 0, 0, bits(1.0f), 100, 0, lod});
+    std::ofstream(dir_ / "lae2_stream0.ipl", std::ios::binary) << stream;
+
+    StartProgram();
+    const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
+    ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
+    AwaitCorner(main, 271, 236);
+    ASSERT_FALSE(OpenFromMenu(*program_, main, "f", "o", "Open").empty()) << "Alt+F, O showed no open dialog";
+    Type("lae2_stream0.ipl");
+    Accept(*program_, "Open");
+
+    const std::string findings = OpenFromMenu(*program_, main, "e", "h", "Check LOD links - 1 finding");
+    ASSERT_FALSE(findings.empty()) << "Alt+E, H showed no findings window";
+    const Picture before = Capture(main);
+    Activate(findings);
+    Keys("Return");
+    Picture after;
+    ASSERT_TRUE(Until([&] { return FirstChangedRow(before, after = Capture(main)) >= 0; }, 3s))
+        << "Return on the finding selected nothing in the listing";
+    Activate(findings);
+    Keys("Escape");
+    EXPECT_TRUE(Until([&] { return WindowOf(*program_, "Check LOD links - 1 finding").empty(); }, 5s))
+        << "Escape left the findings open";
+    CloseProgram(main);
+}
+
+// A map's own text IPL by keyboard: the designed notice, then the question,
+// Return for Yes, and the binary file the companion's --as-game writes.
+TEST_F(RealWindowTest, AUserConvertsAMapsTextIplAsTheGameReadsIt) {
+    std::ofstream(dir_ / "map.txt", std::ios::binary)
+        << "# a map's own\r\ninst\r\n1, a, 0, 1, 2, 3, 0, 0, 0, 1, -1\r\nend\r\n"
+           "cull\r\n1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14\r\nend\r\nenex\r\nend\r\n";
+    StartProgram();
+    const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
+    ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
+    AwaitCorner(main, 271, 236);
+    ASSERT_FALSE(OpenFromMenu(*program_, main, "e", "c", "Open").empty()) << "Alt+E, C showed no open dialog";
+    Type("map.txt");
+    Accept(*program_, "Open");
+    // "Error on compiling", then the question: both captioned as the program.
+    for (int box = 0; box < 2; ++box) {
+        ASSERT_FALSE(AwaitWindow(*program_, "Velmora").empty()) << "box " << box << " did not show";
+        Keys("Return");
+        std::this_thread::sleep_for(300ms);
+    }
+    ASSERT_FALSE(AwaitWindow(*program_, "Save As").empty()) << "Yes was not followed by the save dialog";
+    Type((dir_ / "out.ipl").string());
+    Accept(*program_, "Save As");
+    ASSERT_TRUE(Until([&] { return fs::exists(dir_ / "out.ipl") && fs::file_size(dir_ / "out.ipl") > 0; }));
+    Child companion({VELMORA_CLI_PATH, "to-binary", "--as-game", (dir_ / "map.txt").string(), "-o",
+                     (dir_ / "companion.ipl").string()});
+    ASSERT_EQ(companion.Wait(10s), std::optional<int>(0));
+    EXPECT_EQ(ReadFile(dir_ / "out.ipl"), ReadFile(dir_ / "companion.ipl"));
+    CloseProgram(main);
+}
+
+// Closing the main window while a put runs: the put stops as Cancel stops
+// it and is waited for; the program ends well, the archive keeps every
+// byte and nothing is left beside it.
+TEST_F(RealWindowTest, AUserClosesTheProgramWhileAnArchiveIsWritten) {
+    Child to_text({VELMORA_CLI_PATH, "to-text", (dir_ / "good.ipl").string(), "-o",
+                   (dir_ / "lae2_stream0.txt").string()});
+    ASSERT_EQ(to_text.Wait(10s), std::optional<int>(0));
+    // 1 GiB in 32 entries of 32 MiB of zeros (a sparse file): the copy
+    // takes longer than the keys that close the window.
+    constexpr std::uint32_t kEntries = 32, kSectors = 16384;
+    std::string img = std::string("VER2") + std::string(1, static_cast<char>(kEntries)) + std::string(3, '\0');
+    for (std::uint32_t i = 0; i < kEntries; ++i) {
+        const std::uint32_t offset = 1 + i * kSectors;
+        for (int b = 0; b < 4; ++b) img += static_cast<char>((offset >> (8 * b)) & 0xFF);
+        img += static_cast<char>(kSectors & 0xFF);
+        img += static_cast<char>(kSectors >> 8);
+        img += std::string(2, '\0');
+        const std::string name = "big" + std::to_string(i) + ".dff";
+        img += name + std::string(24 - name.size(), '\0');
+    }
+    img.resize(2048, '\0');
+    {
+        std::ofstream(dir_ / "gta3.img", std::ios::binary) << img;
+    }
+    const std::uint64_t size = 2048 + std::uint64_t{kEntries} * kSectors * 2048;
+    fs::resize_file(dir_ / "gta3.img", size);
+    const auto written = fs::last_write_time(dir_ / "gta3.img");
+
+    StartProgram();
+    const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
+    ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
+    ASSERT_FALSE(OpenFromMenu(*program_, main, "e", "o", "Open").empty()) << "Alt+E, O showed no open dialog";
+    Type("lae2_stream0.txt");
+    for (int tries = 0; tries < 3 && WindowOf(*program_, "Converting ...").empty(); ++tries) {
+        Keys("Return");
+        Until([&] { return !WindowOf(*program_, "Converting ...").empty(); }, 2s);
+    }
+    ASSERT_FALSE(AwaitWindow(*program_, "Open").empty()) << "no archive dialog";
+    Type("gta3.img");
+    Accept(*program_, "Open");
+    ASSERT_FALSE(AwaitWindow(*program_, "Entry name").empty()) << "no entry name window";
+    Keys("Return");
+    // At once, through the window manager, as the close button does.
+    CloseProgram(main);
+    // Replaced, it would be a new file: another time, another directory.
+    EXPECT_EQ(fs::last_write_time(dir_ / "gta3.img"), written) << "the archive changed";
+    EXPECT_EQ(fs::file_size(dir_ / "gta3.img"), size);
+    std::string head(2048, '\0');
+    std::ifstream(dir_ / "gta3.img", std::ios::binary).read(head.data(), 2048);
+    EXPECT_EQ(head, img);
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(dir_)) names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"good.ipl", "gta3.img", "lae2_stream0.txt", "velmora", "velmora.log"}));
+}
+
 }  // namespace
 }  // namespace velmora
