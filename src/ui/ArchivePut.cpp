@@ -19,6 +19,8 @@ void PutIntoArchiveInBackground(QWidget* owner, const std::string& archive_path,
     RunInBackground(
         owner, std::move(box),
         [archive_path, files = std::move(files)](const WorkProgress& progress) {
+            // A change an earlier command left cut short goes first.
+            FinishInterruptedArchiveChange(archive_path);
             InputFile archive(archive_path);
             const std::vector<img::Entry> entries = ReadArchiveDirectory(archive);
             // Every entry that stays is copied, so it must be there whole.
@@ -28,7 +30,7 @@ void PutIntoArchiveInBackground(QWidget* owner, const std::string& archive_path,
                 if (!replaced && entry.offset() + entry.size() > archive.size())
                     throw Error(entry.name + ": " + img::kEntryPastEndMessage);
             }
-            ReplaceArchive(archive, entries, files, progress);
+            UpdateArchive(archive, entries, files, progress);
         },
         std::move(done));
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "game/folder_check.h"
 #include "io/file_io.h"
 #include "io/game_folder.h"
+#include "io/game_path.h"
 #include "io/utf8_path.h"
 #include "ipl/binary_format.h"
 #include "ipl/bytes.h"
@@ -20,19 +20,6 @@
 namespace velmora {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The file of this name in `folder`, matched as the game matches names.
-std::optional<fs::path> FileNamed(const std::string& folder, const std::string& name) {
-    std::error_code ec;
-    const std::string key = check::NameKey(name);
-    for (fs::directory_iterator it(PathFromUtf8(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && check::NameKey(Utf8FromPath(it->path().filename())) == key)
-            return it->path();
-    }
-    return std::nullopt;
-}
 
 std::vector<check::Finding> CheckWithGameFolder(const OpenFileCheck& request, const WorkProgress& progress) {
     std::vector<StandIn> stand_ins;
@@ -56,9 +43,10 @@ std::vector<check::Finding> CheckOpenFile(const OpenFileCheck& request, const Wo
     std::string text;
     std::vector<check::Finding> said;
     if (const std::optional<std::string> text_name = check::LinkedTextIplName(request.name)) {
-        if (const std::optional<fs::path> path = FileNamed(request.folder, *text_name)) {
-            const std::string name = Utf8FromPath(path->filename());
-            text = ReadWholeFile(Utf8FromPath(*path));
+        // Found by the folder reader's rule, so the check and the map pick the same file.
+        if (const std::optional<std::string> path = FindInFolder(request.folder, *text_name)) {
+            const std::string name = Utf8FromPath(PathFromUtf8(*path).filename());
+            text = ReadWholeFile(*path);
             // LOD links come only from a text IPL: a binary one read as
             // text would make every link point nowhere.
             if (text.size() >= kMagic.size() && std::equal(kMagic.begin(), kMagic.end(), text.begin()))

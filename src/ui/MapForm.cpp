@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -37,6 +38,7 @@
 #include "io/archive_file.h"
 #include "io/file_bytes.h"
 #include "io/file_io.h"
+#include "io/game_path.h"
 #include "io/input_file.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
@@ -51,15 +53,13 @@ bool IsBinaryIpl(std::string_view bytes) {
     return bytes.size() >= kMagic.size() && std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) == 0;
 }
 
-// The file in `folder` whose name is `name`, ignoring case as the game does.
+// The file in `folder` whose name is `name`, ignoring case as the game
+// does, by the folder reader's own rule.
 std::optional<QString> FindIgnoringCase(const QString& folder, const std::string& name) {
     if (folder.isEmpty()) return std::nullopt;
-    const std::string key = check::NameKey(name);
-    const QDir dir(folder);
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden)) {
-        if (check::NameKey(entry.toStdString()) == key) return dir.filePath(entry);
-    }
-    return std::nullopt;
+    const std::optional<std::string> found = FindInFolder(LocalPath(folder), name);
+    if (!found) return std::nullopt;
+    return QFile::decodeName(QByteArray::fromStdString(*found));
 }
 
 // A text that gives way: it asks for its whole width but takes less, cut
@@ -253,12 +253,8 @@ std::optional<std::vector<LodTarget>> TMapForm::FindLods(QString& lod_name) {
         if (const MapFolder::TextIpl* text = folder_->FindText(*linked)) {
             lod_name = QString::fromStdString(text->name);
             const QString place = QString::fromStdString(text->place);
-            if (IsBinaryIpl(text->text)) {
-                lods_text_ = [place](MenuLanguage l) { return MapText(MapTextId::LodsBinary, l, place); };
-                return std::nullopt;
-            }
             lods_text_ = [place](MenuLanguage l) { return MapText(MapTextId::LodsFrom, l, place); };
-            return ReadLodTargets(text->text);
+            return text->lods;
         }
     }
     const std::optional<QString> found = FindIgnoringCase(source_folder_, *linked);

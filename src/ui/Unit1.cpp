@@ -34,6 +34,7 @@
 #include "ListingModel.h"
 #include "LodCheck.h"
 #include "MapFolder.h"
+#include "game/model_names.h"
 #include "ProgramIcon.h"
 #include "Unit2.h"
 #include "WindowPlace.h"
@@ -403,8 +404,11 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
                     });
                 // The rest is asked file by file too, the count at its end.
                 const auto go_on = [&] { return progress(files, files); };
-                read->names = GameModelNames(*loaded);
-                read->map = ReadMapFolder(loaded->folder(), go_on);
+                // One load serves the names and the map.
+                const game::LoadedFolder model = game::LoadFolder(loaded->folder(), game::NameLimits());
+                if (!go_on()) throw Cancelled();
+                read->names = game::FolderModelNames(model);
+                read->map = ReadMapFolder(model, go_on);
                 read->map->model_names = read->names;
             },
             [this, read, chosen](std::exception_ptr failure) {

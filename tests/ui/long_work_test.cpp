@@ -163,7 +163,9 @@ class CloseDuringWorkTest : public UiTest {};
 // waited for, and the archive keeps every byte with no copy beside it.
 TEST_F(CloseDuringWorkTest, ClosingTheMainWindowStopsAPutAndLeavesTheArchive) {
     testing::ImgBuilder img;
-    for (int i = 0; i < 6; ++i) img.Add("big" + std::to_string(i) + ".dff", std::string(8 << 20, char('a' + i)));
+    // A hole before the data: the archive is rewritten whole, not added to in place.
+    img.Add("big0.dff", std::string(8 << 20, 'a')).offset = 2;
+    for (int i = 1; i < 6; ++i) img.Add("big" + std::to_string(i) + ".dff", std::string(8 << 20, char('a' + i)));
     const std::string before = img.Bytes();
     WriteBytes(Path("gta3.img"), before);
     WriteBytes(Path("lae2_stream0.txt"), SavedText(kSmallListing));

@@ -613,7 +613,8 @@ TEST_F(RealWindowTest, AUserClosesTheProgramWhileAnArchiveIsWritten) {
     constexpr std::uint32_t kEntries = 32, kSectors = 16384;
     std::string img = std::string("VER2") + std::string(1, static_cast<char>(kEntries)) + std::string(3, '\0');
     for (std::uint32_t i = 0; i < kEntries; ++i) {
-        const std::uint32_t offset = 1 + i * kSectors;
+        // A hole of a sector before the data: rewritten whole, not added to in place.
+        const std::uint32_t offset = 2 + i * kSectors;
         for (int b = 0; b < 4; ++b) img += static_cast<char>((offset >> (8 * b)) & 0xFF);
         img += static_cast<char>(kSectors & 0xFF);
         img += static_cast<char>(kSectors >> 8);
@@ -625,7 +626,7 @@ TEST_F(RealWindowTest, AUserClosesTheProgramWhileAnArchiveIsWritten) {
     {
         std::ofstream(dir_ / "gta3.img", std::ios::binary) << img;
     }
-    const std::uint64_t size = 2048 + std::uint64_t{kEntries} * kSectors * 2048;
+    const std::uint64_t size = 2 * 2048 + std::uint64_t{kEntries} * kSectors * 2048;
     fs::resize_file(dir_ / "gta3.img", size);
     const auto written = fs::last_write_time(dir_ / "gta3.img");
 
