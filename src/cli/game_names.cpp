@@ -1,25 +1,19 @@
 #include "game_names.h"
 
 #include <exception>
-#include <string_view>
+#include <utility>
 
 #include "io/game_folder.h"
-#include "ipl/error.h"
 #include "report.h"
 
 namespace velmora::cli {
 
 std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string& folder, std::FILE* err) {
     try {
-        return ReadGameModelNames(folder);
-    } catch (const Error& e) {
-        // One line per file that failed, each under the folder's name.
-        std::string_view rest = e.what();
-        while (!rest.empty()) {
-            const std::size_t end = rest.find('\n');
-            Report(err, folder, std::string(rest.substr(0, end)).c_str());
-            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        }
+        FolderModelNames read = ReadGameModelNames(folder);
+        // Said once, before any listing: the names of these files are "dummy".
+        for (const std::string& warning : read.unread) Report(err, folder, warning.c_str());
+        return std::move(read.names);
     } catch (...) {
         Report(err, folder, std::current_exception());
     }

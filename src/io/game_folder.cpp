@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <string_view>
 #include <utility>
 
 #include "check/archive_entries.h"
@@ -187,23 +188,38 @@ void LoadedGameFolder::ReadArchive(game::FolderFile& file, const std::string& fo
     }
 }
 
-std::vector<std::string> ReadGameModelNames(const std::string& folder) {
+FolderModelNames ReadGameModelNames(const std::string& folder) {
     return GameModelNames(*ReadGameFolder(folder, {}, GameFolderPart::ModelsOnly));
 }
 
-std::vector<std::string> GameModelNames(const LoadedGameFolder& loaded) {
-    std::string message;
-    const auto add = [&](const std::string& line) { message += (message.empty() ? "" : "\n") + line; };
+namespace {
+
+// "warning: PLACE: reason; what it costs the names", the reason in lower
+// case as the middle of a sentence.
+std::string UnreadWarning(std::string place, std::string reason, std::string_view cost) {
+    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
+    return "warning: " + place + reason + "; " + std::string(cost);
+}
+
+}  // namespace
+
+FolderModelNames GameModelNames(const LoadedGameFolder& loaded) {
+    FolderModelNames result;
     for (const game::DatText& list : loaded.folder().lists)
-        if (!list.failure.empty()) add(list.place + ": " + list.failure);
+        if (!list.failure.empty())
+            result.unread.push_back(UnreadWarning(list.place + ": ", list.failure,
+                                                  "models of the IDE files it names are listed as \"dummy\""));
     for (const game::FolderFile& file : loaded.folder().files) {
-        if (!file.failure.empty() && file.listed.kind == game::ListedKind::Ide) add(FailureLine(file));
+        if (file.failure.empty() || file.listed.kind != game::ListedKind::Ide) continue;
+        const std::string line = FailureLine(file);
+        result.unread.push_back(UnreadWarning(line.substr(0, line.size() - file.failure.size()), file.failure,
+                                              "models defined only there are listed as \"dummy\""));
     }
-    if (!message.empty()) throw Error(message);
     game::Limits limits;
     limits.Set(game::LimitId::ModelIds, game::kLargestLimit);
     std::vector<check::Finding> findings;  // the check's business
-    return game::ReadFolderModels(loaded.folder(), limits, findings).Names();
+    result.names = game::ReadFolderModels(loaded.folder(), limits, findings).Names();
+    return result;
 }
 
 }  // namespace velmora

@@ -92,14 +92,20 @@ std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std:
 StandIn ReadStandIn(const std::string& path);
 
 // The model names of the folder's IDE files, indexed by ID ("" where none),
-// as the listing takes them: every ID the files define, whatever the game's
-// limit (names are no check). Throws Error kNoGameFolderMessage, or Error
-// with one line per list or IDE file that could not be read (Failures(),
-// joined by "\n"): names from a folder read in part would be wrong names.
-std::vector<std::string> ReadGameModelNames(const std::string& folder);
-// The same names of a folder already read (whole or ModelsOnly), with the
-// same Error when one of its lists or IDE files could not be read; the
-// other files' failures are no concern of the names.
-std::vector<std::string> GameModelNames(const LoadedGameFolder& loaded);
+// as the listing takes them: every ID the readable files define, whatever
+// the game's limit (names are no check). A modder exploring a broken folder
+// still wants the names that can be known, so a list or IDE file that
+// cannot be read leaves out only its own names and is said in `unread`:
+//   "warning: data/gta.dat: line 52: DATA\MAPS\X.IDE: the game folder holds
+//    no such file; models defined only there are listed as \"dummy\""
+struct FolderModelNames {
+    std::vector<std::string> names;
+    std::vector<std::string> unread;  // one warning per list or IDE file, in load order
+};
+// Throws Error kNoGameFolderMessage when the folder has no data/gta.dat.
+FolderModelNames ReadGameModelNames(const std::string& folder);
+// The same names of a folder already read (whole or ModelsOnly); the other
+// files' failures are no concern of the names.
+FolderModelNames GameModelNames(const LoadedGameFolder& loaded);
 
 }  // namespace velmora

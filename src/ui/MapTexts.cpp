@@ -53,6 +53,10 @@ constexpr MapTextRow kMapTexts[] = {
                                      "1 Instanz des Spielordners darunter", "%1 Instanzen des Spielordners darunter"},
     {MapTextId::LegendMore,          "… and 1 more file", "… and %1 more files",
                                      "… und 1 weitere Datei", "… und %1 weitere Dateien"},
+    {MapTextId::NamesInPart,         "model names in part: 1 file of the folder could not be read",
+                                     "model names in part: %1 files of the folder could not be read",
+                                     "Modellnamen unvollständig: 1 Datei des Ordners nicht lesbar",
+                                     "Modellnamen unvollständig: %1 Dateien des Ordners nicht lesbar"},
 };
 // clang-format on
 

@@ -41,6 +41,7 @@ enum class MapTextId {
     LodsMissingInFolder,
     FolderBeneath,
     LegendMore,
+    NamesInPart,
 };
 
 // The text with "%1" replaced by `count` where it has one.

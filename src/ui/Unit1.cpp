@@ -33,6 +33,7 @@
 #include "ListingModel.h"
 #include "LodCheck.h"
 #include "MapFolder.h"
+#include "MapTexts.h"
 #include "ProgramIcon.h"
 #include "Unit2.h"
 #include "WindowPlace.h"
@@ -398,9 +399,11 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
                         return !read->stop;
                     });
                 if (read->stop) return;
-                read->names = GameModelNames(*loaded);
+                FolderModelNames names = GameModelNames(*loaded);
+                read->names = std::move(names.names);
                 read->map = ReadMapFolder(loaded->folder());
                 read->map->model_names = read->names;
+                read->map->unread_names = std::move(names.unread);
             },
             [this, read, shown, chosen](std::exception_ptr failure) {
                 if (shown) shown->deleteLater();
@@ -442,8 +445,15 @@ void TForm1::ShowGameFolder(MenuLanguage language) {
     }
     const QString text = language == MenuLanguage::German ? QStringLiteral(" Modellnamen aus %1")
                                                           : QStringLiteral(" Model names from %1");
-    GameFolderPanel->setText(text.arg(GameFolder));
-    GameFolderPanel->setToolTip(GameFolder);
+    QString tip = GameFolder;
+    QString note;
+    // Names read in part: the files whose names are missing, in the tip.
+    if (MapGameFolder && !MapGameFolder->unread_names.empty()) {
+        note = MapText(MapTextId::NamesInPart, language, static_cast<long long>(MapGameFolder->unread_names.size()));
+        for (const std::string& unread : MapGameFolder->unread_names) tip += QLatin1Char('\n') + QString::fromStdString(unread);
+    }
+    GameFolderPanel->setText(text.arg(GameFolder) + (note.isEmpty() ? QString() : QStringLiteral("; ") + note));
+    GameFolderPanel->setToolTip(tip);
 }
 
 void TForm1::Beenden1Click(QObject* /*Sender*/) {
