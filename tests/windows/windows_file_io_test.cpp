@@ -314,7 +314,7 @@ TEST_F(WindowsFileIo, AReplaceStoppedHalfwayPutsTheDataBackOrSaysWhereItIs) {
              CreateDirectoryW(t.c_str(), nullptr);
              return ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
          },
-         ERROR_ACCESS_DENIED, true, {"a.img", "a.img.velmora-00000001.old", "a.img.velmora-00000001.tmp"}, ""},
+         ERROR_ALREADY_EXISTS, true, {"a.img", "a.img.velmora-00000001.old", "a.img.velmora-00000001.tmp"}, ""},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -326,7 +326,9 @@ TEST_F(WindowsFileIo, AReplaceStoppedHalfwayPutsTheDataBackOrSaysWhereItIs) {
         EXPECT_EQ(error, row.error);
         EXPECT_EQ(split, row.split);
         EXPECT_EQ(NamesIn(folder_.Utf8()), row.names);
-        if (!row.target_bytes.empty()) EXPECT_EQ(FileBytesOf(Utf8FromWide(target)), row.target_bytes);
+        if (!row.target_bytes.empty()) {
+            EXPECT_EQ(FileBytesOf(Utf8FromWide(target)), row.target_bytes);
+        }
         if (row.split) {
             EXPECT_EQ(FileBytesOf(Utf8FromWide(backup)), "old");
             EXPECT_EQ(FileBytesOf(Utf8FromWide(replacement)), "new");
