@@ -1,23 +1,47 @@
 #include "game_names.h"
 
 #include <exception>
-#include <utility>
+#include <memory>
+#include <string_view>
 
+#include "game/model_names.h"
+#include "interrupted_change.h"
 #include "io/game_folder.h"
+#include "ipl/error.h"
 #include "report.h"
 
 namespace velmora::cli {
 
 std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string& folder, std::FILE* err) {
+    if (!FinishInterruptedChangeOrReport(folder, err)) return std::nullopt;
     try {
-        FolderModelNames read = ReadGameModelNames(folder);
+        const std::unique_ptr<LoadedGameFolder> read = ReadGameFolder(folder, {}, GameFolderPart::ModelsOnly);
+        std::vector<std::string> unread;
+        std::vector<std::string> names =
+            game::FolderModelNames(game::LoadFolder(read->folder(), game::NameLimits()), &unread);
         // Said once, before any listing: the names of these files are "dummy".
-        for (const std::string& warning : read.unread) Report(err, folder, warning.c_str());
-        return std::move(read.names);
+        for (const std::string& warning : unread) Report(err, folder, warning.c_str());
+        return names;
+    } catch (...) {
+        ReportFolderFailure(folder, err);
+    }
+    return std::nullopt;
+}
+
+void ReportFolderFailure(const std::string& folder, std::FILE* err) {
+    try {
+        throw;
+    } catch (const Error& e) {
+        // One line per file that failed, each under the folder's name.
+        std::string_view rest = e.what();
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            Report(err, folder, std::string(rest.substr(0, end)).c_str());
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+        }
     } catch (...) {
         Report(err, folder, std::current_exception());
     }
-    return std::nullopt;
 }
 
 }  // namespace velmora::cli

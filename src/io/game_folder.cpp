@@ -2,12 +2,10 @@
 
 #include <algorithm>
 #include <exception>
-#include <string_view>
 #include <utility>
 
-#include "check/archive_entries.h"
-#include "game/folder_check.h"
-#include "game/model_table.h"
+#include "check/stream_name.h"
+#include "game/model_names.h"
 #include "io/archive_file.h"
 #include "io/failure_message.h"
 #include "io/file_io.h"
@@ -35,19 +33,6 @@ std::string CurrentFailure() {
     }
 }
 
-bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && EqualIgnoringAsciiCase(text.substr(text.size() - end.size()), end);
-}
-
-// "LIST: line N: PATH: message" for a file the lists name; a stand-in's
-// own place otherwise.
-std::string FailureLine(const game::FolderFile& file) {
-    const game::ListedFile& listed = file.listed;
-    return listed.list_place.empty() ? file.place + ": " + file.failure
-                                     : listed.list_place + ": line " + std::to_string(listed.line) + ": " +
-                                           listed.path + ": " + file.failure;
-}
-
 std::string_view FileName(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -60,14 +45,7 @@ std::span<const std::uint8_t> LoadedGameFolder::Keep(std::string bytes) {
     return {reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size()};
 }
 
-std::vector<std::string> LoadedGameFolder::Failures() const {
-    std::vector<std::string> lines;
-    for (const game::DatText& list : folder_.lists)
-        if (!list.failure.empty()) lines.push_back(list.place + ": " + list.failure);
-    for (const game::FolderFile& file : folder_.files)
-        if (!file.failure.empty()) lines.push_back(FailureLine(file));
-    return lines;
-}
+std::vector<std::string> LoadedGameFolder::Failures() const { return game::FolderFailures(folder_); }
 
 StandIn ReadStandIn(const std::string& path) {
     StandIn stand_in;
@@ -121,11 +99,10 @@ std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std:
         }
     }
 
-    std::vector<check::Finding> list_findings;  // the check finds them again
-    const std::vector<game::ListedFile> listed_files = game::ListGameFiles(game.lists, list_findings);
+    const std::vector<game::ListedFile> listed_files = game::ListGameFiles(game.lists, game.list_findings);
     std::uint64_t files_done = 0;
     for (const game::ListedFile& listed : listed_files) {
-        if (progress) progress(files_done++, listed_files.size());
+        if (progress && !progress(files_done++, listed_files.size())) throw Cancelled();
         if (part == GameFolderPart::ModelsOnly && listed.kind != game::ListedKind::Ide) continue;
         game::FolderFile file;
         file.listed = listed;
@@ -154,7 +131,7 @@ std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std:
         }
         game.files.push_back(std::move(file));
     }
-    if (progress) progress(listed_files.size(), listed_files.size());
+    if (progress && !progress(listed_files.size(), listed_files.size())) throw Cancelled();
     return loaded;
 }
 
@@ -171,7 +148,7 @@ void LoadedGameFolder::ReadArchive(game::FolderFile& file, const std::string& fo
     // Only the .ipl entries' bytes: the rest of a 1 GiB archive stays on disk.
     for (std::size_t i = 0; i < file.entries.size(); ++i) {
         const img::Entry& entry = file.entries[i];
-        if (entry.problem != img::EntryProblem::None || !EndsWithIgnoringCase(entry.name, ".ipl")) continue;
+        if (entry.problem != img::EntryProblem::None || !check::IsIplName(entry.name)) continue;
         game::ArchiveIpl& ipl = file.ipls.emplace_back();
         ipl.entry = i;
         ipl.place = img::EntryPlace(file.place, entry.name);
@@ -186,40 +163,6 @@ void LoadedGameFolder::ReadArchive(game::FolderFile& file, const std::string& fo
             ipl.failure = CurrentFailure();
         }
     }
-}
-
-FolderModelNames ReadGameModelNames(const std::string& folder) {
-    return GameModelNames(*ReadGameFolder(folder, {}, GameFolderPart::ModelsOnly));
-}
-
-namespace {
-
-// "warning: PLACE: reason; what it costs the names", the reason in lower
-// case as the middle of a sentence.
-std::string UnreadWarning(std::string place, std::string reason, std::string_view cost) {
-    if (!reason.empty() && reason[0] >= 'A' && reason[0] <= 'Z') reason[0] = static_cast<char>(reason[0] - 'A' + 'a');
-    return "warning: " + place + reason + "; " + std::string(cost);
-}
-
-}  // namespace
-
-FolderModelNames GameModelNames(const LoadedGameFolder& loaded) {
-    FolderModelNames result;
-    for (const game::DatText& list : loaded.folder().lists)
-        if (!list.failure.empty())
-            result.unread.push_back(UnreadWarning(list.place + ": ", list.failure,
-                                                  "models of the IDE files it names are listed as \"dummy\""));
-    for (const game::FolderFile& file : loaded.folder().files) {
-        if (file.failure.empty() || file.listed.kind != game::ListedKind::Ide) continue;
-        const std::string line = FailureLine(file);
-        result.unread.push_back(UnreadWarning(line.substr(0, line.size() - file.failure.size()), file.failure,
-                                              "models defined only there are listed as \"dummy\""));
-    }
-    game::Limits limits;
-    limits.Set(game::LimitId::ModelIds, game::kLargestLimit);
-    std::vector<check::Finding> findings;  // the check's business
-    result.names = game::ReadFolderModels(loaded.folder(), limits, findings).Names();
-    return result;
 }
 
 }  // namespace velmora

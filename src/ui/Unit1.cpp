@@ -34,6 +34,7 @@
 #include "LodCheck.h"
 #include "MapFolder.h"
 #include "MapTexts.h"
+#include "game/model_names.h"
 #include "ProgramIcon.h"
 #include "Unit2.h"
 #include "WindowPlace.h"
@@ -398,12 +399,13 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
                         read->total = total;
                         return !read->stop;
                     });
-                if (read->stop) return;
-                FolderModelNames names = GameModelNames(*loaded);
-                read->names = std::move(names.names);
-                read->map = ReadMapFolder(loaded->folder());
+                // One load serves the names and the map.
+                const game::LoadedFolder model = game::LoadFolder(loaded->folder(), game::NameLimits());
+                std::vector<std::string> unread;
+                read->names = game::FolderModelNames(model, &unread);
+                read->map = ReadMapFolder(model);
                 read->map->model_names = read->names;
-                read->map->unread_names = std::move(names.unread);
+                read->map->unread_names = std::move(unread);
             },
             [this, read, shown, chosen](std::exception_ptr failure) {
                 if (shown) shown->deleteLater();
