@@ -5,13 +5,16 @@
 #include <cstddef>
 #include <string>
 #include <type_traits>
+#include <vector>
 
-#include "block_writer.h"
+#include "block_threads.h"
+#include "growing_block.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
 #include "ipl/listing_lines.h"
 #include "ipl/record_table.h"
 #include "ipl/text_rules.h"
+#include "ipl/x87_control.h"
 
 namespace velmora {
 
@@ -69,7 +72,7 @@ std::size_t WalkRecords(std::span<const std::uint8_t> bytes, std::size_t offset,
     return offset;
 }
 
-// The listing's walk over the file, once for every way its lines go out:
+// The listing's walk over the file, line by line:
 // `out.Line(text)` for the section lines, `out.Record(record)` for each
 // record, in file order. The first fault (a record cut short, a signalling
 // NaN) throws before that record's line.
@@ -136,30 +139,99 @@ struct ToLines {
     }
 };
 
-// Lines into the block, each followed by CR LF.
-template <bool plain>
-struct ToText {
-    BlockWriter& block;
-    const ListingOptions& options;
-    void Line(std::string_view text) {
-        block.Write(text);
-        block.Write("\r\n");
-    }
-    template <typename R>
-    void Record(const R& r) {
-        char* at = WriteRecordLine<plain>(block.Room(kRecordRoom<plain>), r, options);
-        *at++ = '\r';
-        *at++ = '\n';
-        block.Commit(at);
-    }
+// --- The text, block by block ------------------------------------------------
+//
+// Every record is at a known place in the file, so the records are cut into
+// blocks of a fixed count, each block formatted into a buffer of its own on
+// every thread, and the buffers handed to the sink in their order. The
+// section lines go with the block they stand in: "inst" (and the header
+// lines) with the first, "end" "cars" with the block holding the first car
+// (or the last block, when there is none), the last "end" with the last.
+
+// Where the records stand, once the file is known to list whole.
+struct RecordPlaces {
+    std::span<const std::uint8_t> bytes;
+    std::size_t insts = 0;
+    std::size_t cars = 0;
+    std::size_t cars_at = 0;  // offset of the first car record
+    std::size_t total() const noexcept { return insts + cars; }
 };
 
-// Only finds the first fault.
-struct Nowhere {
-    void Line(std::string_view) noexcept {}
-    template <typename R>
-    void Record(const R&) noexcept {}
-};
+// Record `item` of the listing (the instances, then the cars), read.
+template <typename Record>
+Record RecordAt(const RecordPlaces& places, std::size_t item) noexcept {
+    Record record;
+    if constexpr (std::is_same_v<Record, TInstRecord>)
+        ReadLayout<LayoutOf<Record>()>(places.bytes.data() + kHeaderSize + item * kInstRecordSize, record);
+    else
+        ReadLayout<LayoutOf<Record>()>(
+            places.bytes.data() + places.cars_at + (item - places.insts) * kCarRecordSize, record);
+    return record;
+}
+
+// The first fault of the walk (a signalling NaN, a record cut short), thrown
+// before anything is formatted. The records are looked at side by side; any
+// signalling NaN before the point where the bytes end is the same failure.
+RecordPlaces CheckWhole(std::span<const std::uint8_t> bytes, const TIplHeader& header,
+                        const ListingBlocks& blocks, unsigned threads) {
+    const std::size_t body = bytes.size() - kHeaderSize;
+    RecordPlaces places{bytes};
+    places.insts = RecordsPresent(body, kInstRecordSize, header.noii);
+    const bool insts_whole = places.insts == static_cast<std::size_t>(std::max(header.noii, 0));
+    places.cars_at = kHeaderSize + places.insts * kInstRecordSize;
+    if (insts_whole) places.cars = RecordsPresent(bytes.size() - places.cars_at, kCarRecordSize, header.nopc);
+    const std::size_t per_block = blocks.block_records;
+    ForEachBlock((places.total() + per_block - 1) / per_block, threads, [&](std::size_t i) {
+        const std::size_t to = std::min(places.total(), (i + 1) * per_block);
+        for (std::size_t item = i * per_block; item < to; ++item) {
+            const bool nan = item < places.insts ? HasSignallingNaN(RecordAt<TInstRecord>(places, item))
+                                                 : HasSignallingNaN(RecordAt<TCarRecord>(places, item));
+            if (nan) throw Error(kInvalidOperation);
+        }
+    });
+    if (!insts_whole) ThrowEndOfFile("instance", static_cast<std::int64_t>(places.insts) + 1, header.noii);
+    if (places.cars < static_cast<std::size_t>(std::max(header.nopc, 0)))
+        ThrowEndOfFile("car", static_cast<std::int64_t>(places.cars) + 1, header.nopc);
+    return places;
+}
+
+// Block `i`'s text: its records' lines, each followed by CR LF, and the
+// section lines that stand among them.
+template <bool plain>
+void FormatBlock(std::size_t i, const RecordPlaces& places, const ListingBlocks& blocks,
+                 const ListingOptions& options, std::string_view lead, GrowingBlock& out) {
+    // Threads start with the system's x87 state, not the caller's.
+    const ExtendedPrecisionScope extended;
+    const std::size_t total = places.total();
+    const std::size_t from = std::min(total, i * blocks.block_records);
+    const std::size_t to = std::min(total, from + blocks.block_records);
+    out.Reset((to - from) * kTypicalInstLineLength + kRecordRoom<plain> + lead.size() + 32);
+    auto line = [&out](std::string_view text) {
+        out.Write(text);
+        out.Write("\r\n");
+    };
+    auto records = [&]<typename Record>(std::size_t first, std::size_t end) {
+        for (std::size_t item = first; item < end; ++item) {
+            char* at = WriteRecordLine<plain>(out.Room(kRecordRoom<plain>), RecordAt<Record>(places, item),
+                                              options);
+            *at++ = '\r';
+            *at++ = '\n';
+            out.Commit(at);
+        }
+    };
+    if (i == 0) {
+        out.Write(lead);
+        line("inst");
+    }
+    records.template operator()<TInstRecord>(from, std::min(to, places.insts));
+    const bool last = to == total;
+    if (from <= places.insts && (places.insts < to || last)) {
+        line("end");
+        line("cars");
+    }
+    records.template operator()<TCarRecord>(std::max(from, places.insts), to);
+    if (last) line("end");
+}
 
 }  // namespace
 
@@ -195,32 +267,40 @@ BinaryVerdict BinaryToListing(std::span<const std::uint8_t> bytes, Lines& header
 }
 
 BinaryVerdict BinaryToListingText(std::span<const std::uint8_t> bytes, bool with_header,
-                                  ByteSink& sink, const ListingOptions& options) {
+                                  ByteSink& sink, const ListingOptions& options,
+                                  const ListingBlocks& blocks) {
     if (!HasBinaryMagic(bytes)) return BinaryVerdict::Rejected;
     const TIplHeader header = ReadWholeHeader(bytes);
-    // A first walk only finds the fault, if any, so nothing goes out of a
-    // file that cannot be listed whole.
-    Nowhere check;
-    WalkListing(bytes, header, check);
+    const unsigned threads = ConversionThreads(blocks.threads);
+    ListingBlocks shape = blocks;
+    shape.block_records = std::max<std::size_t>(shape.block_records, 1);
+    // Nothing goes out of a file that cannot be listed whole.
+    const RecordPlaces places = CheckWhole(bytes, header, shape, threads);
 
-    BlockWriter block(sink);
+    std::string lead;
     if (with_header) {
-        block.Write("bnry\r\n");
+        lead = "bnry\r\n";
         for (std::size_t word = 0; word < kHeaderWordCount; ++word) {
-            char* at = WriteHeaderLine(block.Room(kMaxHeaderLineLength + 2), word, header);
+            char line[kMaxHeaderLineLength + 2];
+            char* at = WriteHeaderLine(line, word, header);
             *at++ = '\r';
             *at++ = '\n';
-            block.Commit(at);
+            lead.append(line, at);
         }
     }
-    if (IsPlain(options)) {
-        ToText<true> out{block, options};
-        WalkListing(bytes, header, out);
-    } else {
-        ToText<false> out{block, options};
-        WalkListing(bytes, header, out);
-    }
-    block.Flush();
+    // The section lines alone make one block when there are no records.
+    const std::size_t count = std::max<std::size_t>(1, (places.total() + shape.block_records - 1) / shape.block_records);
+    const bool plain = IsPlain(options);
+    auto make = [&](std::size_t i, GrowingBlock& out) {
+        if (plain)
+            FormatBlock<true>(i, places, shape, options, lead, out);
+        else
+            FormatBlock<false>(i, places, shape, options, lead, out);
+    };
+    auto take = [&](std::size_t, GrowingBlock& out) { sink.Write(out.view()); };
+    // One block being written, one being made by each thread.
+    std::vector<GrowingBlock> slots(std::min<std::size_t>(count, threads + 1));
+    BlocksInOrder(count, threads, std::span<GrowingBlock>(slots), make, take);
     return BinaryVerdict::Accepted;
 }
 

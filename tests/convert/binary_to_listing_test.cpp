@@ -34,32 +34,37 @@ struct Collect final : ByteSink {
     void Write(std::string_view block) override { text.append(block); }
 };
 
-// The same file as text, block by block, with and without the header lines:
-// the same verdict and failure, and either the lines joined or, for a file
-// that fails or is rejected, no byte at all.
+// The same file as text, with and without the header lines, in blocks of
+// every few records on one thread and on several: the same verdict and
+// failure, and either the lines joined or, for a file that fails or is
+// rejected, no byte at all.
 void CheckAsText(const std::vector<std::uint8_t>& bytes, const Outcome& lines) {
-    for (const bool with_header : {false, true}) {
-        SCOPED_TRACE(with_header ? "as text with the header" : "as text");
-        Collect out;
-        BinaryVerdict verdict = BinaryVerdict::Accepted;
-        std::string error;
-        try {
-            verdict = BinaryToListingText(bytes, with_header, out);
-        } catch (const Error& e) {
-            error = e.what();
+    const ListingBlocks shapes[] = {{}, {1, 1}, {1, 3}, {2, 2}, {3, 4}};
+    for (const bool with_header : {false, true})
+        for (const ListingBlocks& shape : shapes) {
+            SCOPED_TRACE(::testing::Message() << (with_header ? "as text with the header" : "as text")
+                                              << ", blocks of " << shape.block_records << " records, "
+                                              << shape.threads << " threads");
+            Collect out;
+            BinaryVerdict verdict = BinaryVerdict::Accepted;
+            std::string error;
+            try {
+                verdict = BinaryToListingText(bytes, with_header, out, {}, shape);
+            } catch (const Error& e) {
+                error = e.what();
+            }
+            EXPECT_EQ(verdict, lines.verdict);
+            EXPECT_EQ(error, lines.error);
+            if (verdict == BinaryVerdict::Rejected || !error.empty()) {
+                EXPECT_EQ(out.text, "");
+                continue;
+            }
+            std::string expected;
+            for (const auto& line : with_header ? lines.header : LineVector{})
+                expected += line + "\r\n";
+            for (const auto& line : lines.listing) expected += line + "\r\n";
+            EXPECT_EQ(out.text, expected);
         }
-        EXPECT_EQ(verdict, lines.verdict);
-        EXPECT_EQ(error, lines.error);
-        if (verdict == BinaryVerdict::Rejected || !error.empty()) {
-            EXPECT_EQ(out.text, "");
-            continue;
-        }
-        std::string expected;
-        for (const auto& line : with_header ? lines.header : LineVector{})
-            expected += line + "\r\n";
-        for (const auto& line : lines.listing) expected += line + "\r\n";
-        EXPECT_EQ(out.text, expected);
-    }
 }
 
 // Runs the conversion on lists that already hold an earlier file's lines.
@@ -287,11 +292,13 @@ LineVector ListedWith(const std::vector<std::uint8_t>& bytes, const ListingOptio
     Lines header;
     Lines listing;
     EXPECT_EQ(BinaryToListing(bytes, header, listing, options), BinaryVerdict::Accepted);
-    Collect out;
-    EXPECT_EQ(BinaryToListingText(bytes, false, out, options), BinaryVerdict::Accepted);
     std::string joined;
     for (const auto& line : listing.to_vector()) joined += line + "\r\n";
-    EXPECT_EQ(out.text, joined);
+    for (const ListingBlocks& shape : {ListingBlocks{}, ListingBlocks{1, 3}}) {
+        Collect out;
+        EXPECT_EQ(BinaryToListingText(bytes, false, out, options, shape), BinaryVerdict::Accepted);
+        EXPECT_EQ(out.text, joined);
+    }
     return listing.to_vector();
 }
 
