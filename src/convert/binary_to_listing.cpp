@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstddef>
 #include <string>
 #include <type_traits>
@@ -142,53 +143,96 @@ struct ToLines {
 // --- The text, block by block ------------------------------------------------
 //
 // Every record is at a known place in the file, so the records are cut into
-// blocks of a fixed count, each block formatted into a buffer of its own on
-// every thread, and the buffers handed to the sink in their order. The
-// section lines go with the block they stand in: "inst" (and the header
+// blocks of a fixed count, each block read and formatted into buffers of its
+// own on every thread, and the buffers handed to the sink in their order.
+// The section lines go with the block they stand in: "inst" (and the header
 // lines) with the first, "end" "cars" with the block holding the first car
 // (or the last block, when there is none), the last "end" with the last.
+// Only the blocks in hand are in memory: reading a file whole would touch as
+// much fresh memory as it has bytes, which some machines charge dearly for.
 
 // Where the records stand, once the file is known to list whole.
 struct RecordPlaces {
-    std::span<const std::uint8_t> bytes;
     std::size_t insts = 0;
     std::size_t cars = 0;
-    std::size_t cars_at = 0;  // offset of the first car record
+    std::uint64_t cars_at = 0;  // offset of the first car record
     std::size_t total() const noexcept { return insts + cars; }
 };
 
-// Record `item` of the listing (the instances, then the cars), read.
+// A block's records as read, and its text.
+struct ListingSlot {
+    std::vector<std::uint8_t> records;
+    GrowingBlock text;
+};
+
+// The bytes of items [from, to) of the listing (the instances, then the
+// cars), back to back in `slot.records`. Bytes that are not there any more
+// are "Stream read error".
+void ReadRecords(const ByteSource& in, const RecordPlaces& places, std::size_t from, std::size_t to,
+                 ListingSlot& slot) {
+    const std::size_t insts = from < places.insts ? std::min(to, places.insts) - from : 0;
+    const std::size_t cars = to - from - insts;
+    const std::size_t inst_bytes = insts * kInstRecordSize;
+    const std::size_t size = inst_bytes + cars * kCarRecordSize;
+    if (slot.records.size() < size) slot.records.resize(size);
+    char* const data = reinterpret_cast<char*>(slot.records.data());
+    auto read = [&](std::uint64_t offset, char* at, std::size_t count) {
+        if (count > 0 && in.Read(offset, at, count) != count) throw Error(kStreamReadErrorMessage);
+    };
+    read(kHeaderSize + std::uint64_t{from} * kInstRecordSize, data, inst_bytes);
+    const std::size_t first_car = std::max(from, places.insts) - places.insts;
+    read(places.cars_at + std::uint64_t{first_car} * kCarRecordSize, data + inst_bytes, size - inst_bytes);
+}
+
+// Item `item` of a block read from item `from` on.
 template <typename Record>
-Record RecordAt(const RecordPlaces& places, std::size_t item) noexcept {
+Record RecordAt(const ListingSlot& slot, const RecordPlaces& places, std::size_t from,
+                std::size_t item) noexcept {
     Record record;
-    if constexpr (std::is_same_v<Record, TInstRecord>)
-        ReadLayout<LayoutOf<Record>()>(places.bytes.data() + kHeaderSize + item * kInstRecordSize, record);
-    else
-        ReadLayout<LayoutOf<Record>()>(
-            places.bytes.data() + places.cars_at + (item - places.insts) * kCarRecordSize, record);
+    const std::uint8_t* const bytes = slot.records.data();
+    if constexpr (std::is_same_v<Record, TInstRecord>) {
+        ReadLayout<LayoutOf<Record>()>(bytes + (item - from) * kInstRecordSize, record);
+    } else {
+        const std::size_t insts = from < places.insts ? places.insts - from : 0;
+        const std::size_t car = item - std::max(from, places.insts);
+        ReadLayout<LayoutOf<Record>()>(bytes + insts * kInstRecordSize + car * kCarRecordSize, record);
+    }
     return record;
+}
+
+bool HasSignallingNaNAt(const ListingSlot& slot, const RecordPlaces& places, std::size_t from,
+                        std::size_t item) noexcept {
+    return item < places.insts ? HasSignallingNaN(RecordAt<TInstRecord>(slot, places, from, item))
+                               : HasSignallingNaN(RecordAt<TCarRecord>(slot, places, from, item));
+}
+
+std::size_t BlockCount(std::size_t items, const ListingBlocks& blocks) noexcept {
+    return (items + blocks.block_records - 1) / blocks.block_records;
 }
 
 // The first fault of the walk (a signalling NaN, a record cut short), thrown
 // before anything is formatted. The records are looked at side by side; any
 // signalling NaN before the point where the bytes end is the same failure.
-RecordPlaces CheckWhole(std::span<const std::uint8_t> bytes, const TIplHeader& header,
-                        const ListingBlocks& blocks, unsigned threads) {
-    const std::size_t body = bytes.size() - kHeaderSize;
-    RecordPlaces places{bytes};
-    places.insts = RecordsPresent(body, kInstRecordSize, header.noii);
+RecordPlaces CheckWhole(const ByteSource& in, const TIplHeader& header, const ListingBlocks& blocks,
+                        unsigned threads, std::span<ListingSlot> slots) {
+    const std::uint64_t size = in.size();
+    RecordPlaces places;
+    places.insts = RecordsPresent(static_cast<std::size_t>(std::min<std::uint64_t>(size - kHeaderSize, SIZE_MAX)),
+                                  kInstRecordSize, header.noii);
     const bool insts_whole = places.insts == static_cast<std::size_t>(std::max(header.noii, 0));
-    places.cars_at = kHeaderSize + places.insts * kInstRecordSize;
-    if (insts_whole) places.cars = RecordsPresent(bytes.size() - places.cars_at, kCarRecordSize, header.nopc);
+    places.cars_at = kHeaderSize + std::uint64_t{places.insts} * kInstRecordSize;
+    if (insts_whole)
+        places.cars = RecordsPresent(static_cast<std::size_t>(std::min<std::uint64_t>(size - places.cars_at, SIZE_MAX)),
+                                     kCarRecordSize, header.nopc);
     const std::size_t per_block = blocks.block_records;
-    ForEachBlock((places.total() + per_block - 1) / per_block, threads, [&](std::size_t i) {
-        const std::size_t to = std::min(places.total(), (i + 1) * per_block);
-        for (std::size_t item = i * per_block; item < to; ++item) {
-            const bool nan = item < places.insts ? HasSignallingNaN(RecordAt<TInstRecord>(places, item))
-                                                 : HasSignallingNaN(RecordAt<TCarRecord>(places, item));
-            if (nan) throw Error(kInvalidOperation);
-        }
-    });
+    auto check = [&](std::size_t i, ListingSlot& slot) {
+        const std::size_t from = i * per_block;
+        const std::size_t to = std::min(places.total(), from + per_block);
+        ReadRecords(in, places, from, to, slot);
+        for (std::size_t item = from; item < to; ++item)
+            if (HasSignallingNaNAt(slot, places, from, item)) throw Error(kInvalidOperation);
+    };
+    BlocksInOrder(BlockCount(places.total(), blocks), threads, slots, check, [](std::size_t, ListingSlot&) {});
     if (!insts_whole) ThrowEndOfFile("instance", static_cast<std::int64_t>(places.insts) + 1, header.noii);
     if (places.cars < static_cast<std::size_t>(std::max(header.nopc, 0)))
         ThrowEndOfFile("car", static_cast<std::int64_t>(places.cars) + 1, header.nopc);
@@ -198,13 +242,15 @@ RecordPlaces CheckWhole(std::span<const std::uint8_t> bytes, const TIplHeader& h
 // Block `i`'s text: its records' lines, each followed by CR LF, and the
 // section lines that stand among them.
 template <bool plain>
-void FormatBlock(std::size_t i, const RecordPlaces& places, const ListingBlocks& blocks,
-                 const ListingOptions& options, std::string_view lead, GrowingBlock& out) {
+void FormatBlock(std::size_t i, const ByteSource& in, const RecordPlaces& places, const ListingBlocks& blocks,
+                 const ListingOptions& options, std::string_view lead, ListingSlot& slot) {
     // Threads start with the system's x87 state, not the caller's.
     const ExtendedPrecisionScope extended;
     const std::size_t total = places.total();
     const std::size_t from = std::min(total, i * blocks.block_records);
     const std::size_t to = std::min(total, from + blocks.block_records);
+    ReadRecords(in, places, from, to, slot);
+    GrowingBlock& out = slot.text;
     out.Reset((to - from) * kTypicalInstLineLength + kRecordRoom<plain> + lead.size() + 32);
     auto line = [&out](std::string_view text) {
         out.Write(text);
@@ -212,8 +258,10 @@ void FormatBlock(std::size_t i, const RecordPlaces& places, const ListingBlocks&
     };
     auto records = [&]<typename Record>(std::size_t first, std::size_t end) {
         for (std::size_t item = first; item < end; ++item) {
-            char* at = WriteRecordLine<plain>(out.Room(kRecordRoom<plain>), RecordAt<Record>(places, item),
-                                              options);
+            const Record record = RecordAt<Record>(slot, places, from, item);
+            // Looked at before, and found none: the file changed since.
+            if (HasSignallingNaN(record)) throw Error(kStreamReadErrorMessage);
+            char* at = WriteRecordLine<plain>(out.Room(kRecordRoom<plain>), record, options);
             *at++ = '\r';
             *at++ = '\n';
             out.Commit(at);
@@ -269,13 +317,23 @@ BinaryVerdict BinaryToListing(std::span<const std::uint8_t> bytes, Lines& header
 BinaryVerdict BinaryToListingText(std::span<const std::uint8_t> bytes, bool with_header,
                                   ByteSink& sink, const ListingOptions& options,
                                   const ListingBlocks& blocks) {
-    if (!HasBinaryMagic(bytes)) return BinaryVerdict::Rejected;
-    const TIplHeader header = ReadWholeHeader(bytes);
+    return BinaryToListingText(MemorySource(bytes), with_header, sink, options, blocks);
+}
+
+BinaryVerdict BinaryToListingText(const ByteSource& in, bool with_header, ByteSink& sink,
+                                  const ListingOptions& options, const ListingBlocks& blocks) {
+    std::uint8_t start[kHeaderSize];
+    const std::size_t got = in.Read(0, reinterpret_cast<char*>(start), kHeaderSize);
+    const std::span<const std::uint8_t> first(start, got);
+    if (!HasBinaryMagic(first)) return BinaryVerdict::Rejected;
+    const TIplHeader header = ReadWholeHeader(first);
     const unsigned threads = ConversionThreads(blocks.threads);
     ListingBlocks shape = blocks;
     shape.block_records = std::max<std::size_t>(shape.block_records, 1);
+    // One block being written, one being made by each thread.
+    std::vector<ListingSlot> slots(threads + 1);
     // Nothing goes out of a file that cannot be listed whole.
-    const RecordPlaces places = CheckWhole(bytes, header, shape, threads);
+    const RecordPlaces places = CheckWhole(in, header, shape, threads, slots);
 
     std::string lead;
     if (with_header) {
@@ -289,18 +347,16 @@ BinaryVerdict BinaryToListingText(std::span<const std::uint8_t> bytes, bool with
         }
     }
     // The section lines alone make one block when there are no records.
-    const std::size_t count = std::max<std::size_t>(1, (places.total() + shape.block_records - 1) / shape.block_records);
+    const std::size_t count = std::max<std::size_t>(1, BlockCount(places.total(), shape));
     const bool plain = IsPlain(options);
-    auto make = [&](std::size_t i, GrowingBlock& out) {
+    auto make = [&](std::size_t i, ListingSlot& slot) {
         if (plain)
-            FormatBlock<true>(i, places, shape, options, lead, out);
+            FormatBlock<true>(i, in, places, shape, options, lead, slot);
         else
-            FormatBlock<false>(i, places, shape, options, lead, out);
+            FormatBlock<false>(i, in, places, shape, options, lead, slot);
     };
-    auto take = [&](std::size_t, GrowingBlock& out) { sink.Write(out.view()); };
-    // One block being written, one being made by each thread.
-    std::vector<GrowingBlock> slots(std::min<std::size_t>(count, threads + 1));
-    BlocksInOrder(count, threads, std::span<GrowingBlock>(slots), make, take);
+    auto take = [&](std::size_t, ListingSlot& slot) { sink.Write(slot.text.view()); };
+    BlocksInOrder(count, threads, std::span<ListingSlot>(slots), make, take);
     return BinaryVerdict::Accepted;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "convert/byte_sink.h"
+#include "convert/byte_source.h"
 #include "ipl/lines.h"
 
 namespace velmora {
@@ -52,5 +53,13 @@ struct ListingBlocks {
 BinaryVerdict BinaryToListingText(std::span<const std::uint8_t> bytes, bool with_header,
                                   ByteSink& out, const ListingOptions& options = {},
                                   const ListingBlocks& blocks = {});
+// The same from a source too large to be worth holding whole: only a few
+// blocks of records are in memory at a time. The records are read twice,
+// first to find what would stop the listing, then to list them; a record
+// that is gone or has become a signalling NaN the second time (another
+// program changed the file meanwhile) fails with "Stream read error", what
+// `out` got until then being no listing.
+BinaryVerdict BinaryToListingText(const ByteSource& in, bool with_header, ByteSink& out,
+                                  const ListingOptions& options = {}, const ListingBlocks& blocks = {});
 
 }  // namespace velmora

@@ -8,8 +8,8 @@
 // memory are most of the time that reading takes, and both go as fast on
 // every core.
 //
-//   const FileBytes file("big.ipl");
-//   BinaryToListingText(file.bytes(), ...);   // or ListingTextToBinary(file.text(), ...)
+//   const FileBytes file("big.txt");
+//   ListingTextToBinary(file.text(), ...);   // or file.bytes() for the bytes
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "convert/binary_to_listing.h"
 #include "convert/byte_sink.h"
+#include "convert/byte_source.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
 #include "support/ipl_file.h"
@@ -282,6 +284,64 @@ TEST(BinaryToListing, CountsFarBeyondTheFileEndAtTheFile) {
     file.header = MakeHeader(0, 2147483647);
     file.cars = {SampleCar()};
     EXPECT_EQ(Convert(file.Bytes()).error, "Unexpected end of file in car record 2 of 2147483647");
+}
+
+// Bytes that another program changes between the look for faults and the
+// listing: the first `first_reads` reads of records meet `before`, the rest
+// `after`.
+class ChangingSource final : public ByteSource {
+public:
+    ChangingSource(std::vector<std::uint8_t> before, std::vector<std::uint8_t> after, int first_reads)
+        : before_(std::move(before)), after_(std::move(after)), first_reads_(first_reads) {}
+    std::uint64_t size() const override { return before_.size(); }
+    std::size_t Read(std::uint64_t offset, char* data, std::size_t count) const override {
+        const bool record = offset >= kHeaderSize;
+        const std::vector<std::uint8_t>& bytes = record && reads_++ >= first_reads_ ? after_ : before_;
+        return MemorySource(bytes).Read(offset, data, count);
+    }
+
+private:
+    std::vector<std::uint8_t> before_;
+    std::vector<std::uint8_t> after_;
+    int first_reads_;
+    mutable int reads_ = 0;
+};
+
+TEST(BinaryToListing, RecordsChangedAfterTheLookForFaultsAreAStreamReadError) {
+    const IplFile file = WellFormed({SampleInst(), SampleInst()}, {SampleCar()});
+    const std::vector<std::uint8_t> bytes = file.Bytes();
+    std::vector<TCarRecord> nan_car(1, SampleCar());
+    nan_car[0].Angle = 0x7F800001u;
+    const std::vector<std::uint8_t> with_nan = WellFormed({SampleInst(), SampleInst()}, nan_car).Bytes();
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> after;
+        const char* error;
+    } rows[] = {
+        {"unchanged", bytes, ""},
+        {"a car became a signalling NaN", with_nan, "Stream read error"},
+        {"cut in the second instance", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 100),
+         "Stream read error"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // One block on one thread: the instances and the cars are read once
+        // each to look for faults, then again to list them.
+        const ChangingSource source(bytes, row.after, 2);
+        Collect out;
+        std::string error;
+        try {
+            EXPECT_EQ(BinaryToListingText(source, false, out, {}, {1000, 1}), BinaryVerdict::Accepted);
+        } catch (const Error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, row.error);
+        if (error.empty()) {
+            EXPECT_EQ(out.text, std::string("inst\r\n") + testing::kSampleInstLine + "\r\n" +
+                                    testing::kSampleInstLine + "\r\nend\r\ncars\r\n" +
+                                    testing::kSampleCarLine + "\r\nend\r\n");
+        }
+    }
 }
 
 // ---------------------------------------------------------------- options
