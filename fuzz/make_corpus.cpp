@@ -3,7 +3,7 @@
 //
 //   velmora_make_corpus fuzz/corpus
 //
-// makes fuzz/corpus/{binary_to_listing,listing_to_binary,text_rules,img_directory,game_files,archive_model}/.
+// makes fuzz/corpus/{binary_to_listing,listing_to_binary,text_rules,img_directory,game_files,archive_model,edits,script_objects}/.
 
 #include <cstdint>
 #include <cstdio>
@@ -251,6 +251,42 @@ std::vector<Seed> ModelSeeds() {
     return s;
 }
 
+// Choices for fuzz_edits: each byte steers the folder and the edits on it.
+std::vector<Seed> EditSeeds() {
+    std::vector<Seed> s;
+    s.push_back({"three-texts-streams", std::string("\x02\x00\x03\x00\x05\x00\x01\x00\x01\x00\x02\x00\x03\x00"
+                                                     "\x03\x00\x04\x00\x02\x00\x01\x00\x00\x00\x02\x00",
+                                                     26)});
+    s.push_back({"many", std::string(256, '\x07')});
+    s.push_back({"mixed", std::string("\x01\x00\x03\x00" "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ", 66)});
+    return s;
+}
+
+// Map scripts as mappers write them: a .map, Pawn with comments, tags and
+// named arguments, the removals, and lines that look like objects but fail.
+std::vector<Seed> ScriptSeeds() {
+    std::vector<Seed> s;
+    s.push_back({"map", "<?xml version=\"1.0\"?>\n<map edf:definitions=\"editor_main\">\n"
+                        "  <!-- a pier -->\n"
+                        "  <object id=\"pier (lae2.ipl:3)\" model=\"4012\" interior=\"0\" dimension=\"0\""
+                        " posX=\"1.5\" posY=\"-2\" posZ=\"3\" rotX=\"90\" rotY=\"0\" rotZ=\"-0\" />\n"
+                        "  <object rotZ='45' posZ = \"3\"\n   posY='2' model=\"7\" posX=\"1e2\"></object>\n"
+                        "  <removeWorldObject model=\"4012\" lodModel=\"4010\" radius=\"0.25\" interior=\"-1\""
+                        " posX=\"1\" posY=\"2\" posZ=\"3\" />\n"
+                        "  <vehicle model=\"411\" />\n</map>\n"});
+    s.push_back({"map-broken", "<map>\n<object model=\"7\" posX=\"1,5\" posY=\"2\" posZ=\"3\" />\n<object model=7"});
+    s.push_back({"pawn", "public OnGameModeInit()\r\n{\r\n"
+                         "\tCreateObject(1337, Float:1.5, -2.0, 3.0, 0.0, 0.0, 90.0); // CreateObject(1)\r\n"
+                         "\t/* CreateObject(\r\n 1) */ tmp = CreateDynamicObject(1337, 1, 2, 3, 0, 0, 0, -1, 5);\r\n"
+                         "\tCreateDynamicObject(1, 1, 2, 3, 0, 0, 0, .interiorid = 7, .priority = 1);\r\n"
+                         "\tCreateDynamicObjectEx(1337, 1, 2, 3, 0, 0, 0, 300.0, 300.0, {-1}, { 9, 10 });\r\n"
+                         "\treturn 1;\r\n}\r\n"});
+    s.push_back({"removals", "RemoveBuildingForPlayer(playerid, -1, 1, 2, 3, 300.0);\n"
+                             "removeWorldModel(1337, 10, 1, 2, 3, 0) -- Lua\n-- removeWorldModel(1)\n"});
+    s.push_back({"pawn-broken", "CreateObject(1337, 1.0, 2.0);\nCreateObject(1, 2, 3,\nCreateObject(MY_MODEL, 1, 2, 3, 0, 0, 0);\n"});
+    return s;
+}
+
 void WriteAll(const fs::path& dir, const std::vector<Seed>& seeds) {
     fs::create_directories(dir);
     for (const auto& seed : seeds) std::ofstream(dir / seed.name, std::ios::binary) << seed.bytes;
@@ -270,5 +306,7 @@ int main(int argc, char** argv) {
     WriteAll(root / "img_directory", ArchiveSeeds());
     WriteAll(root / "game_files", GameSeeds());
     WriteAll(root / "archive_model", ModelSeeds());
+    WriteAll(root / "script_objects", ScriptSeeds());
+    WriteAll(root / "edits", EditSeeds());
     return 0;
 }

@@ -15,7 +15,8 @@
 # desktop program's Open of the same file against the conversion and a round
 # trip in one window (paint, scroll, Save, the Converter), and its map
 # window on that file;
-# then img put and img list, whole process, on archives made for the run; last,
+# then img put (in place, its rollback, the whole rewrite) and img list,
+# whole process, on archives made for the run; last,
 # the LOD check over a game-sized set of archive and text IPLs, and the
 # game-folder check (check --game) over a game-sized folder beside it.
 set -euo pipefail
@@ -26,7 +27,7 @@ build="${VELMORA_BENCH_BUILD_DIR:-build/bench}"
 
 cmake --preset bench -B "$build"
 cmake --build "$build" --target velmora_bench velmora_open_bench velmora_map_bench velmora_img_bench \
-  velmora_check_bench velmora_game_check_bench
+  velmora_check_bench velmora_game_check_bench velmora_edit_bench
 "$build/bench/velmora_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
 # The desktop program's Open, without a display if there is none.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
@@ -35,10 +36,14 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PL
 # then again with a game-sized folder (150,000 instances, 600 files) beneath.
 "$build/bench/velmora_map_bench" 2> >(grep -v propagateSizeHints >&2)
 "$build/bench/velmora_map_bench" --game-folder 2> >(grep -v propagateSizeHints >&2)
-# img put into a generated 1 GiB archive against cp, and img list of 16,000 entries.
+# img put into a generated 1 GiB, 16,000-entry archive (within an entry's
+# sectors, added, the rollback of a cut put, the whole rewrite) against cp
+# and cp + sync, and img list of 16,000 entries.
 "$build/bench/velmora_img_bench"
 # velmora-cli check: 160 stream IPLs in a 16,000-entry archive against 40 text IPLs.
 "$build/bench/velmora_check_bench"
 # velmora-cli check --game: a game-sized folder with a 1 GiB archive, beside
 # the LOD check of the same text IPLs and archive.
 "$build/bench/velmora_game_check_bench"
+# velmora-cli remove of one instance on the same folder, beside img put.
+"$build/bench/velmora_edit_bench"

@@ -65,21 +65,27 @@ void CheckHeader(const TIplHeader& header, const RecordsHeld& held, std::vector<
 
 }  // namespace
 
-void CheckBinaryIpl(std::string_view place, std::span<const std::uint8_t> bytes,
-                    const StreamLink& link, bool show_links, std::vector<Finding>& findings) {
+bool CheckBinaryIplHeader(std::string_view place, std::span<const std::uint8_t> bytes,
+                          std::vector<Finding>& findings) {
     const auto whole_file = [&](std::string message) {
         findings.push_back({std::string(place), FindingAt::File, 0, std::move(message)});
     };
     if (bytes.size() < kHeaderSize) {
         whole_file(kCutHeaderMessage);
-        return;
+        return false;
     }
     const TIplHeader header = ReadHeader(bytes.data() + kMagic.size());
-    const RecordsHeld held = CountRecordsHeld(header, bytes.size());
     std::vector<std::string> header_problems;
-    CheckHeader(header, held, header_problems);
+    CheckHeader(header, CountRecordsHeld(header, bytes.size()), header_problems);
     for (std::string& problem : header_problems) whole_file(std::move(problem));
+    return true;
+}
 
+void CheckBinaryIpl(std::string_view place, std::span<const std::uint8_t> bytes,
+                    const StreamLink& link, bool show_links, std::vector<Finding>& findings) {
+    if (!CheckBinaryIplHeader(place, bytes, findings)) return;
+    const TIplHeader header = ReadHeader(bytes.data() + kMagic.size());
+    const RecordsHeld held = CountRecordsHeld(header, bytes.size());
     const std::int64_t records = std::min<std::int64_t>(std::max(header.noii, 0), held.instances);
     std::vector<InstanceLod> lods;
     lods.reserve(static_cast<std::size_t>(records));

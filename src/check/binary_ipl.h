@@ -28,4 +28,10 @@ namespace velmora::check {
 void CheckBinaryIpl(std::string_view place, std::span<const std::uint8_t> bytes,
                     const StreamLink& link, bool show_links, std::vector<Finding>& findings);
 
+// Only the header's problems, for a reader that has decoded the records
+// already and checks their LODs with CheckStreamLods. False when the bytes
+// hold no whole header (and that is said).
+bool CheckBinaryIplHeader(std::string_view place, std::span<const std::uint8_t> bytes,
+                          std::vector<Finding>& findings);
+
 }  // namespace velmora::check

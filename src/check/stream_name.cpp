@@ -14,6 +14,12 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string NameKey(std::string_view name) { return AsciiLowerCase(name); }
 
+bool IsIplName(std::string_view name) {
+    constexpr std::string_view kExtension = ".ipl";
+    return name.size() >= kExtension.size() &&
+           EqualIgnoringAsciiCase(name.substr(name.size() - kExtension.size()), kExtension);
+}
+
 std::optional<std::string> LinkedTextIplName(std::string_view file_name) {
     constexpr std::string_view kExtension = ".ipl";
     constexpr std::string_view kStream = "_stream";

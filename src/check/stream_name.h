@@ -16,6 +16,8 @@
 //   StreamTextLinkedName("lae2_stream3.ipl")  -> "lae2.ipl"
 //   StreamTextLinkedName("lae2_stream3")      -> "lae2.ipl"
 //   StreamTextLinkedName("lae2.ipl")          -> nothing
+//
+//   IsIplName("LAE2_STREAM3.IPL") -> true; IsIplName("lae2.ipl.bak") -> false
 
 #include <optional>
 #include <string>
@@ -26,6 +28,9 @@ namespace velmora::check {
 std::optional<std::string> LinkedTextIplName(std::string_view file_name);
 
 std::optional<std::string> StreamTextLinkedName(std::string_view file_name);
+
+// A name that ends in ".ipl", ignoring case: what the game takes for an IPL.
+bool IsIplName(std::string_view name);
 
 // The name in ASCII lower case, for matching names as the game does.
 std::string NameKey(std::string_view name);

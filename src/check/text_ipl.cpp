@@ -68,6 +68,8 @@ void ReadInstanceNumbers(const FieldPlace& at, std::span<const std::string_view>
     instance.interior = static_cast<std::int32_t>(numbers.Interior);
     instance.position = {std::bit_cast<float>(numbers.PosX), std::bit_cast<float>(numbers.PosY),
                          std::bit_cast<float>(numbers.PosZ)};
+    instance.rotation = {std::bit_cast<float>(numbers.RotX), std::bit_cast<float>(numbers.RotY),
+                         std::bit_cast<float>(numbers.RotZ), std::bit_cast<float>(numbers.RotW)};
     instance.lod = static_cast<std::int32_t>(numbers.Lod);
 }
 
@@ -110,7 +112,7 @@ namespace {
 // Every instance line of the inst sections into `ipl` (with its numbers
 // where they read), what is said of each line into `found`, in line order.
 void ReadInstances(std::string_view place, std::string_view text, TextIpl& ipl,
-                   std::vector<Finding>& found) {
+                   std::vector<Finding>& found, std::vector<InstanceFields>* all_fields = nullptr) {
     std::array<std::string_view, kInstanceFieldCount> fields;
 
     const std::vector<GameSection> sections = ReadGameSections(text, kTextIplSectionKeywords);
@@ -118,6 +120,7 @@ void ReadInstances(std::string_view place, std::string_view text, TextIpl& ipl,
     for (const GameSection& section : sections)
         if (EqualIgnoringAsciiCase(section.keyword, "inst")) lines += section.lines.size();
     ipl.instances.reserve(lines);
+    if (all_fields) all_fields->reserve(all_fields->size() + lines);
     for (const GameSection& section : sections) {
         if (!EqualIgnoringAsciiCase(section.keyword, "inst")) continue;
         if (ipl.inst_opened_at == 0) ipl.inst_opened_at = section.opened_at;
@@ -125,6 +128,7 @@ void ReadInstances(std::string_view place, std::string_view text, TextIpl& ipl,
             const FieldPlace at{place, game_line.number, found};
             fields = {};
             const std::size_t count = SplitGameFields(game_line.text, fields);
+            if (all_fields) all_fields->push_back({fields, count});
             TextInstance& instance = ipl.instances.emplace_back();
             instance.line = game_line.number;
             instance.id = fields[0];
@@ -141,14 +145,12 @@ void ReadInstances(std::string_view place, std::string_view text, TextIpl& ipl,
     }
 }
 
-}  // namespace
-
-TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_view text,
-                    std::vector<Finding>& findings) {
+TextIpl ReadTextIplFields(std::string_view place, std::string_view name, std::string_view text,
+                          std::vector<Finding>& findings, std::vector<InstanceFields>* fields) {
     TextIpl ipl;
     ipl.name = std::string(name);
     std::vector<Finding> found;
-    ReadInstances(place, text, ipl, found);
+    ReadInstances(place, text, ipl, found, fields);
 
     // The section's size is known only at its end, so the LODs come last.
     for (const TextInstance& instance : ipl.instances)
@@ -161,6 +163,18 @@ TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_v
     findings.insert(findings.end(), std::make_move_iterator(found.begin()),
                     std::make_move_iterator(found.end()));
     return ipl;
+}
+
+}  // namespace
+
+TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_view text,
+                    std::vector<Finding>& findings) {
+    return ReadTextIplFields(place, name, text, findings, nullptr);
+}
+
+TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_view text,
+                    std::vector<Finding>& findings, std::vector<InstanceFields>& fields) {
+    return ReadTextIplFields(place, name, text, findings, &fields);
 }
 
 std::vector<InstanceLod> ReadStreamText(std::string_view place, std::string_view text,

@@ -18,6 +18,7 @@
 //   "end"                                                               closes it
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@ struct TextInstance {
     std::int32_t model_id = 0;
     std::int32_t interior = 0;
     std::array<float, 3> position{};
+    std::array<float, 4> rotation{};  // x, y, z, w
     std::int32_t lod = -1;
 };
 
@@ -63,6 +65,18 @@ struct InstanceLod {
 // added to `findings` under `place`, in line order.
 TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_view text,
                     std::vector<Finding>& findings);
+
+// An instance line's fields as the game splits them, views into the text:
+// the first 11, and how many the line has in all.
+struct InstanceFields {
+    std::array<std::string_view, 11> fields{};
+    std::size_t count = 0;
+};
+
+// The same reading, and each instance line's fields into `fields` (one per
+// instance, in order), for a reader that writes lines back.
+TextIpl ReadTextIpl(std::string_view place, std::string_view name, std::string_view text,
+                    std::vector<Finding>& findings, std::vector<InstanceFields>& fields);
 
 // A stream IPL in text form ("lae2_stream3.txt", as img to-text writes it):
 // its inst sections read as ReadTextIpl reads them, what it says of each

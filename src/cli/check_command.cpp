@@ -26,7 +26,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "check/archive_entries.h"
 #include "check/finding_line.h"
 #include "check/lod_links.h"
 #include "commands.h"
@@ -36,6 +35,7 @@
 #include "io/archive_file.h"
 #include "io/game_folder.h"
 #include "io/input_file.h"
+#include "interrupted_change.h"
 #include "io/utf8_path.h"
 #include "ipl/bytes.h"
 #include "ipl/error.h"
@@ -216,6 +216,7 @@ int RunGameCheck(const GameCheckRequest& request, const Streams& streams) {
             failed = true;
         }
     }
+    if (!FinishInterruptedChangeOrReport(request.folder, streams.err)) return 1;
     std::unique_ptr<LoadedGameFolder> loaded;
     try {
         ProgressLine line(streams.err, streams.err_is_terminal, request.folder, ProgressUnit::Files);

@@ -32,6 +32,10 @@ void AddConversionCommands(CLI::App& app, const Streams& streams, int& status);
 void AddImgCommands(CLI::App& app, const Streams& streams, int& status);
 // check (check_command.cpp)
 void AddCheckCommand(CLI::App& app, const Streams& streams, int& status);
+// remove | move | fix-lods (edit_commands.cpp)
+void AddEditCommands(CLI::App& app, const Streams& streams, int& status);
+// export, import: the multiplayer mods' map scripts (interop_commands.cpp)
+void AddInteropCommands(CLI::App& app, const Streams& streams, int& status);
 
 // A usage error for what CLI11 cannot check itself: "velmora-cli: MESSAGE",
 // the usage line and status 2, as CLI11's own (CLI::ValidationError).

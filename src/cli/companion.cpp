@@ -44,6 +44,8 @@ int RunCompanion(const std::vector<std::string>& args, const Streams& streams) {
     AddConversionCommands(app, streams, status);
     AddImgCommands(app, streams, status);
     AddCheckCommand(app, streams, status);
+    AddEditCommands(app, streams, status);
+    AddInteropCommands(app, streams, status);
 
     std::vector<std::string> reversed(args.rbegin(), args.rend());
     try {

@@ -1,8 +1,11 @@
 #include "game_names.h"
 
 #include <exception>
+#include <memory>
 #include <string_view>
 
+#include "game/model_names.h"
+#include "interrupted_change.h"
 #include "io/game_folder.h"
 #include "ipl/error.h"
 #include "report.h"
@@ -10,8 +13,19 @@
 namespace velmora::cli {
 
 std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string& folder, std::FILE* err) {
+    if (!FinishInterruptedChangeOrReport(folder, err)) return std::nullopt;
     try {
-        return ReadGameModelNames(folder);
+        const std::unique_ptr<LoadedGameFolder> read = ReadGameFolder(folder, {}, GameFolderPart::ModelsOnly);
+        return game::FolderModelNames(game::LoadFolder(read->folder(), game::NameLimits()));
+    } catch (...) {
+        ReportFolderFailure(folder, err);
+    }
+    return std::nullopt;
+}
+
+void ReportFolderFailure(const std::string& folder, std::FILE* err) {
+    try {
+        throw;
     } catch (const Error& e) {
         // One line per file that failed, each under the folder's name.
         std::string_view rest = e.what();
@@ -23,7 +37,6 @@ std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string
     } catch (...) {
         Report(err, folder, std::current_exception());
     }
-    return std::nullopt;
 }
 
 }  // namespace velmora::cli

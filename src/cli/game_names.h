@@ -17,4 +17,8 @@ namespace velmora::cli {
 // look whole and be wrong, so none are written.
 std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string& folder, std::FILE* err);
 
+// The failure being handled, said as ReadModelNamesOrReport says it: one
+// "DIR: message" line for each line of its message.
+void ReportFolderFailure(const std::string& folder, std::FILE* err);
+
 }  // namespace velmora::cli

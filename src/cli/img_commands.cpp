@@ -1,5 +1,6 @@
-// img list | extract | to-text | put | to-binary: an IMG archive's entries
-// read one by one, and files put into it all or nothing. Messages:
+// img list | extract | to-text | put | to-binary | rebuild: an IMG archive's
+// entries read one by one, and files put into it all or nothing (where the
+// archive lies when its layout allows). Messages:
 // "ARCHIVE: message" for the archive, "ARCHIVE/NAME: message" for an entry,
 // "INPUT: message" for an input file. What went in is said on standard
 // output once the new archive is in place:
@@ -21,12 +22,14 @@
 
 #include <CLI/CLI.hpp>
 
+#include "check/stream_name.h"
 #include "conversion_commands.h"
 #include "convert/binary_to_listing.h"
 #include "convert/game_text_to_binary.h"
 #include "convert/listing_to_binary.h"
 #include "game_names.h"
 #include "img/directory.h"
+#include "img/in_place.h"
 #include "img/layout.h"
 #include "io/archive_file.h"
 #include "io/archive_update.h"
@@ -61,7 +64,24 @@ struct OpenArchive {
     std::vector<img::Entry> entries;
 };
 
+// A change of the archive that an earlier command left cut short is
+// finished or undone first, and said on standard error:
+//   gta3.img: finished an interrupted change of 1 file
+bool FinishEarlierChange(const ImgOptions& options, const Streams& streams) {
+    try {
+        if (const auto said = FinishInterruptedArchiveChange(FullPath(options.archive))) {
+            std::fprintf(streams.err, "%s: %s\n", options.archive.c_str(), said->c_str());
+            std::fflush(streams.err);
+        }
+        return true;
+    } catch (...) {
+        Report(streams.err, options.archive, std::current_exception());
+        return false;
+    }
+}
+
 bool Open(const ImgOptions& options, const Streams& streams, OpenArchive& open) {
+    if (!FinishEarlierChange(options, streams)) return false;
     try {
         open.file.emplace(FullPath(options.archive));
         open.entries = ReadArchiveDirectory(*open.file);
@@ -80,12 +100,7 @@ bool StartsAsBinaryIpl(const InputFile& archive, const img::Entry& entry) {
 
 // An entry past the archive's end has no bytes to tell what it is; by its
 // name it is an IPL that to-text would have converted, so its loss is said.
-bool NamedAsIpl(const img::Entry& entry) {
-    constexpr std::string_view kExtension = ".ipl";
-    return entry.name.size() >= kExtension.size() &&
-           EqualIgnoringAsciiCase(std::string_view(entry.name).substr(entry.name.size() - kExtension.size()),
-                                  kExtension);
-}
+bool NamedAsIpl(const img::Entry& entry) { return check::IsIplName(entry.name); }
 
 // The sixth column of img list.
 const char* ProblemWord(img::EntryProblem problem) {
@@ -145,9 +160,29 @@ void WriteOutput(const ImgOptions& options, const std::string& name, const std::
     WriteWholeFile(path, bytes);
 }
 
+// img list --summary: the archive as a whole, one "what\tvalue" line each.
+int ListSummary(const ImgOptions& options, const Streams& streams) {
+    OpenArchive open;
+    if (!Open(options, streams, open)) return 1;
+    const img::ArchiveSummary summary = img::SummariseArchive(open.entries, open.file->size());
+    const std::string lines = "size\t" + std::to_string(summary.size_bytes) + "\nentries\t" +
+                              std::to_string(summary.entries) + "\ndirectory room\t" +
+                              std::to_string(summary.directory_room) + "\nunused bytes\t" +
+                              std::to_string(summary.unused_bytes) + "\nlayout\t" +
+                              (img::KeepsLayoutRule(open.entries, open.file->size()) ? "in order" : "needs rebuild") +
+                              "\n";
+    if (!WriteAll(streams.out, lines)) {
+        Report(streams.err, options.archive, kStreamWriteErrorMessage);
+        return 1;
+    }
+    return 0;
+}
+
 // One line per entry in directory order: name, offset and size in bytes,
 // and for a binary IPL its header's noii and nopc, separated by tabs.
 int RunImgList(const ImgOptions& options, const Streams& streams) {
+    if (options.summary) return ListSummary(options, streams);
+    if (!FinishEarlierChange(options, streams)) return 1;
     std::vector<ArchiveEntry> summary;
     try {
         const InputFile archive(FullPath(options.archive));
@@ -340,11 +375,43 @@ int PutInto(const ImgOptions& options, const Streams& streams, Conversion conver
     }
     try {
         ProgressLine line(streams.err, streams.err_is_terminal, options.archive);
-        ReplaceArchive(archive, entries, files, line.Callback());
+        UpdateArchive(archive, entries, files, line.Callback());
     } catch (...) {
         Report(streams.err, options.archive, std::current_exception());
         return 1;
     }
+    std::fwrite(said.data(), 1, said.size(), streams.out);
+    std::fflush(streams.out);
+    return 0;
+}
+
+// The archive written anew: its entries in directory order with no holes,
+// the directory with no room beyond its last sector.
+int RunImgRebuild(const ImgOptions& options, const Streams& streams) {
+    OpenArchive open;
+    if (!Open(options, streams, open)) return 1;
+    bool failed = false;
+    for (const img::Entry& entry : open.entries) {
+        if (entry.offset() + entry.size() <= open.file->size()) continue;
+        Report(streams.err, img::EntryPlace(options.archive, entry.name), img::kEntryPastEndMessage);
+        failed = true;
+    }
+    if (failed) return 1;
+    const std::uint64_t old_size = open.file->size();
+    std::uint64_t new_size = 0;
+    try {
+        ProgressLine line(streams.err, streams.err_is_terminal, options.archive);
+        const WorkProgress shown = line.Callback();
+        ReplaceArchive(*open.file, open.entries, {}, [&](std::uint64_t done, std::uint64_t total) {
+            new_size = total;
+            return !shown || shown(done, total);
+        });
+    } catch (...) {
+        Report(streams.err, options.archive, std::current_exception());
+        return 1;
+    }
+    const std::string said = options.archive + ": rebuilt: " + CountOf(static_cast<long long>(open.entries.size()), "entry", "entries") + ", " +
+                             std::to_string(new_size) + " bytes (" + std::to_string(old_size) + " before)\n";
     std::fwrite(said.data(), 1, said.size(), streams.out);
     std::fflush(streams.out);
     return 0;
@@ -416,7 +483,17 @@ void AddImgCommands(CLI::App& app, const Streams& streams, int& status) {
                   "One line per entry of the directory, in order: name, offset and size in bytes,\n"
                   "for a binary IPL its instances and cars (noii, nopc), and where it applies\n"
                   "duplicate, unsafe name or past the end; separated by tabs",
-                  list, streams, status, RunImgList);
+                  list, streams, status, RunImgList)
+        ->add_flag("--summary", list->summary,
+                   "Say instead the archive's size, its entries, the entries its directory has room\n"
+                   "for, the bytes in no entry, and whether the data lies in directory order with\n"
+                   "no holes (\"in order\") or put would rewrite it whole (\"needs rebuild\")");
+
+    auto rebuild = std::make_shared<ImgOptions>();
+    AddSubcommand(*img, "rebuild",
+                  "Write the archive anew: every entry in directory order with no holes, as put\n"
+                  "does when it cannot write in place; all or nothing",
+                  rebuild, streams, status, RunImgRebuild);
 
     auto extract = std::make_shared<ImgOptions>();
     CLI::App* extract_command =

@@ -15,6 +15,7 @@ struct ImgOptions {
     std::vector<std::string> names;  // entries to read, or files to put in
     bool header = false;
     bool exact = false;    // to-text: reals that read back to the same single
+    bool summary = false;  // list: the archive as a whole
     bool as_game = false;  // to-binary: text IPLs read as the game reads them
     Destination destination = Destination::Folder;
     std::string output;  // the folder, or the file (StandardOutput: "-")

@@ -5,7 +5,8 @@
 // Nothing here touches a file.
 //
 // Who fills what:
-//   - `lists`: default.dat and gta.dat, read whole (or their failure).
+//   - `lists`: default.dat and gta.dat, read whole (or their failure);
+//     `list_findings`: what ListGameFiles found in them.
 //   - `files`: one per ListGameFiles entry of kind Ide, TextIpl or Archive, in
 //     that order (entries of kind Other need only be found: one that is
 //     missing goes in with its failure, one that is there may be left out).
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "check/finding.h"
 #include "game/dat_list.h"
 #include "img/directory.h"
 
@@ -50,6 +52,9 @@ struct FolderFile {
 
 struct GameFolder {
     std::vector<DatText> lists;  // default.dat, then gta.dat
+    // What ListGameFiles said of the lists when the files were listed, so
+    // nobody reads the lists a second time.
+    std::vector<check::Finding> list_findings;
     std::vector<FolderFile> files;
 };
 

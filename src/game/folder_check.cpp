@@ -5,11 +5,12 @@
 #include <optional>
 #include <unordered_map>
 
-#include "check/archive_entries.h"
 #include "check/binary_ipl.h"
+#include "check/stream_lods.h"
 #include "check/lod_rule.h"
 #include "check/stream_name.h"
 #include "check/text_ipl.h"
+#include "game/loaded_folder.h"
 #include "game/lod_position.h"
 #include "game/messages.h"
 #include "ipl/binary_format.h"
@@ -21,21 +22,6 @@ namespace {
 
 using check::Finding;
 using check::FindingAt;
-
-std::string_view AsText(std::span<const std::uint8_t> bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-std::string_view FileName(std::string_view place) {
-    const std::size_t slash = place.find_last_of("/\\");
-    return slash == std::string_view::npos ? place : place.substr(slash + 1);
-}
-
-bool IsIplName(std::string_view name) {
-    constexpr std::string_view kExtension = ".ipl";
-    return name.size() >= kExtension.size() &&
-           EqualIgnoringAsciiCase(name.substr(name.size() - kExtension.size()), kExtension);
-}
 
 bool StartsWithLod(std::string_view name) {
     return name.size() >= 3 && EqualIgnoringAsciiCase(name.substr(0, 3), "lod");
@@ -53,16 +39,6 @@ std::string End(std::string_view id, std::string_view name) {
     return end + ")";
 }
 
-// A text file that holds a NUL byte is no text file: the check, like a C
-// string, reads only what comes before it.
-std::optional<std::string> NotTextProblem(std::span<const std::uint8_t> bytes) {
-    const std::string_view text = AsText(bytes);
-    const std::size_t nul = text.find('\0');
-    if (nul == std::string_view::npos) return {};
-    return "this is no text file (a NUL byte follows its first " +
-           Thousands(static_cast<std::int64_t>(nul)) + " bytes): only the text before it is read";
-}
-
 // Turns a file that could not be read into its finding: at the list's line
 // that names it, or at the file itself for the archives always read.
 Finding Unreadable(const FolderFile& file) {
@@ -74,12 +50,22 @@ Finding Unreadable(const FolderFile& file) {
 
 class FolderCheck {
 public:
-    FolderCheck(const GameFolder& folder, const GameCheckOptions& options)
-        : folder_(folder), options_(options), units_(folder.files.size()),
-          texts_(folder.files.size()), lod_entities_(folder.files.size(), 0) {}
+    FolderCheck(const LoadedFolder& loaded, const GameCheckOptions& options)
+        : loaded_(loaded), folder_(*loaded.folder), options_(options), models_(loaded.models),
+          units_(folder_.files.size()), texts_(folder_.files.size()),
+          streams_(folder_.files.size()), lod_entities_(folder_.files.size(), 0) {
+        for (const TextIplFile& text : loaded.texts) texts_[text.file] = &text;
+        for (const StreamIpl& stream : loaded.streams) {
+            std::vector<const StreamIpl*>& of_archive = streams_[loaded.archives[stream.archive].file];
+            of_archive.resize(folder_.files[loaded.archives[stream.archive].file].ipls.size());
+            of_archive[stream.ipl] = &stream;
+        }
+        for (const LodDrift& drift : loaded.drifts)
+            if (drift.ipl.stream) drifts_.emplace(drift.ipl.ipl, &drift);
+    }
 
     std::vector<Finding> Run() {
-        ListGameFiles(folder_.lists, list_findings_);
+        list_findings_ = loaded_.list_findings;
         // Files the check does not read are only to be there.
         for (const FolderFile& file : folder_.files)
             if (file.listed.kind == ListedKind::Other) Readable(file);
@@ -96,9 +82,8 @@ private:
         for (std::size_t i = 0; i < folder_.files.size(); ++i) {
             const FolderFile& file = folder_.files[i];
             if (file.listed.kind != ListedKind::Ide || !Readable(file)) continue;
-            if (auto problem = NotTextProblem(file.bytes))
-                units_[i].push_back({file.place, FindingAt::File, 0, *problem});
-            models_.ReadIde({file.place, AsText(file.bytes)}, options_.limits, units_[i]);
+            const std::vector<Finding>& found = loaded_.ide_findings[i];
+            units_[i].insert(units_[i].end(), found.begin(), found.end());
         }
     }
 
@@ -117,17 +102,15 @@ private:
                                 "game reads it as a text IPL and finds nothing in it"});
                 continue;
             }
-            if (auto problem = NotTextProblem(file.bytes))
-                unit.push_back({file.place, FindingAt::File, 0, *problem});
-            const std::string_view name = FileName(file.place);
-            texts_[i] = check::ReadTextIpl(file.place, name, AsText(file.bytes), unit);
-            const auto [first, added] = text_by_name_.emplace(check::NameKey(name), i);
-            if (!added)
+            const TextIplFile& text = *texts_[i];
+            unit.insert(unit.end(), text.findings.begin(), text.findings.end());
+            const std::optional<std::size_t> first = FindTextIpl(loaded_, text.name);
+            if (first && loaded_.texts[*first].file != i)
                 unit.push_back({file.place, FindingAt::File, 0,
                                 "warning: a text IPL of this name comes earlier (" +
-                                    folder_.files[first->second].place +
+                                    loaded_.texts[*first].place +
                                     "): the game links stream IPLs to that one"});
-            if (texts_[i]->instances.empty()) continue;
+            if (text.insts.empty()) continue;
             ++with_instances;
             const std::int64_t limit = options_.limits.Get(LimitId::TextIplsWithInst);
             if (with_instances == limit + 1)
@@ -142,7 +125,7 @@ private:
     void CheckTextIpls() {
         for (std::size_t i = 0; i < folder_.files.size(); ++i) {
             if (!texts_[i]) continue;
-            const check::TextIpl& text = *texts_[i];
+            const check::TextIpl& text = texts_[i]->read;
             const std::string& place = folder_.files[i].place;
             std::vector<Finding>& unit = units_[i];
             lod_entities_[i] += static_cast<std::int64_t>(text.instances.size());
@@ -203,12 +186,13 @@ private:
             // The archive's own findings, then each stream IPL's in record order.
             CheckDirectory(file, units_[i]);
             for (const img::Entry& entry : file.entries)
-                if (IsIplName(entry.name) && entry.problem != img::EntryProblem::Duplicate)
+                if (check::IsIplName(entry.name) && entry.problem != img::EntryProblem::Duplicate)
                     TakeSlot(img::EntryPlace(file.place, entry.name), units_[i]);
             std::vector<Finding> stream;
-            for (const ArchiveIpl& ipl : file.ipls) {
+            for (std::size_t p = 0; p < file.ipls.size(); ++p) {
                 stream.clear();
-                CheckStreamIpl(file, ipl, stream);
+                const std::vector<const StreamIpl*>& loaded = streams_[i];
+                CheckStreamIpl(file.ipls[p], p < loaded.size() ? loaded[p] : nullptr, stream);
                 SortByNumber(stream);
                 for (Finding& finding : stream) units_[i].push_back(std::move(finding));
             }
@@ -225,7 +209,7 @@ private:
                 unit.push_back({place, FindingAt::File, 0,
                                 "its sectors run past the end of the archive: the game reads "
                                 "what is not there"});
-            if (entry.problem == img::EntryProblem::Duplicate && IsIplName(entry.name))
+            if (entry.problem == img::EntryProblem::Duplicate && check::IsIplName(entry.name))
                 unit.push_back({place, FindingAt::File, 0,
                                 "warning: an earlier entry has the same name: the game uses that "
                                 "one and ignores this"});
@@ -254,80 +238,62 @@ private:
         }
     }
 
-    void CheckStreamIpl(const FolderFile& archive, const ArchiveIpl& ipl,
-                        std::vector<Finding>& unit) {
+    // `stream` is what the model made of `ipl`: nothing for one that could
+    // not be read or is no binary IPL.
+    void CheckStreamIpl(const ArchiveIpl& ipl, const StreamIpl* stream, std::vector<Finding>& unit) {
         if (!ipl.failure.empty()) {
             unit.push_back({ipl.place, FindingAt::File, 0, ipl.failure});
             return;
         }
         // A text .ipl inside an archive is no stream IPL.
-        if (!HasBinaryMagic(ipl.bytes)) return;
-        const std::string_view name =
-            ipl.entry < archive.entries.size() ? std::string_view(archive.entries[ipl.entry].name)
-                                               : FileName(ipl.place);
+        if (!stream) return;
         check::StreamLink link;
-        std::optional<std::size_t> text_index;
-        link.wanted = check::LinkedTextIplName(name);
-        if (link.wanted) {
-            const auto found = text_by_name_.find(check::NameKey(*link.wanted));
-            if (found != text_by_name_.end()) {
-                text_index = found->second;
-                link.text = &*texts_[found->second];
-            }
-        }
-        check::CheckBinaryIpl(ipl.place, ipl.bytes, link, false, unit);
-        if (ipl.bytes.size() < kHeaderSize) return;
+        link.wanted = stream->paired_name;
+        const TextIplFile* text = stream->text ? &loaded_.texts[*stream->text] : nullptr;
+        if (text) link.text = &text->read;
+        if (!check::CheckBinaryIplHeader(ipl.place, ipl.bytes, unit)) return;
+        std::vector<check::InstanceLod> lods;
+        lods.reserve(stream->records.size());
+        for (std::size_t r = 0; r < stream->records.size(); ++r)
+            lods.push_back({static_cast<std::int64_t>(r + 1), stream->records[r].numbers.lod});
+        check::CheckStreamLods(ipl.place, FindingAt::Record, lods, link, false, unit);
 
-        const TIplHeader header = ReadHeader(ipl.bytes.data() + kMagic.size());
-        const std::int64_t held =
-            static_cast<std::int64_t>((ipl.bytes.size() - kHeaderSize) / kInstRecordSize);
-        const std::int64_t records = std::min<std::int64_t>(std::max(header.noii, 0), held);
-        std::vector<LodLink> links;
-        std::vector<std::int64_t> link_records;
-        for (std::int64_t n = 1; n <= records; ++n) {
-            const TInstRecord record =
-                ReadInstRecord(ipl.bytes.data() + kHeaderSize + (n - 1) * kInstRecordSize);
-            const auto model = static_cast<std::int32_t>(record.ModelId);
+        std::vector<std::size_t> link_records;  // the records of the links, Links() order
+        for (std::size_t r = 0; r < stream->records.size(); ++r) {
+            const StreamRecord& record = stream->records[r];
+            const std::int64_t n = static_cast<std::int64_t>(r + 1);
+            const std::int32_t model = record.numbers.model_id;
             if (auto problem = ModelProblem(model))
                 unit.push_back({ipl.place, FindingAt::Record, n,
                                 *problem + ": the game crashes when it streams this in"});
-            const auto lod = static_cast<std::int32_t>(record.Lod);
-            if (lod == check::kNoLod || !link.text) continue;
-            ++lod_entities_[*text_index];
-            if (lod < 0 || lod >= static_cast<std::int32_t>(link.text->instances.size())) continue;
-            const Position position = {std::bit_cast<float>(record.PosX),
-                                       std::bit_cast<float>(record.PosY),
-                                       std::bit_cast<float>(record.PosZ)};
+            if (record.lod.state == LodState::None || !text) continue;
+            ++lod_entities_[text->file];
+            if (record.lod.state != LodState::Resolved) continue;
             if (options_.show_links) {
-                const check::TextInstance& target =
-                    link.text->instances[static_cast<std::size_t>(lod)];
+                const check::TextInstance& target = text->read.instances[record.lod.target];
                 unit.push_back({ipl.place, FindingAt::Record, n,
-                                LinkFrom(model, lod) + link.text->name + " line " +
+                                LinkFrom(model, record.lod.written) + text->name + " line " +
                                     std::to_string(target.line) + " " +
                                     End(target.id, target.model),
                                 true});
             }
-            links.push_back({position, lod});
-            link_records.push_back(n);
+            link_records.push_back(r);
         }
-        if (!link.text) return;
-        const std::optional<LodShift> shift = FindLodShift(links, *link.text);
-        std::vector<bool> shifted(links.size(), false);
-        if (shift) {
-            unit.push_back({ipl.place, FindingAt::File, 0, LodShiftMessage(*shift, link.text->name)});
-            for (const std::size_t s : shift->links) shifted[s] = true;
+        if (!text) return;
+        std::vector<bool> shifted(link_records.size(), false);
+        const auto drift = drifts_.find(static_cast<std::size_t>(stream - loaded_.streams.data()));
+        if (drift != drifts_.end()) {
+            unit.push_back({ipl.place, FindingAt::File, 0, LodShiftMessage(drift->second->shift, text->name)});
+            for (const std::size_t s : drift->second->shift.links) shifted[s] = true;
         }
-        for (std::size_t l = 0; l < links.size(); ++l) {
-            const std::int64_t n = link_records[l];
-            const TInstRecord record =
-                ReadInstRecord(ipl.bytes.data() + kHeaderSize + (n - 1) * kInstRecordSize);
-            const auto from = [&] {
-                return LinkFrom(static_cast<std::int32_t>(record.ModelId), links[l].lod);
-            };
+        for (std::size_t l = 0; l < link_records.size(); ++l) {
+            const StreamRecord& record = stream->records[link_records[l]];
+            const auto n = static_cast<std::int64_t>(link_records[l] + 1);
+            const auto from = [&] { return LinkFrom(record.numbers.model_id, record.lod.written); };
             const auto say = [&](std::string message) {
                 unit.push_back({ipl.place, FindingAt::Record, n, std::move(message)});
             };
-            LodPlaceProblems(from, links[l].position, *link.text, links[l].lod, !shifted[l], say);
+            LodPlaceProblems(from, record.numbers.position, text->read, record.lod.written, !shifted[l], say);
         }
     }
 
@@ -343,7 +309,7 @@ private:
         const std::int64_t limit = options_.limits.Get(LimitId::IplLodEntities);
         for (std::size_t i = 0; i < folder_.files.size(); ++i) {
             if (!texts_[i] || lod_entities_[i] <= limit) continue;
-            const auto own = static_cast<std::int64_t>(texts_[i]->instances.size());
+            const auto own = static_cast<std::int64_t>(texts_[i]->insts.size());
             units_[i].push_back(
                 {folder_.files[i].place, FindingAt::File, 0,
                  Thousands(lod_entities_[i]) + " LOD-indexable entities (" + Thousands(own) +
@@ -398,27 +364,34 @@ private:
         return findings;
     }
 
+    const LoadedFolder& loaded_;
     const GameFolder& folder_;
     const GameCheckOptions& options_;
+    const ModelTable& models_;
     std::vector<Finding> list_findings_;
     std::vector<std::vector<Finding>> units_;  // by file
-    ModelTable models_;
-    std::vector<std::optional<check::TextIpl>> texts_;  // by file
-    std::unordered_map<std::string, std::size_t> text_by_name_;
+    std::vector<const TextIplFile*> texts_;     // by file
+    std::vector<std::vector<const StreamIpl*>> streams_;  // by file, by its ipls
+    std::unordered_map<std::size_t, const LodDrift*> drifts_;  // by stream IPL
     std::vector<std::int64_t> lod_entities_;  // by text IPL file
     std::int64_t slots_ = 0;
 };
 
 }  // namespace
 
+std::vector<check::Finding> CheckGameFolder(const LoadedFolder& loaded,
+                                            const GameCheckOptions& options) {
+    return FolderCheck(loaded, options).Run();
+}
+
 std::vector<check::Finding> CheckGameFolder(const GameFolder& folder,
                                             const GameCheckOptions& options) {
-    return FolderCheck(folder, options).Run();
+    return CheckGameFolder(LoadFolder(folder, options.limits), options);
 }
 
 ModelTable ReadFolderModels(const GameFolder& folder, const Limits& limits,
                             std::vector<check::Finding>& findings) {
-    ListGameFiles(folder.lists, findings);
+    findings.insert(findings.end(), folder.list_findings.begin(), folder.list_findings.end());
     ModelTable table;
     for (const FolderFile& file : folder.files) {
         if (file.listed.kind != ListedKind::Ide) continue;
@@ -426,7 +399,8 @@ ModelTable ReadFolderModels(const GameFolder& folder, const Limits& limits,
             findings.push_back(Unreadable(file));
             continue;
         }
-        table.ReadIde({file.place, AsText(file.bytes)}, limits, findings);
+        table.ReadIde({file.place, {reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size()}},
+                      limits, findings);
     }
     return table;
 }

@@ -41,6 +41,7 @@
 #include "check/finding.h"
 #include "game/folder.h"
 #include "game/limits.h"
+#include "game/loaded_folder.h"
 #include "game/model_table.h"
 
 namespace velmora::game {
@@ -55,6 +56,9 @@ struct GameCheckOptions {
     bool show_links = false;
 };
 
+std::vector<check::Finding> CheckGameFolder(const LoadedFolder& loaded,
+                                            const GameCheckOptions& options);
+// The same over a folder loaded here under `options.limits`.
 std::vector<check::Finding> CheckGameFolder(const GameFolder& folder,
                                             const GameCheckOptions& options);
 

@@ -1,6 +1,7 @@
 #include "game/lod_position.h"
 
 #include <cmath>
+#include <algorithm>
 #include <map>
 
 namespace velmora::game {
@@ -18,15 +19,42 @@ const check::TextInstance* ReadInstance(const check::TextIpl& text, std::int64_t
     return instance.read ? &instance : nullptr;
 }
 
-// How many places past an instance at its own position the link points:
-// the nearest such instance within the search, or nothing.
-std::optional<std::int64_t> PlacesPast(const LodLink& link, const check::TextIpl& text) {
-    for (std::int64_t distance = 1; distance <= kShiftSearch; ++distance)
-        for (const std::int64_t places : {distance, -distance}) {
-            const check::TextInstance* own = ReadInstance(text, link.lod - places);
-            if (own && SamePlace(own->position, link.position)) return places;
+bool AtPlaces(const LodLink& link, const check::TextIpl& text, std::int64_t places) {
+    const check::TextInstance* own = ReadInstance(text, link.lod - places);
+    return own && SamePlace(own->position, link.position);
+}
+
+// What one link says of a shift by the chosen number of places.
+struct LinkVote {
+    std::int32_t lod = 0;
+    std::size_t link = 0;
+    bool in_place = false;
+    bool shifted = false;  // an instance at its position the chosen places before its LOD
+    bool other = false;    // misplaced, and shifted by another number only
+};
+
+// The number of places most misplaced links are shifted by; 0 when none is.
+std::int64_t MostCommonShift(std::span<const LodLink> links, const check::TextIpl& text,
+                             std::vector<std::vector<std::int64_t>>& shifts) {
+    std::map<std::int64_t, std::size_t> votes;
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (!ReadInstance(text, links[i].lod) || StandsAtLod(links[i], text)) continue;
+        for (std::int64_t places = -kShiftSearch; places <= kShiftSearch; ++places)
+            if (places != 0 && AtPlaces(links[i], text, places)) {
+                shifts[i].push_back(places);
+                ++votes[places];
+            }
+    }
+    std::int64_t best = 0;
+    std::size_t best_votes = 0;
+    for (const auto& [places, count] : votes) {
+        const auto size = [](std::int64_t p) { return p < 0 ? -p : p; };
+        if (count > best_votes || (count == best_votes && size(places) < size(best))) {
+            best = places;
+            best_votes = count;
         }
-    return {};
+    }
+    return best;
 }
 
 }  // namespace
@@ -42,33 +70,59 @@ long double Distance(const Position& a, const Position& b) noexcept {
     return std::sqrt(sum + zz);
 }
 
+bool StandsAtLod(const LodLink& link, const check::TextIpl& text) noexcept {
+    const check::TextInstance* target = ReadInstance(text, link.lod);
+    return target && SamePlace(target->position, link.position);
+}
+
 std::optional<LodShift> FindLodShift(std::span<const LodLink> links, const check::TextIpl& text) {
-    // The misplaced links by how far they are shifted.
-    std::map<std::int64_t, std::vector<std::size_t>> by_places;
-    std::int64_t last_in_place = -1;  // the largest LOD of a link at its place
+    std::vector<std::vector<std::int64_t>> shifts(links.size());
+    const std::int64_t places = MostCommonShift(links, text, shifts);
+    if (places == 0) return {};
+    std::vector<LinkVote> votes;
     for (std::size_t i = 0; i < links.size(); ++i) {
-        const LodLink& link = links[i];
-        const check::TextInstance* target = ReadInstance(text, link.lod);
-        if (!target) continue;
-        if (SamePlace(target->position, link.position)) {
-            last_in_place = std::max<std::int64_t>(last_in_place, link.lod);
-            continue;
-        }
-        if (const auto places = PlacesPast(link, text)) by_places[*places].push_back(i);
+        if (!ReadInstance(text, links[i].lod)) continue;
+        LinkVote vote{links[i].lod, i, StandsAtLod(links[i], text), false, false};
+        vote.shifted = vote.in_place ? AtPlaces(links[i], text, places)
+                                     : std::find(shifts[i].begin(), shifts[i].end(), places) != shifts[i].end();
+        vote.other = !vote.in_place && !vote.shifted && !shifts[i].empty();
+        votes.push_back(vote);
     }
-    if (by_places.size() != 1) return {};
-    auto& [places, shifted] = *by_places.begin();
-    if (shifted.size() < kFewestShifted) return {};
-    // The first instance that moved: every link at its place must point in
-    // front of it, or the links tell of no single edit.
-    std::int64_t first_moved = static_cast<std::int64_t>(text.instances.size());
-    for (const std::size_t i : shifted) first_moved = std::min(first_moved, links[i].lod - places);
-    if (last_in_place >= first_moved) return {};
+    std::stable_sort(votes.begin(), votes.end(),
+                     [](const LinkVote& a, const LinkVote& b) { return a.lod < b.lod; });
+    // The links from `first` on are taken as shifted, those before as in
+    // place; a boundary falls only between two LODs. Each link that says
+    // otherwise disagrees; the first boundary with the fewest wins, so that
+    // a link shifted onto another object at its own spot right behind the
+    // edit still counts as shifted.
+    std::size_t disagree = 0;
+    for (const LinkVote& vote : votes) disagree += (vote.in_place && !vote.shifted) || vote.other;
+    std::size_t best = disagree, first = 0;
+    for (std::size_t i = 0; i < votes.size();) {
+        std::size_t j = i;
+        for (; j < votes.size() && votes[j].lod == votes[i].lod; ++j) {
+            const LinkVote& vote = votes[j];
+            disagree -= vote.in_place && !vote.shifted;
+            disagree += vote.shifted && !vote.in_place;
+        }
+        i = j;
+        if (disagree < best) {
+            best = disagree;
+            first = j;
+        }
+    }
     LodShift shift;
     shift.places = places;
-    shift.links = std::move(shifted);
-    shift.behind_line = first_moved > 0
-                            ? text.instances[static_cast<std::size_t>(first_moved - 1)].line
+    shift.first_moved = static_cast<std::int64_t>(text.instances.size());
+    for (std::size_t i = first; i < votes.size(); ++i) {
+        if (!votes[i].shifted) continue;
+        shift.links.push_back(votes[i].link);
+        shift.first_moved = std::min<std::int64_t>(shift.first_moved, votes[i].lod - places);
+    }
+    if (shift.links.size() < kFewestShifted || best * 4 >= shift.links.size()) return {};
+    std::sort(shift.links.begin(), shift.links.end());
+    shift.behind_line = shift.first_moved > 0
+                            ? text.instances[static_cast<std::size_t>(shift.first_moved - 1)].line
                             : text.inst_opened_at;
     return shift;
 }

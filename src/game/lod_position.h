@@ -49,15 +49,32 @@ inline constexpr std::size_t kFewestShifted = 2;
 
 struct LodShift {
     std::int64_t places = 0;             // the LOD minus the index of the instance at its place
-    std::vector<std::size_t> links;      // indices into the links given
-    std::int64_t behind_line = 0;        // the text IPL's line before the first shifted target
+    std::vector<std::size_t> links;      // indices into the links given, in their order
+    std::int64_t first_moved = 0;        // the index of the first instance the edit moved
+    std::int64_t behind_line = 0;        // the text IPL's line before it
 };
 
-// Among the links that do not stand at their LOD's place, those that all
-// point the same number of places away from an instance at their own
-// position, when there are enough of them and every link at its place
-// points in front of them: the sign of one edit of the text IPL.
+// One edit of the text IPL, told by its links: the number of places most
+// misplaced links point past an instance at their own position, and the
+// index from which links are shifted by it, in front of which they stand
+// at their LOD. The index is the first where the fewest links disagree (a
+// link in place behind it, or shifted in front of it, or shifted by
+// another number); a few may, because in a real map some objects stand at one spot
+// and a shifted link lands on one by chance, but they must be few against
+// the shifted links (fewer than a quarter), and there must be at least
+// kFewestShifted of those.
+//
+//   instances at 0, 10, 20, ... 190; links (own position, LOD) (10, 1),
+//   (50, 6), (90, 10), (40, 5): instance 4 was removed
+//     -> places 1, links {1, 2, 3}, first moved 4, behind the line of instance 3
+//   the same with a link at 130 to instance 13, which by chance stands
+//   there too (a link in place behind the edit) -> the same shift: 1 link
+//   against 3
 std::optional<LodShift> FindLodShift(std::span<const LodLink> links, const check::TextIpl& text);
+
+// True when the link's LOD is an instance, read, that stands at the link's
+// own position.
+bool StandsAtLod(const LodLink& link, const check::TextIpl& text) noexcept;
 
 // "warning: 173 LODs point 1 place past an instance ..." for the stream IPL.
 std::string LodShiftMessage(const LodShift& shift, std::string_view text_name);

@@ -27,4 +27,11 @@ std::string Units(long double distance) {
     return text;
 }
 
+std::optional<std::string> NotTextProblem(std::string_view text) {
+    const std::size_t nul = text.find('\0');
+    if (nul == std::string_view::npos) return {};
+    return "this is no text file (a NUL byte follows its first " +
+           Thousands(static_cast<std::int64_t>(nul)) + " bytes): only the text before it is read";
+}
+
 }  // namespace velmora::game

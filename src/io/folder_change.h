@@ -1,9 +1,11 @@
 #pragma once
 
-// A change of several files of a game folder, written all or none. Every new
-// file is written complete first; then a small record of what is about to
-// change ("velmora-commit" in the game folder) is written and flushed; then
-// the files take their new bytes; then the record goes. A change cut short at
+// A change of several files of a game folder, written all or none. A small
+// record of what is about to change ("velmora-commit" in the game folder)
+// names the files first, so that a cut while they are written removes them;
+// every new file is written complete (as "NAME.velmora-new" beside the old
+// one); then the record says so, written and flushed; then the files take
+// their new bytes (each folder flushed after); then the record goes. A change cut short at
 // any moment (a kill, a power cut) is finished by the next command that opens
 // the folder, which finds the record: afterwards the folder is either all old
 // or all new, byte for byte.
@@ -15,13 +17,16 @@
 //
 //   FinishInterruptedChange("/games/sa")
 //     -> "finished an interrupted change of 3 files" when a record was found
-//        (the front ends say it as "DIR: finished ..."), nothing otherwise
+//        (the front ends say it as "DIR: finished ..."), "rolled back an
+//        interrupted change of 3 files" when it was cut before all its new
+//        files were written, nothing otherwise
 
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "io/archive_update.h"
+#include "io/recorded_change.h"
 #include "io/work_progress.h"
 
 namespace velmora {
@@ -49,9 +54,18 @@ struct FolderChange {
 void ApplyFolderChange(const std::string& folder, const FolderChange& change,
                        const WorkProgress& progress = {});
 
+// The same, telling `steps` of every moment of the change in order, where a
+// test stops it as a crash would (see io/recorded_change.h).
+void ApplyFolderChange(const std::string& folder, const FolderChange& change, const WorkProgress& progress,
+                       const ChangeSteps& steps);
+
+// The record's name in the game folder.
+inline constexpr const char* kFolderChangeRecord = "velmora-commit";
+
 // Finishes (or rolls back) a change that was cut short in `folder` and says
-// so; nothing when there was none. Throws Error when the record cannot be
-// acted on (it then stays, for the next try).
+// so; nothing when there was none. Throws Error "Cannot finish the
+// interrupted change in \"RECORD\": REASON" when the record cannot be acted
+// on (it then stays, for the next try).
 std::optional<std::string> FinishInterruptedChange(const std::string& folder);
 
 }  // namespace velmora

@@ -4,9 +4,8 @@
 #include <exception>
 #include <utility>
 
-#include "check/archive_entries.h"
-#include "game/folder_check.h"
-#include "game/model_table.h"
+#include "check/stream_name.h"
+#include "game/model_names.h"
 #include "io/archive_file.h"
 #include "io/failure_message.h"
 #include "io/file_io.h"
@@ -34,19 +33,6 @@ std::string CurrentFailure() {
     }
 }
 
-bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
-    return text.size() >= end.size() && EqualIgnoringAsciiCase(text.substr(text.size() - end.size()), end);
-}
-
-// "LIST: line N: PATH: message" for a file the lists name; a stand-in's
-// own place otherwise.
-std::string FailureLine(const game::FolderFile& file) {
-    const game::ListedFile& listed = file.listed;
-    return listed.list_place.empty() ? file.place + ": " + file.failure
-                                     : listed.list_place + ": line " + std::to_string(listed.line) + ": " +
-                                           listed.path + ": " + file.failure;
-}
-
 std::string_view FileName(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
@@ -59,14 +45,7 @@ std::span<const std::uint8_t> LoadedGameFolder::Keep(std::string bytes) {
     return {reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size()};
 }
 
-std::vector<std::string> LoadedGameFolder::Failures() const {
-    std::vector<std::string> lines;
-    for (const game::DatText& list : folder_.lists)
-        if (!list.failure.empty()) lines.push_back(list.place + ": " + list.failure);
-    for (const game::FolderFile& file : folder_.files)
-        if (!file.failure.empty()) lines.push_back(FailureLine(file));
-    return lines;
-}
+std::vector<std::string> LoadedGameFolder::Failures() const { return game::FolderFailures(folder_); }
 
 StandIn ReadStandIn(const std::string& path) {
     StandIn stand_in;
@@ -120,11 +99,10 @@ std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std:
         }
     }
 
-    std::vector<check::Finding> list_findings;  // the check finds them again
-    const std::vector<game::ListedFile> listed_files = game::ListGameFiles(game.lists, list_findings);
+    const std::vector<game::ListedFile> listed_files = game::ListGameFiles(game.lists, game.list_findings);
     std::uint64_t files_done = 0;
     for (const game::ListedFile& listed : listed_files) {
-        if (progress) progress(files_done++, listed_files.size());
+        if (progress && !progress(files_done++, listed_files.size())) throw Cancelled();
         if (part == GameFolderPart::ModelsOnly && listed.kind != game::ListedKind::Ide) continue;
         game::FolderFile file;
         file.listed = listed;
@@ -153,7 +131,7 @@ std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std:
         }
         game.files.push_back(std::move(file));
     }
-    if (progress) progress(listed_files.size(), listed_files.size());
+    if (progress && !progress(listed_files.size(), listed_files.size())) throw Cancelled();
     return loaded;
 }
 
@@ -170,7 +148,7 @@ void LoadedGameFolder::ReadArchive(game::FolderFile& file, const std::string& fo
     // Only the .ipl entries' bytes: the rest of a 1 GiB archive stays on disk.
     for (std::size_t i = 0; i < file.entries.size(); ++i) {
         const img::Entry& entry = file.entries[i];
-        if (entry.problem != img::EntryProblem::None || !EndsWithIgnoringCase(entry.name, ".ipl")) continue;
+        if (entry.problem != img::EntryProblem::None || !check::IsIplName(entry.name)) continue;
         game::ArchiveIpl& ipl = file.ipls.emplace_back();
         ipl.entry = i;
         ipl.place = img::EntryPlace(file.place, entry.name);
@@ -185,25 +163,6 @@ void LoadedGameFolder::ReadArchive(game::FolderFile& file, const std::string& fo
             ipl.failure = CurrentFailure();
         }
     }
-}
-
-std::vector<std::string> ReadGameModelNames(const std::string& folder) {
-    return GameModelNames(*ReadGameFolder(folder, {}, GameFolderPart::ModelsOnly));
-}
-
-std::vector<std::string> GameModelNames(const LoadedGameFolder& loaded) {
-    std::string message;
-    const auto add = [&](const std::string& line) { message += (message.empty() ? "" : "\n") + line; };
-    for (const game::DatText& list : loaded.folder().lists)
-        if (!list.failure.empty()) add(list.place + ": " + list.failure);
-    for (const game::FolderFile& file : loaded.folder().files) {
-        if (!file.failure.empty() && file.listed.kind == game::ListedKind::Ide) add(FailureLine(file));
-    }
-    if (!message.empty()) throw Error(message);
-    game::Limits limits;
-    limits.Set(game::LimitId::ModelIds, game::kLargestLimit);
-    std::vector<check::Finding> findings;  // the check's business
-    return game::ReadFolderModels(loaded.folder(), limits, findings).Names();
 }
 
 }  // namespace velmora

@@ -1,7 +1,8 @@
 #pragma once
 
-// A game folder read from disk as the game reads it, for the check and for
-// model names: data/default.dat and data/gta.dat, then every file they name,
+// A game folder read from disk as the game reads it, for the loaded folder
+// (game/loaded_folder.h) that the check, the names and the map read:
+// data/default.dat and data/gta.dat, then every file they name,
 // each found ignoring case (io/game_path.h). IDE files and text IPLs are
 // read whole; of an archive only its directory and its ".ipl" entries, so a
 // 1 GiB archive costs what its stream IPLs weigh. A file that is missing or
@@ -57,7 +58,7 @@ public:
     // The folder for the core, whose spans point into this object.
     const game::GameFolder& folder() const noexcept { return folder_; }
     // "PLACE: line N: message" for each list or named file that could not be
-    // read, in load order; none when the folder was read whole.
+    // read, in load order (game::FolderFailures); none when the folder was read whole.
     std::vector<std::string> Failures() const;
     // The stand-ins as given; `used` says which matched.
     const std::vector<StandIn>& stand_ins() const noexcept { return stand_ins_; }
@@ -80,9 +81,10 @@ private:
 // Reads the folder (UTF-8 path). Throws Error kNoGameFolderMessage when it
 // has no data/gta.dat (a folder that is none, a missing folder); every other
 // failure is kept with its file.
-// `progress`, when given, hears after each file the lists name how many of
-// them are read (files, not bytes: most are small, the archives are read
-// only by their directories); it never stops the reading.
+// `progress`, when given, hears before each file the lists name how many of
+// them are read, and once at the end (files, not bytes: most are small, the
+// archives are read only by their directories); when it answers false the
+// reading stops by throwing Cancelled.
 std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std::vector<StandIn> stand_ins,
                                                  GameFolderPart part, const WorkProgress& progress = {});
 
@@ -90,16 +92,5 @@ std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std:
 // as to know it is one, any other file whole. Throws Error as InputFile and
 // ReadWholeFile do.
 StandIn ReadStandIn(const std::string& path);
-
-// The model names of the folder's IDE files, indexed by ID ("" where none),
-// as the listing takes them: every ID the files define, whatever the game's
-// limit (names are no check). Throws Error kNoGameFolderMessage, or Error
-// with one line per list or IDE file that could not be read (Failures(),
-// joined by "\n"): names from a folder read in part would be wrong names.
-std::vector<std::string> ReadGameModelNames(const std::string& folder);
-// The same names of a folder already read (whole or ModelsOnly), with the
-// same Error when one of its lists or IDE files could not be read; the
-// other files' failures are no concern of the names.
-std::vector<std::string> GameModelNames(const LoadedGameFolder& loaded);
 
 }  // namespace velmora

@@ -81,4 +81,17 @@ GamePath GameFolderPaths::Find(std::string_view windows_path) {
     return {Utf8FromPath(at), relative};
 }
 
+std::optional<std::string> FindInFolder(const std::string& folder, std::string_view name) {
+    if (name.empty() || name.find_first_of("/\\") != std::string_view::npos) return std::nullopt;
+    GameFolderPaths paths(folder);
+    try {
+        std::string found = paths.Find(name).full;
+        std::error_code ec;
+        if (!fs::is_regular_file(PathFromUtf8(found), ec)) return std::nullopt;
+        return found;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+}
+
 }  // namespace velmora

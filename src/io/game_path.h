@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,5 +60,12 @@ private:
     // Folder -> the names in it, sorted, for the lookups that ignore case.
     std::map<std::filesystem::path, std::vector<std::string>> listings_;
 };
+
+// The file called `name` in `folder` (both UTF-8) by the same rule: the
+// exact name, else the first in byte order that matches ignoring case; its
+// full path. Nothing when the folder holds no such file or cannot be listed.
+//   FindInFolder("/mods", "LAE2.ipl"), the folder holding lae2.IPL and lae2.ipl
+//     -> "/mods/lae2.IPL" (byte order: 'I' comes before 'i')
+std::optional<std::string> FindInFolder(const std::string& folder, std::string_view name);
 
 }  // namespace velmora

@@ -19,7 +19,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 
@@ -32,20 +31,11 @@ namespace velmora {
 // \"PATH\". Not a regular file."
 inline constexpr const char* kNotRegularFileReason = "Not a regular file.";
 
-#ifndef _WIN32
-// The calls that decide whether the new file is durable before it takes the
-// old one's place, each replaceable so a test can record their order or make
-// one fail. They answer as the system's calls do (-1 and errno on failure).
-struct ReplacingFileCalls {
-    std::function<long(int handle, const char* data, std::size_t size)> write;
-    std::function<int(int handle)> flush;
-    std::function<int(int handle)> close;
-    std::function<int(const char* from, const char* to)> rename;
-
-    // The system's own: write, fsync, close, rename.
-    static ReplacingFileCalls System();
-};
-#endif
+// The calls that decide whether the new file is durable, for a test to
+// record their order or make one fail. Each system declares its own (the
+// POSIX one in io/posix/replacing_file_calls.h); without one, the system's
+// calls are made directly, at no cost per write.
+class ReplacingFileCalls;
 
 class ReplacingFile {
 public:
@@ -54,10 +44,9 @@ public:
     // PATH is a folder, lies in a missing folder, may not be written, or is
     // not a regular file (a pipe, a device: kNotRegularFileReason).
     explicit ReplacingFile(const std::string& path);
-#ifndef _WIN32
-    // The same, making its writes, flush, close and rename through `calls`.
-    ReplacingFile(const std::string& path, ReplacingFileCalls calls);
-#endif
+    // The same, making its writes, flush, close, rename and the folder's
+    // flush through `calls`, which must outlive it.
+    ReplacingFile(const std::string& path, ReplacingFileCalls& calls);
     ~ReplacingFile();
     ReplacingFile(const ReplacingFile&) = delete;
     ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -75,9 +64,12 @@ public:
     // Bytes written so far.
     std::uint64_t size() const noexcept { return written_; }
 
-    // Flushes the new file to disk, gives it the old file's permissions and
-    // renames it over the old one. Throws Error "Cannot write ..." or
-    // "Cannot create file ..."; the old file then keeps its bytes.
+    // Flushes the new file to disk, gives it the old file's permissions,
+    // renames it over the old one and flushes the folder, so that the rename
+    // itself outlives a power cut. Throws Error "Cannot write ..." or
+    // "Cannot create file ..."; the old file then keeps its bytes, except
+    // when only the folder's flush failed ("Cannot write \"FOLDER\": ..."):
+    // the new bytes then stand under the name but may not outlive a crash.
     void Commit();
 
 private:
@@ -86,9 +78,7 @@ private:
     // The platform's own (posix/, windows/).
     std::uint64_t CopyBySystem(const InputFile& source, std::uint64_t offset, std::uint64_t count);
 
-#ifndef _WIN32
-    ReplacingFileCalls calls_ = ReplacingFileCalls::System();
-#endif
+    ReplacingFileCalls* calls_ = nullptr;  // the system's own when null
     std::string path_;     // as the user named it, for messages
     std::string target_;   // where the bytes go: the file a link points at
     std::string sibling_;  // the new file beside it; empty while it has no name

@@ -56,6 +56,8 @@ void PutIntoArchiveInBackground(QWidget* owner, const std::string& archive_path,
     RunInBackground(
         owner,
         [archive_path, files = std::move(files), state] {
+            // A change an earlier command left cut short goes first.
+            FinishInterruptedArchiveChange(archive_path);
             InputFile archive(archive_path);
             const std::vector<img::Entry> entries = ReadArchiveDirectory(archive);
             // Every entry that stays is copied, so it must be there whole.
@@ -65,7 +67,7 @@ void PutIntoArchiveInBackground(QWidget* owner, const std::string& archive_path,
                 if (!replaced && entry.offset() + entry.size() > archive.size())
                     throw Error(entry.name + ": " + img::kEntryPastEndMessage);
             }
-            ReplaceArchive(archive, entries, files, [state](std::uint64_t bytes_done, std::uint64_t total) {
+            UpdateArchive(archive, entries, files, [state](std::uint64_t bytes_done, std::uint64_t total) {
                 state->done = bytes_done;
                 state->total = total;
                 return !state->stop;

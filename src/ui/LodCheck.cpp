@@ -1,7 +1,6 @@
 #include "LodCheck.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "game/folder_check.h"
 #include "io/file_io.h"
 #include "io/game_folder.h"
+#include "io/game_path.h"
 #include "io/utf8_path.h"
 #include "ipl/bytes.h"
 #include "ipl/error.h"
@@ -18,19 +18,6 @@
 namespace velmora {
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// The file of this name in `folder`, matched as the game matches names.
-std::optional<fs::path> FileNamed(const std::string& folder, const std::string& name) {
-    std::error_code ec;
-    const std::string key = check::NameKey(name);
-    for (fs::directory_iterator it(PathFromUtf8(folder), ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->is_regular_file(ec) && check::NameKey(Utf8FromPath(it->path().filename())) == key)
-            return it->path();
-    }
-    return std::nullopt;
-}
 
 std::vector<check::Finding> CheckWithGameFolder(const OpenFileCheck& request) {
     std::vector<StandIn> stand_ins;
@@ -53,9 +40,10 @@ std::vector<check::Finding> CheckOpenFile(const OpenFileCheck& request) {
     inputs.push_back({request.name, request.name, AsBytes(request.bytes), false});
     std::string text;
     if (const std::optional<std::string> text_name = check::LinkedTextIplName(request.name)) {
-        if (const std::optional<fs::path> path = FileNamed(request.folder, *text_name)) {
-            const std::string name = Utf8FromPath(path->filename());
-            text = ReadWholeFile(Utf8FromPath(*path));
+        // Found by the folder reader's rule, so the check and the map pick the same file.
+        if (const std::optional<std::string> path = FindInFolder(request.folder, *text_name)) {
+            const std::string name = Utf8FromPath(PathFromUtf8(*path).filename());
+            text = ReadWholeFile(*path);
             inputs.push_back({name, name, AsBytes(text), false});
         }
     }

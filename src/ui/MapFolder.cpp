@@ -4,18 +4,11 @@
 #include <limits>
 
 #include "check/stream_name.h"
-#include "check/text_ipl.h"
-#include "game/folder.h"
-#include "ipl/binary_format.h"
+#include "game/loaded_folder.h"
 
 namespace velmora {
 
 namespace {
-
-std::string_view FileNameOf(std::string_view place) {
-    const std::size_t slash = place.find_last_of("/\\");
-    return slash == std::string_view::npos ? place : place.substr(slash + 1);
-}
 
 class Builder {
 public:
@@ -68,27 +61,23 @@ private:
     bool used_area_[256] = {};
 };
 
-void AddTextIpl(Builder& builder, MapFolder& folder, const game::FolderFile& file) {
-    const std::string_view name = FileNameOf(file.place);
-    const std::string_view text(reinterpret_cast<const char*>(file.bytes.data()), file.bytes.size());
-    // The check's reader, so the map numbers instances as a LOD counts them.
-    std::vector<check::Finding> findings;  // the check's business, not the map's
-    const check::TextIpl ipl = check::ReadTextIpl(file.place, name, text, findings);
-    if (!builder.Open(file.place, name, false)) return;
-    for (const check::TextInstance& instance : ipl.instances)
-        builder.Add(instance.position[0], instance.position[1], instance.position[2], instance.model_id,
-                    instance.lod, static_cast<std::uint32_t>(instance.interior),
-                    static_cast<std::uint32_t>(instance.line), instance.read);
-    folder.texts.push_back({file.place, std::string(name), std::string(text)});
+void AddTextIpl(Builder& builder, MapFolder& folder, const game::TextIplFile& text) {
+    if (!builder.Open(text.place, text.name, false)) return;
+    for (const game::InstLine& line : text.insts) {
+        const game::InstanceNumbers& n = line.numbers;
+        builder.Add(n.position[0], n.position[1], n.position[2], n.model_id, n.lod,
+                    static_cast<std::uint32_t>(n.interior), static_cast<std::uint32_t>(line.line), line.read);
+    }
+    folder.texts.push_back({text.place, text.name, LodTargetsOf(text.read)});
 }
 
-void AddStreamIpl(Builder& builder, const game::FolderFile& archive, const game::ArchiveIpl& ipl) {
-    if (ipl.bytes.size() < kMagic.size() || !std::equal(kMagic.begin(), kMagic.end(), ipl.bytes.begin())) return;
-    const MapPoints points = ReadMapPoints(ipl.bytes, std::numeric_limits<std::size_t>::max());
-    if (!builder.Open(ipl.place, archive.entries[ipl.entry].name, true)) return;
-    for (std::size_t i = 0; i < points.instances; ++i)
-        builder.Add(points.x[i], points.y[i], points.z[i], points.model[i], points.lod[i], points.interior[i],
-                    static_cast<std::uint32_t>(i + 1), true);
+void AddStreamIpl(Builder& builder, const game::StreamIpl& stream) {
+    if (!builder.Open(stream.place, stream.name, true)) return;
+    for (std::size_t r = 0; r < stream.records.size(); ++r) {
+        const game::InstanceNumbers& n = stream.records[r].numbers;
+        builder.Add(n.position[0], n.position[1], n.position[2], n.model_id, n.lod,
+                    static_cast<std::uint32_t>(n.interior), static_cast<std::uint32_t>(r + 1), true);
+    }
 }
 
 }  // namespace
@@ -105,21 +94,28 @@ std::size_t MapFolder::MemoryBytes() const noexcept {
                         file.capacity() * sizeof(std::uint16_t) + files.capacity() * sizeof(MapFolderFile) +
                         texts.capacity() * sizeof(TextIpl);
     for (const MapFolderFile& f : files) bytes += f.place.capacity() + f.name.capacity();
-    for (const TextIpl& t : texts) bytes += t.place.capacity() + t.name.capacity() + t.text.capacity();
+    for (const TextIpl& t : texts) {
+        bytes += t.place.capacity() + t.name.capacity() + t.lods.capacity() * sizeof(LodTarget);
+        for (const LodTarget& lod : t.lods)
+            bytes += (lod.id.capacity() > 15 ? lod.id.capacity() : 0) +
+                     (lod.model.capacity() > 15 ? lod.model.capacity() : 0);
+    }
     return bytes;
 }
 
-std::shared_ptr<MapFolder> ReadMapFolder(const game::GameFolder& folder) {
+std::shared_ptr<MapFolder> ReadMapFolder(const game::LoadedFolder& folder) {
     auto map = std::make_shared<MapFolder>();
     Builder builder(*map);
-    for (const game::FolderFile& file : folder.files) {
-        if (!file.failure.empty()) continue;
-        if (file.listed.kind == game::ListedKind::TextIpl) {
-            AddTextIpl(builder, *map, file);
-        } else if (file.listed.kind == game::ListedKind::Archive) {
-            for (const game::ArchiveIpl& ipl : file.ipls)
-                if (ipl.failure.empty()) AddStreamIpl(builder, file, ipl);
-        }
+    // Text IPLs and archives in load order, each archive's stream IPLs in its entry order.
+    std::size_t next_stream = 0;
+    std::size_t next_text = 0;
+    for (std::size_t f = 0; f < folder.folder->files.size(); ++f) {
+        if (next_text < folder.texts.size() && folder.texts[next_text].file == f)
+            AddTextIpl(builder, *map, folder.texts[next_text++]);
+        for (; next_stream < folder.streams.size() &&
+               folder.archives[folder.streams[next_stream].archive].file == f;
+             ++next_stream)
+            AddStreamIpl(builder, folder.streams[next_stream]);
     }
     builder.Finish();
     return map;

@@ -3,13 +3,13 @@
 // What the map keeps of a game folder: every instance of its text IPLs and
 // of its archives' stream IPLs, in flat arrays like the open file's points
 // (MapPoints.h), drawn faintly beneath them and coloured by file; the text
-// IPLs' text, for the LODs of an open stream IPL; and the model names. Built
-// once when a folder is chosen, then shared, never changed.
+// IPLs' instances as LOD targets, for the LODs of an open stream IPL; and
+// the model names. Built once from the loaded folder (game/loaded_folder.h)
+// when a folder is chosen, then shared, never changed; nothing is parsed
+// here.
 //
 // Per point: the MapPoints arrays (25 bytes), the line or record number
-// (4) and the file (2); about 35 with the view's grid. The text IPLs' text
-// is kept whole (a few MB for a whole game) rather than as LOD targets,
-// which would cost several times that.
+// (4) and the file (2); about 35 with the view's grid.
 //
 //   data/maps/LA/LAn.ipl, "inst" / "4012, pier, 0, 10, -3, 7, 0, 0, 0, 1, -1" / "end"
 //       -> point: file "data/maps/LA/LAn.ipl", line 2, model 4012, (10, -3, 7)
@@ -29,12 +29,13 @@
 #include <string_view>
 #include <vector>
 
+#include "MapLodTargets.h"
 #include "MapPoints.h"
 
 namespace velmora {
 
 namespace game {
-struct GameFolder;
+struct LoadedFolder;
 }
 
 struct MapFolderFile {
@@ -54,12 +55,13 @@ struct MapFolder {
     // Model names by ID, "" where none.
     std::vector<std::string> model_names;
 
-    // The text IPL of this name (ignoring case), for the LODs of a stream
-    // IPL: its place and text. Nothing when the folder has none.
+    // The text IPL of this name (ignoring case, the first in load order as
+    // the game pairs them), for the LODs of a stream IPL: its place and
+    // instances. Nothing when the folder has none.
     struct TextIpl {
         std::string place;
         std::string name;
-        std::string text;
+        std::vector<LodTarget> lods;
     };
     std::vector<TextIpl> texts;
     const TextIpl* FindText(std::string_view name) const;
@@ -70,13 +72,13 @@ struct MapFolder {
         return model_names[static_cast<std::size_t>(id)];
     }
 
-    // The bytes the arrays and the kept texts hold, for the benchmark (the
+    // The bytes the arrays and the LOD targets hold, for the benchmark (the
     // names apart: the listing has them anyway).
     std::size_t MemoryBytes() const noexcept;
 };
 
-// The points of every text IPL and archive stream IPL that `folder` read
-// without failure, in the game's load order. Files that failed are left out.
-std::shared_ptr<MapFolder> ReadMapFolder(const game::GameFolder& folder);
+// The points of every text IPL and archive stream IPL of the loaded folder,
+// in the game's load order. Files that failed are left out.
+std::shared_ptr<MapFolder> ReadMapFolder(const game::LoadedFolder& folder);
 
 }  // namespace velmora

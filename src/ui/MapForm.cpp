@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -36,6 +37,7 @@
 #include "io/archive_file.h"
 #include "io/file_bytes.h"
 #include "io/file_io.h"
+#include "io/game_path.h"
 #include "io/input_file.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
@@ -54,15 +56,13 @@ void CheckSame(MapBytes again, std::size_t size, const std::string& header) {
         throw Error(kChangedMessage);
 }
 
-// The file in `folder` whose name is `name`, ignoring case as the game does.
+// The file in `folder` whose name is `name`, ignoring case as the game
+// does, by the folder reader's own rule.
 std::optional<QString> FindIgnoringCase(const QString& folder, const std::string& name) {
     if (folder.isEmpty()) return std::nullopt;
-    const std::string key = check::NameKey(name);
-    const QDir dir(folder);
-    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden)) {
-        if (check::NameKey(entry.toStdString()) == key) return dir.filePath(entry);
-    }
-    return std::nullopt;
+    const std::optional<std::string> found = FindInFolder(LocalPath(folder), name);
+    if (!found) return std::nullopt;
+    return QFile::decodeName(QByteArray::fromStdString(*found));
 }
 
 QLabel* AddPanel(QStatusBar* bar, const char* name, bool permanent) {
@@ -252,7 +252,7 @@ std::optional<std::vector<LodTarget>> TMapForm::FindLods(QString& lod_name) {
             lod_name = QString::fromStdString(text->name);
             const QString place = QString::fromStdString(text->place);
             lods_text_ = [place](MenuLanguage l) { return MapText(MapTextId::LodsFrom, l, place); };
-            return ReadLodTargets(text->text);
+            return text->lods;
         }
     }
     const std::optional<QString> found = FindIgnoringCase(source_folder_, *linked);

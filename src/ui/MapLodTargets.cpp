@@ -11,7 +11,10 @@ std::vector<LodTarget> ReadLodTargets(std::string_view text) {
     // the LOD check does (what it would say about the lines is not shown
     // here).
     std::vector<check::Finding> findings;
-    const check::TextIpl ipl = check::ReadTextIpl("", "", text, findings);
+    return LodTargetsOf(check::ReadTextIpl("", "", text, findings));
+}
+
+std::vector<LodTarget> LodTargetsOf(const check::TextIpl& ipl) {
     std::vector<LodTarget> targets;
     targets.reserve(ipl.instances.size());
     for (const check::TextInstance& instance : ipl.instances) {

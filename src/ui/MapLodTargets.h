@@ -18,6 +18,10 @@
 
 namespace velmora {
 
+namespace check {
+struct TextIpl;
+}
+
 struct LodTarget {
     std::int64_t line = 0;  // counted from 1 among all lines of the text
     std::string id;         // the first two fields, as the line writes them
@@ -27,5 +31,8 @@ struct LodTarget {
 };
 
 std::vector<LodTarget> ReadLodTargets(std::string_view text);
+
+// The same targets of a text IPL already read with the check's reader.
+std::vector<LodTarget> LodTargetsOf(const check::TextIpl& ipl);
 
 }  // namespace velmora

@@ -33,6 +33,7 @@
 #include "ListingModel.h"
 #include "LodCheck.h"
 #include "MapFolder.h"
+#include "game/model_names.h"
 #include "ProgramIcon.h"
 #include "Unit2.h"
 #include "WindowPlace.h"
@@ -401,9 +402,10 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
                         read->total = total;
                         return !read->stop;
                     });
-                if (read->stop) return;
-                read->names = GameModelNames(*loaded);
-                read->map = ReadMapFolder(loaded->folder());
+                // One load serves the names and the map.
+                const game::LoadedFolder model = game::LoadFolder(loaded->folder(), game::NameLimits());
+                read->names = game::FolderModelNames(model);
+                read->map = ReadMapFolder(model);
                 read->map->model_names = read->names;
             },
             [this, read, shown, chosen](std::exception_ptr failure) {

@@ -65,6 +65,20 @@ TEST(ArchiveModel, PutKeepsEveryOtherEntrysBytesInArchivesWeDidNotWrite) {
          {{{"a.ipl", 1, 1, 0}}, 1, 0, {{std::string(24, 'l'), "n", false}}}, true},
         {"two inputs of one name",
          {{{"a.ipl", 1, 1, 0}}, 1, 0, {{"b.ipl", "n", false}, {"B.IPL", "m", false}}}, true},
+        // Laid out back to back, as the game streams them: written in place.
+        {"in place: the last entry grows, a new one follows",
+         {{{"a.ipl", 1, 1, 0}, {"b.ipl", 2, 1, 0}}, 2, 0, {{"new.ipl", "n", false}, {"B.IPL", page + "x", false}}}, false},
+        {"in place: bytes past the last entry are written over",
+         {{{"a.ipl", 1, 1, 0}}, 3, 0, {{"new.ipl", page + page + "x", false}}}, false},
+        {"in place: a middle entry shrinks, the second size goes on counting",
+         {{{"a.ipl", 1, 1, 2}, {"b.ipl", 3, 1, 0}}, 3, 0, {{"a.ipl", "n", false}}}, false},
+        {"no room left in the directory: rebuilt",
+         {[] {
+              std::vector<testing::ModelEntry> many;
+              for (std::uint32_t i = 0; i < 63; ++i) many.push_back({"e" + std::to_string(i), 1 + i, 1, 0});
+              return many;
+          }(),
+          63, 0, {{"new.ipl", "n", false}}}, false},
         {"an input that is not there",
          {{{"a.ipl", 1, 1, 0}}, 1, 0, {{"a.ipl", "n", false}, {"b.ipl", "", true}}}, true},
     };

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/change_record.h"
 #include "support/ipl_file.h"
 #include "support/companion.h"
 #include "support/img_builder.h"
@@ -343,6 +344,90 @@ TEST_F(ImgCompanion, PutReplacesInPlaceOrAddsAtTheEndWithoutGaps) {
     EXPECT_EQ(archive.size(), 7u * 2048);
     EXPECT_EQ(fs::status(dir_ / "gta3.img").permissions() & fs::perms::all, fs::perms(0640));
     EXPECT_EQ(Entries("."), 3u) << "no temporary file is left";
+}
+
+// An archive laid out by the rule, with room left in its directory: put
+// writes there; one with a hole is rebuilt on demand, and the summary says
+// which is which.
+TEST_F(ImgCompanion, SummaryPutInPlaceAndRebuild) {
+    ImgBuilder img;
+    img.Add("a.ipl", std::string(2048, 'a'));
+    img.Add("b.dff", std::string(4096, 'b'));
+    img.Last().offset = 10;  // a hole of 8 sectors before it
+    WriteFile(dir_ / "gta3.img", img.Bytes() + "tail");
+    WriteFile(dir_ / "a.ipl", "A");
+
+    Result r = Run("img list --summary gta3.img");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "size\t" + std::to_string(12 * 2048 + 4) +
+                         "\nentries\t2\ndirectory room\t61\nunused bytes\t" +
+                         std::to_string(2048 - 72 + 8 * 2048 + 4) + "\nlayout\tneeds rebuild\n");
+
+    r = Run("img rebuild gta3.img");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "gta3.img: rebuilt: 2 entries, " + std::to_string(4 * 2048) + " bytes (" +
+                         std::to_string(12 * 2048 + 4) + " before)\n");
+    ImgBuilder rebuilt;
+    rebuilt.Add("a.ipl", std::string(2048, 'a'));
+    rebuilt.Add("b.dff", std::string(4096, 'b'));
+    EXPECT_EQ(ReadFile(dir_ / "gta3.img"), rebuilt.Bytes());
+
+    r = Run("img list --summary gta3.img");
+    EXPECT_EQ(r.out, "size\t8192\nentries\t2\ndirectory room\t61\nunused bytes\t1976\nlayout\tin order\n");
+
+    // Within its sector: only that sector changes.
+    r = Run("img put gta3.img a.ipl");
+    EXPECT_EQ(r.status, 0);
+    std::string expected = rebuilt.Bytes();
+    expected.replace(2048, 2048, Padded("A"));
+    EXPECT_EQ(ReadFile(dir_ / "gta3.img"), expected);
+    EXPECT_EQ(Entries("."), 2u) << "no record is left";
+}
+
+// A change cut short (the record beside the archive, the archive half
+// written): the next command that opens the archive puts it right and says so.
+TEST_F(ImgCompanion, TheNextCommandFinishesOrUndoesACutChange) {
+    ImgBuilder img;
+    img.Add("a.ipl", std::string(2048, 'a'));
+    const std::string old_archive = img.Bytes();
+    ImgBuilder added = img;
+    added.Add("new.ipl", "n");
+    const struct {
+        const char* name;
+        const char* command;
+        bool archive_written;  // all of the change's bytes are in the archive
+        std::string err;
+        std::string archive;
+    } rows[] = {
+        {"cut before the archive was written", "img list gta3.img", false,
+         "gta3.img: rolled back an interrupted change of 1 file\n", old_archive},
+        {"cut after", "img extract gta3.img -d .", true,
+         "gta3.img: finished an interrupted change of 1 file\n", added.Bytes()},
+        {"before put itself", "img list --summary gta3.img", false,
+         "gta3.img: rolled back an interrupted change of 1 file\n", old_archive},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile(dir_ / "gta3.img", row.archive_written ? added.Bytes() : old_archive);
+        // The record as put writes it before it touches the archive: the
+        // old bytes of the count and of the directory slot, none of the
+        // data, which lies past the old end.
+        std::string old_count = old_archive.substr(4, 4);
+        std::string old_slot = old_archive.substr(40, 32);
+        const std::string new_data = Padded("n");
+        const std::string new_slot = added.Bytes().substr(40, 32);
+        WriteFile(dir_ / "gta3.img.velmora-commit",
+                  testing::ChangeRecordBytes("gta3.img", old_archive.size(), added.Bytes().size(),
+                                             {{4, added.Bytes().substr(4, 4), old_count},
+                                              {40, new_slot, old_slot},
+                                              {2 * 2048, new_data, ""}}));
+        const Result r = Run(row.command);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, row.err);
+        EXPECT_EQ(ReadFile(dir_ / "gta3.img"), row.archive);
+        EXPECT_FALSE(fs::exists(dir_ / "gta3.img.velmora-commit"));
+    }
 }
 
 TEST_F(ImgCompanion, PutChangesNothingWhenAnyInputFails) {

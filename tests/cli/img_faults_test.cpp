@@ -43,25 +43,32 @@ protected:
     }
 };
 
-TEST_F(ImgFaults, AnArchiveThatCannotBeWrittenWholeKeepsEveryByte) {
+TEST_F(ImgFaults, AnArchiveThatCannotBeWrittenKeepsEveryByte) {
     WriteFile(dir_ / "gta3.img", Archive());
     WriteFile(dir_ / "new.ipl", "new");
     WriteFile(dir_ / "b.txt", "inst\r\nend\r\ncars\r\nend\r\n");
-    fs::create_directory(dir_ / "out");
+    fs::create_directory(dir_ / "grown");
+    WriteFile(dir_ / "grown/a.ipl", std::string(101 * 1024, 'g'));
+    const std::string archive = (dir_ / "gta3.img").string();
     const struct {
         const char* name;
         const char* args;
+        std::string file;  // the one that could not be written
     } rows[] = {
-        {"put", "img put gta3.img new.ipl"},
-        {"to-binary", "img to-binary gta3.img b.txt"},
+        // The first entry grows into the second: the archive is rebuilt.
+        {"put, rebuilt whole", "img put gta3.img grown/a.ipl", archive},
+        // Added after the last entry, past the limit.
+        {"put, added in place", "img put gta3.img new.ipl", archive},
+        // b.ipl's 100 KiB are kept in the record before they are overwritten.
+        {"to-binary, in place", "img to-binary gta3.img b.txt", archive + ".velmora-commit"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         const Result r = Run(row.args, kFileSizeLimit);
         EXPECT_EQ(r.status, 1);
-        EXPECT_EQ(r.err, "gta3.img: Cannot write \"" + (dir_ / "gta3.img").string() + "\": File too large.\n");
+        EXPECT_EQ(r.err, "gta3.img: Cannot write \"" + row.file + "\": File too large.\n");
         EXPECT_EQ(ReadFile(dir_ / "gta3.img"), Archive());
-        EXPECT_EQ(Entries(dir_), 4u) << "the partial new archive is removed";
+        EXPECT_EQ(Entries(dir_), 4u) << "no partial new archive or record is left";
     }
 }
 
@@ -81,32 +88,47 @@ TEST_F(ImgFaults, AnEntryThatCannotBeWrittenIsReportedAndTheOthersGoOn) {
     EXPECT_EQ(Entries(dir_ / "out"), 2u);
 }
 
-TEST_F(ImgFaults, AFullFileSystemKeepsTheArchive) {
+TEST_F(ImgFaults, AFullFileSystemKeepsTheArchiveOrTakesOnlyTheEntry) {
     // The archive on a 256 KiB tmpfs of a mount namespace of the child's
-    // own: the old archive fits, the old and the new together do not.
-    WriteFile(dir_ / "gta3.img", Archive());
+    // own: the old archive fits, the old and the new together do not; one
+    // small entry added where the archive lies does.
     WriteFile(dir_ / "new.ipl", "new");
+    fs::create_directory(dir_ / "grown");
+    WriteFile(dir_ / "grown/a.ipl", std::string(101 * 1024, 'g'));
     const std::string small = (dir_ / "small").string();
     const std::string archive = small + "/gta3.img";
-    const auto outcome = testing::RunInChild([] {}, [&]() -> std::string {
-        if (!testing::MountSmallFileSystem(small, "256k")) return "no mount";
-        WriteFile(archive, Archive());
-        const int status = testing::RunProgram([] {}, {VELMORA_CLI_PATH, "img", "put", archive, (dir_ / "new.ipl").string()},
-                                               (dir_ / "stdout.bin").string(), (dir_ / "stderr.txt").string());
-        std::string listing;
-        for (const auto& entry : fs::directory_iterator(small)) listing += entry.path().filename().string() + "\n";
-        return "status " + std::to_string(status) + "\n" + ReadFile(dir_ / "stderr.txt") +
-               (ReadFile(archive) == Archive() ? "same\n" : "changed\n") + listing;
-    });
-    ASSERT_TRUE(outcome.exited);
-    // Where no file system may be mounted (a chroot refuses a private
-    // mount tree; a user without the privilege): nothing to test here.
-    if (outcome.said == "no mount") GTEST_SKIP() << "cannot mount a small file system here";
-    EXPECT_EQ(outcome.said, "status 1\n" + archive + ": Cannot write \"" + archive +
-                                "\": No space left on device.\n"
-                                "same\n"
-                                "gta3.img\n")
-        << "the system's reason; the old archive whole; the partial new one removed";
+    ImgBuilder added;
+    added.Add("a.ipl", std::string(100 * 1024, 'a'));
+    added.Add("b.ipl", std::string(100 * 1024, 'b'));
+    added.Add("new.ipl", "new");
+    const struct {
+        const char* name;
+        std::string input;
+        std::string said;
+    } rows[] = {
+        {"rebuilt whole", (dir_ / "grown/a.ipl").string(),
+         "status 1\n" + archive + ": Cannot write \"" + archive + "\": No space left on device.\nsame\ngta3.img\n"},
+        {"added in place", (dir_ / "new.ipl").string(), "status 0\nadded\ngta3.img\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto outcome = testing::RunInChild([] {}, [&]() -> std::string {
+            if (!testing::MountSmallFileSystem(small, "256k")) return "no mount";
+            WriteFile(archive, Archive());
+            const int status = testing::RunProgram([] {}, {VELMORA_CLI_PATH, "img", "put", archive, row.input},
+                                                   (dir_ / "stdout.bin").string(), (dir_ / "stderr.txt").string());
+            std::string listing;
+            for (const auto& entry : fs::directory_iterator(small)) listing += entry.path().filename().string() + "\n";
+            const std::string after = ReadFile(archive);
+            return "status " + std::to_string(status) + "\n" + ReadFile(dir_ / "stderr.txt") +
+                   (after == Archive() ? "same\n" : after == added.Bytes() ? "added\n" : "changed\n") + listing;
+        });
+        ASSERT_TRUE(outcome.exited);
+        // Where no file system may be mounted (a chroot refuses a private
+        // mount tree; a user without the privilege): nothing to test here.
+        if (outcome.said == "no mount") GTEST_SKIP() << "cannot mount a small file system here";
+        EXPECT_EQ(outcome.said, row.said) << "the system's reason; the old archive whole, or the entry added; nothing left beside it";
+    }
 }
 
 }  // namespace

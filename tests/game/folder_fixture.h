@@ -67,8 +67,7 @@ public:
             folder.lists.push_back({list, text ? std::string_view(*text) : std::string_view(),
                                     text ? "" : kMissingMessage});
         }
-        std::vector<check::Finding> ignored;
-        for (ListedFile& listed : ListGameFiles(folder.lists, ignored)) {
+        for (ListedFile& listed : ListGameFiles(folder.lists, folder.list_findings)) {
             FolderFile& file = folder.files.emplace_back();
             const std::string path = Normal(listed.path);
             file.place = path;

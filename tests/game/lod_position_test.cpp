@@ -68,6 +68,10 @@ const ShiftRow kShifts[] = {
     {"TwoDifferentShifts",   {Link(5, 6), Link(9, 10), Link(12, 14), Link(15, 17)},    0, {}, 0},
     // A link still in place behind the shifted ones: no single edit explains it.
     {"InPlaceBehindShift",   {Link(5, 6), Link(9, 10), Link(12, 12)},                  0, {}, 0},
+    // ... unless it is one against many: a shifted link that landed by
+    // chance on another object at its own spot.
+    {"ACoincidenceBehindTheEdit", {Link(1, 1), Link(5, 6), Link(9, 10), Link(12, 13), Link(15, 16),
+                              Link(17, 17), Link(18, 19)},                        1, {1, 2, 3, 4, 6}, 7},
     // Far from anything that stands at their place: no shift, only distances.
     {"NothingNearby",        {{{500, 0, 0}, 3}, {{600, 0, 0}, 4}},                     0, {}, 0},
     {"BeyondTheSearch",      {Link(0, 17), Link(1, 18)},                               0, {}, 0},

@@ -1,7 +1,8 @@
 // The order of the calls that make a replaced file durable: the new file is
 // flushed, and the flush has succeeded, before it is renamed over the old
 // one. A rename before the flush, or after a failed one, would leave an
-// empty or partial file under the old name after a crash.
+// empty or partial file under the old name after a crash; the folder is
+// flushed after the rename, or a power cut could bring the old file back.
 #ifndef _WIN32
 
 #include <sys/stat.h>
@@ -11,10 +12,12 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "io/posix/replacing_file_calls.h"
 #include "io/replacing_file.h"
 #include "ipl/error.h"
 #include "support/child_process.h"
@@ -32,29 +35,40 @@ using testing::WriteFile;
 
 // The system's calls, each recorded by name; the one named `failing` fails
 // with `error` instead of being made.
-ReplacingFileCalls Recording(std::vector<std::string>& seen, const std::string& failing = "",
-                             int error = EIO) {
-    const ReplacingFileCalls system = ReplacingFileCalls::System();
-    auto fails = [&seen, failing, error](const char* name) {
-        seen.push_back(name);
-        if (failing != name) return false;
-        seen.back() += " (failed)";
-        errno = error;
+class Recording : public ReplacingFileCalls {
+public:
+    Recording(std::vector<std::string>& seen, std::string failing = "", int error = EIO)
+        : seen_(seen), failing_(std::move(failing)), error_(error) {}
+
+    long Write(int handle, const char* data, std::size_t size) override {
+        return Fails("write") ? -1 : ReplacingFileCalls::Write(handle, data, size);
+    }
+    int Flush(int handle) override { return Fails("flush") ? -1 : ReplacingFileCalls::Flush(handle); }
+    // A close that fails has still released the handle, as close(2) does.
+    int Close(int handle) override {
+        const int closed = ReplacingFileCalls::Close(handle);
+        return Fails("close") ? -1 : closed;
+    }
+    int Rename(const char* from, const char* to) override {
+        return Fails("rename") ? -1 : ReplacingFileCalls::Rename(from, to);
+    }
+    int FlushFolder(const char* folder) override {
+        return Fails("flush folder") ? -1 : ReplacingFileCalls::FlushFolder(folder);
+    }
+
+private:
+    bool Fails(const char* name) {
+        seen_.push_back(name);
+        if (failing_ != name) return false;
+        seen_.back() += " (failed)";
+        errno = error_;
         return true;
-    };
-    return {
-        [=](int handle, const char* data, std::size_t size) -> long {
-            return fails("write") ? -1 : system.write(handle, data, size);
-        },
-        [=](int handle) { return fails("flush") ? -1 : system.flush(handle); },
-        // A close that fails has still released the handle, as close(2) does.
-        [=](int handle) {
-            const int closed = system.close(handle);
-            return fails("close") ? -1 : closed;
-        },
-        [=](const char* from, const char* to) { return fails("rename") ? -1 : system.rename(from, to); },
-    };
-}
+    }
+
+    std::vector<std::string>& seen_;
+    std::string failing_;
+    int error_;
+};
 
 std::string Entries(const fs::path& folder) {
     std::string names;
@@ -78,7 +92,8 @@ std::string RunRow(const Row& row, const fs::path& dir, bool named) {
         std::vector<std::string> seen;
         std::string message;
         {
-            ReplacingFile out(path, Recording(seen, row.failing));
+            Recording calls(seen, row.failing);
+            ReplacingFile out(path, calls);
             try {
                 out.Write("new bytes");
                 out.Commit();
@@ -97,7 +112,7 @@ TEST(ReplacingFileOrder, TheRenameComesOnlyAfterASuccessfulFlush) {
     // clang-format off
     const Row rows[] = {
         {"all succeed", "",       "",
-         {"write", "flush", "close", "rename"}},
+         {"write", "flush", "close", "rename", "flush folder"}},
         {"flush fails", "flush",  "Cannot write \"PATH\": Input/output error",
          {"write", "flush (failed)", "close"}},
         {"close fails", "close",  "Cannot write \"PATH\": Input/output error",
@@ -106,6 +121,9 @@ TEST(ReplacingFileOrder, TheRenameComesOnlyAfterASuccessfulFlush) {
          {"write (failed)", "close"}},
         {"rename fails", "rename", "Cannot create file \"PATH\". Input/output error",
          {"write", "flush", "close", "rename (failed)"}},
+        // The new bytes stand, but the caller hears that they may not last.
+        {"folder flush fails", "flush folder", "Cannot write \"FOLDER\": Input/output error",
+         {"write", "flush", "close", "rename", "flush folder (failed)"}},
     };
     // clang-format on
     for (const bool named : {false, true}) {
@@ -117,7 +135,9 @@ TEST(ReplacingFileOrder, TheRenameComesOnlyAfterASuccessfulFlush) {
             for (const std::string& call : row.calls) calls += call + ", ";
             std::string message = row.message;
             if (const auto at = message.find("PATH"); at != std::string::npos) message.replace(at, 4, path);
-            const bool kept_old = !row.message.empty();
+            if (const auto at = message.find("FOLDER"); at != std::string::npos)
+                message.replace(at, 6, scratch.path().string());
+            const bool kept_old = !row.message.empty() && std::string(row.failing) != "flush folder";
             EXPECT_EQ(RunRow(row, scratch.path(), named),
                       calls + "| " + message + " | a.txt; | " + (kept_old ? "old bytes" : "new bytes"))
                 << "the old file stays whole and no new file is left beside it";

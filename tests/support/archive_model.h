@@ -5,8 +5,10 @@
 // end, names in any case with junk after the NUL. It says what the archive
 // must hold afterwards, computed its own way: every entry not put keeps its
 // old bytes, every entry put holds its new bytes padded with zeros to whole
-// sectors, the directory lies in data order with no gaps, and when an input
-// must fail the archive keeps every byte. Used by the archive model's table
+// sectors, and when an input must fail the archive keeps every byte. Where
+// the archive lies in directory order with no holes and the puts fit (see
+// ModelInPlace), they are written where it lies; otherwise the directory is
+// rewritten in data order with no gaps. Used by the archive model's table
 // test and its fuzz target.
 //
 //   Choices choices(data, size);
@@ -101,6 +103,66 @@ inline std::string ModelArchiveBytes(const ModelCase& c) {
     return out;
 }
 
+inline std::uint64_t ModelEntrySectors(const ModelEntry& e) { return e.second_size != 0 ? e.second_size : e.size; }
+
+inline void ModelPutLe(std::string& out, std::size_t at, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+}
+
+// The archive after puts written where it lies, or nothing when they cannot
+// be: the old data must stand in directory order with no holes, each put
+// must fit the sectors of the entry it replaces (or replace the last entry,
+// which may grow), and each new name must find room in the directory
+// before the first entry's data; it goes after the last used sector.
+inline std::optional<std::string> ModelInPlace(const ModelCase& c, std::string old,
+                                               const std::vector<std::optional<std::size_t>>& replaces,
+                                               const std::vector<std::size_t>& added) {
+    const std::size_t n = c.entries.size();
+    if (n == 0 || std::uint64_t{c.entries[0].offset} * kModelSector < 8 + 32 * n) return std::nullopt;
+    for (std::size_t e = 1; e < n; ++e)
+        if (c.entries[e].offset != c.entries[e - 1].offset + ModelEntrySectors(c.entries[e - 1])) return std::nullopt;
+    std::uint64_t end = c.entries[n - 1].offset + ModelEntrySectors(c.entries[n - 1]);
+    if (end * kModelSector > old.size()) return std::nullopt;
+    if (!added.empty() && 8 + 32 * (n + added.size()) > std::uint64_t{c.entries[0].offset} * kModelSector)
+        return std::nullopt;
+    bool grows = !added.empty();
+    for (std::size_t e = 0; e < n; ++e) {
+        if (!replaces[e]) continue;
+        std::string data = c.puts[*replaces[e]].bytes;
+        const std::uint64_t sectors = ModelSectorsFor(data.size());
+        const std::uint64_t at = std::uint64_t{c.entries[e].offset} * kModelSector;
+        if (sectors <= ModelEntrySectors(c.entries[e])) {
+            data.resize(ModelEntrySectors(c.entries[e]) * kModelSector, '\0');
+        } else if (e == n - 1) {
+            data.resize(sectors * kModelSector, '\0');
+            ModelPutLe(old, 8 + 32 * e + 4, sectors, 2);
+            ModelPutLe(old, 8 + 32 * e + 6, 0, 2);
+            end = c.entries[e].offset + sectors;
+            grows = true;
+        } else {
+            return std::nullopt;
+        }
+        if (old.size() < at + data.size()) old.resize(at + data.size(), '\0');
+        old.replace(at, data.size(), data);
+    }
+    ModelPutLe(old, 4, n + added.size(), 4);
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        std::string data = c.puts[added[i]].bytes;
+        const std::uint64_t sectors = ModelSectorsFor(data.size());
+        data.resize(sectors * kModelSector, '\0');
+        std::string slot(32, '\0');
+        ModelPutLe(slot, 0, end, 4);
+        ModelPutLe(slot, 4, sectors, 2);
+        slot.replace(8, c.puts[added[i]].name.size(), c.puts[added[i]].name);
+        old.replace(8 + 32 * (n + i), 32, slot);
+        old.resize(end * kModelSector, '\0');
+        old += data;
+        end += sectors;
+    }
+    if (grows) old.resize(end * kModelSector, '\0');
+    return old;
+}
+
 // The archive after the puts, or nothing when the put must fail.
 inline std::optional<std::string> ModelExpected(const ModelCase& c) {
     const std::string old = ModelArchiveBytes(c);
@@ -128,6 +190,7 @@ inline std::optional<std::string> ModelExpected(const ModelCase& c) {
             }
         if (!found) added.push_back(p);
     }
+    if (auto in_place = ModelInPlace(c, old, replaces, added)) return in_place;
     struct Out {
         std::string name;
         std::string data;  // whole sectors
@@ -219,6 +282,9 @@ inline ModelCase RandomCase(Choices& choices) {
     const unsigned count = choices.Below(9);
     c.data_sectors = choices.Below(13);
     const std::uint32_t first = static_cast<std::uint32_t>(ModelDirectorySectors(count));
+    // A third are laid out back to back, as put writes them in place.
+    const bool back_to_back = choices.Below(3) == 0;
+    std::uint32_t next = first;
     for (unsigned i = 0; i < count; ++i) {
         ModelEntry e;
         e.name_field = name();
@@ -227,8 +293,11 @@ inline ModelCase RandomCase(Choices& choices) {
         e.offset = first + choices.Below(c.data_sectors + 2);             // past the end now and then
         e.size = static_cast<std::uint16_t>(choices.Below(4));
         if (choices.Below(4) == 0) e.second_size = static_cast<std::uint16_t>(choices.Below(4));
+        if (back_to_back) e.offset = next;
+        next = e.offset + static_cast<std::uint32_t>(ModelEntrySectors(e));
         c.entries.push_back(e);
     }
+    if (back_to_back && next - first > c.data_sectors && choices.Below(4) != 0) c.data_sectors = next - first;
     if (c.data_sectors > 0 && choices.Below(8) == 0) c.cut = 1 + choices.Below(2047);
     const unsigned puts = choices.Below(5);
     for (unsigned i = 0; i < puts; ++i) {

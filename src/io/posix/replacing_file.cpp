@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "io/file_errors.h"
+#include "io/posix/replacing_file_calls.h"
 #include "ipl/error.h"
 
 namespace velmora {
@@ -113,9 +114,16 @@ int LinkAnonymous(int handle, const std::string& path, std::string& sibling,
     return EEXIST;
 }
 
-bool WriteAll(const ReplacingFileCalls& calls, int handle, const char* data, std::size_t size) {
+// The calls a file is replaced with: the test's, or the system's own. Writes
+// skip this and call the system directly, the one call made per block.
+ReplacingFileCalls& CallsOf(ReplacingFileCalls* calls) {
+    static ReplacingFileCalls system;
+    return calls ? *calls : system;
+}
+
+bool WriteAll(ReplacingFileCalls* calls, int handle, const char* data, std::size_t size) {
     while (size > 0) {
-        const long n = calls.write(handle, data, size);
+        const long n = calls ? calls->Write(handle, data, size) : ::write(handle, data, size);
         if (n < 0 && errno == EINTR) continue;
         if (n == 0) errno = ENOSPC;  // a regular file takes nothing only when full
         if (n <= 0) return false;
@@ -127,18 +135,8 @@ bool WriteAll(const ReplacingFileCalls& calls, int handle, const char* data, std
 
 }  // namespace
 
-ReplacingFileCalls ReplacingFileCalls::System() {
-    return {
-        [](int handle, const char* data, std::size_t size) -> long { return ::write(handle, data, size); },
-        [](int handle) { return ::fsync(handle); },
-        [](int handle) { return ::close(handle); },
-        [](const char* from, const char* to) { return ::rename(from, to); },
-    };
-}
-
-ReplacingFile::ReplacingFile(const std::string& path, ReplacingFileCalls calls)
-    : ReplacingFile(path) {
-    calls_ = std::move(calls);
+ReplacingFile::ReplacingFile(const std::string& path, ReplacingFileCalls& calls) : ReplacingFile(path) {
+    calls_ = &calls;
 }
 
 ReplacingFile::ReplacingFile(const std::string& path) : path_(path), target_(path) {
@@ -174,7 +172,7 @@ ReplacingFile::ReplacingFile(const std::string& path) : path_(path), target_(pat
 }
 
 ReplacingFile::~ReplacingFile() {
-    if (handle_ >= 0) calls_.close(handle_);
+    if (handle_ >= 0) CallsOf(calls_).Close(handle_);
     if (!sibling_.empty()) ::unlink(sibling_.c_str());
 }
 
@@ -218,21 +216,28 @@ std::uint64_t ReplacingFile::CopyBySystem(const InputFile& source, std::uint64_t
 void ReplacingFile::Commit() {
     // On disk before it takes the old file's place, so a crash after the
     // rename cannot leave an empty file under the old name.
-    if (calls_.flush(handle_) != 0) io_detail::ThrowCannotWrite(path_, errno);
+    ReplacingFileCalls& calls = CallsOf(calls_);
+    if (calls.Flush(handle_) != 0) io_detail::ThrowCannotWrite(path_, errno);
     if (replacing_) ::fchmod(handle_, old_mode_);
     if (anonymous_) {
         const int error = LinkAnonymous(handle_, target_, sibling_, sibling_kept_);
         if (error != 0) io_detail::ThrowCannot("create", path_, error);
     }
-    const bool closed = calls_.close(handle_) == 0;
+    const bool closed = calls.Close(handle_) == 0;
     const int close_error = errno;
     handle_ = -1;
     if (!closed) io_detail::ThrowCannotWrite(path_, close_error);
 
-    if (calls_.rename(sibling_.c_str(), target_.c_str()) != 0)
+    if (calls.Rename(sibling_.c_str(), target_.c_str()) != 0)
         io_detail::ThrowCannot("create", path_, errno);
     sibling_.clear();
     sibling_kept_.Forget();
+
+    // The rename is only an entry of the folder: without this a power cut
+    // after "done" could bring back the old file.
+    const std::string folder = FolderOf(target_);
+    if (calls.FlushFolder(folder.c_str()) != 0)
+        io_detail::ThrowCannotWrite(folder, errno);
 }
 
 }  // namespace velmora
