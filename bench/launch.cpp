@@ -110,8 +110,11 @@ void InChild(const std::function<void()>& work, const char* what) {
     }
 }
 
-ScratchFolder::ScratchFolder(const std::string& prefix) {
-    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+ScratchFolder::ScratchFolder(const std::string& prefix)
+    : ScratchFolder(prefix, std::filesystem::temp_directory_path()) {}
+
+ScratchFolder::ScratchFolder(const std::string& prefix, const std::filesystem::path& parent) {
+    std::string pattern = (parent / (prefix + "-XXXXXX")).string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::perror("mkdtemp");
         std::exit(1);

@@ -48,6 +48,8 @@ void InChild(const std::function<void()>& work, const char* what);
 class ScratchFolder {
 public:
     explicit ScratchFolder(const std::string& prefix);
+    // The same in `parent` instead of the system's temporary folder.
+    ScratchFolder(const std::string& prefix, const std::filesystem::path& parent);
     ~ScratchFolder();
     ScratchFolder(const ScratchFolder&) = delete;
     ScratchFolder& operator=(const ScratchFolder&) = delete;

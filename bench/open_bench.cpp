@@ -47,6 +47,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRuns = 5;
 
+// Open may take at most this many times the conversion alone.
+constexpr double kOpenTarget = 1.3;
+
 struct Timing {
     double wall_ms;
     double cpu_ms;
@@ -79,17 +82,18 @@ void Report(const char* step, const Timing& timing, const char* what) {
 // when a box came up or nothing was listed.
 bool OpenAgainstConversion(QApplication& application, const velmora::bench::BenchInput& input,
                            const QString& path) {
-    std::vector<double> core;
-    std::vector<double> open;
+    std::vector<double> core, core_cpu;
+    std::vector<double> open, open_cpu;
     int boxes = 0;
     int rows = 0;
     for (int run = 0; run < kRuns; ++run) {
-        core.push_back(Time([&] {
-                           velmora::Lines header_lines;
-                           velmora::Lines listing;
-                           velmora::BinaryToListing(std::span<const std::uint8_t>(input.binary), header_lines,
-                                                    listing);
-                       }).wall_ms);
+        const Timing conversion = Time([&] {
+            velmora::Lines header_lines;
+            velmora::Lines listing;
+            velmora::BinaryToListing(std::span<const std::uint8_t>(input.binary), header_lines, listing);
+        });
+        core.push_back(conversion.wall_ms);
+        core_cpu.push_back(conversion.cpu_ms);
 
         velmora::TForm1 form1;
         velmora::TForm2 form2;
@@ -104,21 +108,30 @@ bool OpenAgainstConversion(QApplication& application, const velmora::bench::Benc
         auto* list = form1.findChild<QListView*>("ListBox2");
         auto* item = form1.findChild<QAction*>("ffnen1");
         if (list == nullptr || item == nullptr) return false;
-        // From the menu command to the listing's first rows on the screen.
-        open.push_back(Time([&] {
-                           item->trigger();
-                           list->viewport()->repaint();
-                       }).wall_ms);
+        // From the menu command to the listing's first rows on the screen:
+        // the view lays its rows out once the command has returned to the
+        // event loop, as it does for a user.
+        const Timing shown = Time([&] {
+            item->trigger();
+            application.processEvents();
+            list->viewport()->repaint();
+        });
+        open.push_back(shown.wall_ms);
+        open_cpu.push_back(shown.cpu_ms);
         rows = list->model()->rowCount();
     }
 
     const double core_ms = Median(core);
     const double open_ms = Median(open);
-    std::printf("\nDesktop Open of the benchmark file (%d listing lines; medians of %d runs):\n", rows, kRuns);
-    std::printf("  %-44s %8.1f ms\n", "BinaryToListing alone", core_ms);
-    std::printf("  %-44s %8.1f ms\n", "Open until the listing is shown", open_ms);
-    std::printf("  %-44s %7.2f x   target <= 1.5: %s\n", "Open / conversion", open_ms / core_ms,
-                open_ms / core_ms <= 1.5 ? "met" : "NOT MET");
+    std::printf("\nDesktop Open of the benchmark file (%d listing lines; medians of %d runs, wall clock\n"
+                "and this thread's processor time):\n",
+                rows, kRuns);
+    std::printf("  %-40s %8.1f ms wall %8.1f ms cpu\n", "BinaryToListing alone", core_ms, Median(core_cpu));
+    std::printf("  %-40s %8.1f ms wall %8.1f ms cpu\n", "Open until the listing is shown", open_ms,
+                Median(open_cpu));
+    std::printf("  %-40s %7.2f x  wall %7.2f x  cpu  target <= %.1f: %s\n", "Open / conversion",
+                open_ms / core_ms, Median(open_cpu) / Median(core_cpu), kOpenTarget,
+                open_ms / core_ms <= kOpenTarget ? "met" : "NOT MET");
     return boxes == 0 && rows > 0;
 }
 

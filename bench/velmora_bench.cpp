@@ -502,6 +502,7 @@ int main(int argc, char** argv) {
     bool whole_process_only = false;
     int process_runs = 7;
     const char* inputs_folder = nullptr;
+    std::string memory_folder = "/dev/shm";
     // Our own flags go before Google Benchmark sees the rest.
     for (int i = 1; i < argc; ++i) {
         const bool skip_memory = std::strcmp(argv[i], "--velmora_skip_memory") == 0;
@@ -509,7 +510,9 @@ int main(int argc, char** argv) {
         const bool skip_process = std::strcmp(argv[i], "--velmora_skip_whole_process") == 0;
         const bool runs = std::strncmp(argv[i], "--velmora_process_runs=", 23) == 0;
         const bool write_inputs = std::strncmp(argv[i], "--velmora_write_inputs=", 23) == 0;
-        if (!skip_memory && !only_process && !skip_process && !runs && !write_inputs) continue;
+        const bool in_memory = std::strncmp(argv[i], "--velmora_memory_folder=", 24) == 0;
+        if (!skip_memory && !only_process && !skip_process && !runs && !write_inputs && !in_memory) continue;
+        if (in_memory) memory_folder = argv[i] + 24;
         if (write_inputs) inputs_folder = argv[i] + 23;
         if (skip_memory) memory = false;
         if (skip_process) whole_process = false;
@@ -521,7 +524,7 @@ int main(int argc, char** argv) {
     }
     if (inputs_folder != nullptr) return WriteInputs(inputs_folder) ? 0 : 1;
     if (whole_process_only) {
-        PrintWholeProcess(process_runs);
+        PrintWholeProcess(process_runs, memory_folder);
         return 0;
     }
     benchmark::Initialize(&argc, argv);
@@ -535,7 +538,7 @@ int main(int argc, char** argv) {
     PrintRatios(reporter);
     PrintFirstTouchCost();
     if (memory) PrintPeakMemory();
-    if (whole_process) PrintWholeProcess(process_runs);
+    if (whole_process) PrintWholeProcess(process_runs, memory_folder);
     benchmark::Shutdown();
     return 0;
 }

@@ -5,11 +5,14 @@
 // job, the two runs interleaved so that both meet the same machine. Also
 // each process's peak memory.
 
+#include <string>
+
 namespace velmora::bench {
 
-// Runs each conversion `runs` times each way and prints the table with the
-// medians, the ratios and the targets.
-void PrintWholeProcess(int runs);
+// Runs each conversion `runs` times each way, its output in turn into a
+// folder made in `memory_folder` (when that is a tmpfs) and on disk, and
+// prints the table with the medians, the ratios and the targets.
+void PrintWholeProcess(int runs, const std::string& memory_folder);
 
 // Each program is started by a small launcher (this program again, with
 // kRunMeasuredFlag first): a process forked from the benchmark itself would

@@ -4,7 +4,8 @@
 # the repetitions) and each conversion's peak memory; then the table of the
 # conversions as whole processes (velmora-cli on both inputs against the stdio
 # and charconv yardstick programs, wall clock, medians of 7 interleaved runs,
-# and peak memory).
+# each output in turn in memory (a tmpfs, /dev/shm) and on disk, and peak
+# memory; --velmora_memory_folder=DIR names another tmpfs folder).
 # Arguments go to the benchmark program, e.g. --benchmark_filter=ParseReal or
 # --benchmark_repetitions=3; --velmora_skip_memory leaves out the memory part,
 # --velmora_skip_whole_process the whole-process table,

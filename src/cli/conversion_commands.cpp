@@ -6,6 +6,7 @@
 
 #include "conversion_commands.h"
 
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <functional>
@@ -22,10 +23,12 @@
 #include "commands.h"
 #include "convert/binary_to_listing.h"
 #include "convert/byte_sink.h"
+#include "convert/byte_source.h"
 #include "convert/game_text_to_binary.h"
 #include "convert/listing_to_binary.h"
 #include "game_names.h"
 #include "io/file_bytes.h"
+#include "io/input_file.h"
 #include "io/replacing_file.h"
 #include "io/same_file.h"
 #include "io/utf8_path.h"
@@ -195,9 +198,24 @@ void Reject(BinaryVerdict verdict) {
     if (verdict == BinaryVerdict::Rejected) throw Error(kNotBinaryIplMessage, ErrorKind::NotBinaryIpl);
 }
 
+// The binary file, read block by block where the conversion needs it rather
+// than whole: a few MiB in memory instead of the file's size.
+class FileSource final : public ByteSource {
+public:
+    explicit FileSource(const InputFile& file) noexcept : file_(file) {}
+    std::uint64_t size() const override { return file_.size(); }
+    std::size_t Read(std::uint64_t offset, char* data, std::size_t count) const override {
+        return file_.ReadInto(offset, data, count);
+    }
+
+private:
+    const InputFile& file_;
+};
+
 void ToText(const Options& options, std::span<const std::string> model_names, const std::string& input,
             std::FILE* out) {
-    const FileBytes file(FullPath(input));
+    const InputFile opened(FullPath(input));
+    const FileSource file(opened);
     ListingOptions listing;
     listing.exact_reals = options.exact;
     listing.model_names = model_names;
@@ -205,12 +223,12 @@ void ToText(const Options& options, std::span<const std::string> model_names, co
     // out, so standard output never gets part of a listing.
     if (options.destination == Destination::StandardOutput) {
         StreamSink sink(out);
-        Reject(BinaryToListingText(file.bytes(), options.header, sink, listing));
+        Reject(BinaryToListingText(file, options.header, sink, listing));
         sink.Finish();
         return;
     }
     FileSink sink(FullPath(OutputFile(options, input)));
-    Reject(BinaryToListingText(file.bytes(), options.header, sink, listing));
+    Reject(BinaryToListingText(file, options.header, sink, listing));
     sink.Commit();
 }
 

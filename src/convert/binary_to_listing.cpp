@@ -2,16 +2,20 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstddef>
 #include <string>
 #include <type_traits>
+#include <vector>
 
-#include "block_writer.h"
+#include "block_threads.h"
+#include "growing_block.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
 #include "ipl/listing_lines.h"
 #include "ipl/record_table.h"
 #include "ipl/text_rules.h"
+#include "ipl/x87_control.h"
 
 namespace velmora {
 
@@ -69,7 +73,7 @@ std::size_t WalkRecords(std::span<const std::uint8_t> bytes, std::size_t offset,
     return offset;
 }
 
-// The listing's walk over the file, once for every way its lines go out:
+// The listing's walk over the file, line by line:
 // `out.Line(text)` for the section lines, `out.Record(record)` for each
 // record, in file order. The first fault (a record cut short, a signalling
 // NaN) throws before that record's line.
@@ -136,30 +140,146 @@ struct ToLines {
     }
 };
 
-// Lines into the block, each followed by CR LF.
-template <bool plain>
-struct ToText {
-    BlockWriter& block;
-    const ListingOptions& options;
-    void Line(std::string_view text) {
-        block.Write(text);
-        block.Write("\r\n");
-    }
-    template <typename R>
-    void Record(const R& r) {
-        char* at = WriteRecordLine<plain>(block.Room(kRecordRoom<plain>), r, options);
-        *at++ = '\r';
-        *at++ = '\n';
-        block.Commit(at);
-    }
+// --- The text, block by block ------------------------------------------------
+//
+// Every record is at a known place in the file, so the records are cut into
+// blocks of a fixed count, each block read and formatted into buffers of its
+// own on every thread, and the buffers handed to the sink in their order.
+// The section lines go with the block they stand in: "inst" (and the header
+// lines) with the first, "end" "cars" with the block holding the first car
+// (or the last block, when there is none), the last "end" with the last.
+// Only the blocks in hand are in memory: reading a file whole would touch as
+// much fresh memory as it has bytes, which some machines charge dearly for.
+
+// Where the records stand, once the file is known to list whole.
+struct RecordPlaces {
+    std::size_t insts = 0;
+    std::size_t cars = 0;
+    std::uint64_t cars_at = 0;  // offset of the first car record
+    std::size_t total() const noexcept { return insts + cars; }
 };
 
-// Only finds the first fault.
-struct Nowhere {
-    void Line(std::string_view) noexcept {}
-    template <typename R>
-    void Record(const R&) noexcept {}
+// A block's records as read, and its text.
+struct ListingSlot {
+    std::vector<std::uint8_t> records;
+    GrowingBlock text;
 };
+
+// The bytes of items [from, to) of the listing (the instances, then the
+// cars), back to back in `slot.records`. Bytes that are not there any more
+// are "Stream read error".
+void ReadRecords(const ByteSource& in, const RecordPlaces& places, std::size_t from, std::size_t to,
+                 ListingSlot& slot) {
+    const std::size_t insts = from < places.insts ? std::min(to, places.insts) - from : 0;
+    const std::size_t cars = to - from - insts;
+    const std::size_t inst_bytes = insts * kInstRecordSize;
+    const std::size_t size = inst_bytes + cars * kCarRecordSize;
+    if (slot.records.size() < size) slot.records.resize(size);
+    char* const data = reinterpret_cast<char*>(slot.records.data());
+    auto read = [&](std::uint64_t offset, char* at, std::size_t count) {
+        if (count > 0 && in.Read(offset, at, count) != count) throw Error(kStreamReadErrorMessage);
+    };
+    read(kHeaderSize + std::uint64_t{from} * kInstRecordSize, data, inst_bytes);
+    const std::size_t first_car = std::max(from, places.insts) - places.insts;
+    read(places.cars_at + std::uint64_t{first_car} * kCarRecordSize, data + inst_bytes, size - inst_bytes);
+}
+
+// Item `item` of a block read from item `from` on.
+template <typename Record>
+Record RecordAt(const ListingSlot& slot, const RecordPlaces& places, std::size_t from,
+                std::size_t item) noexcept {
+    Record record;
+    const std::uint8_t* const bytes = slot.records.data();
+    if constexpr (std::is_same_v<Record, TInstRecord>) {
+        ReadLayout<LayoutOf<Record>()>(bytes + (item - from) * kInstRecordSize, record);
+    } else {
+        const std::size_t insts = from < places.insts ? places.insts - from : 0;
+        const std::size_t car = item - std::max(from, places.insts);
+        ReadLayout<LayoutOf<Record>()>(bytes + insts * kInstRecordSize + car * kCarRecordSize, record);
+    }
+    return record;
+}
+
+bool HasSignallingNaNAt(const ListingSlot& slot, const RecordPlaces& places, std::size_t from,
+                        std::size_t item) noexcept {
+    return item < places.insts ? HasSignallingNaN(RecordAt<TInstRecord>(slot, places, from, item))
+                               : HasSignallingNaN(RecordAt<TCarRecord>(slot, places, from, item));
+}
+
+std::size_t BlockCount(std::size_t items, const ListingBlocks& blocks) noexcept {
+    return (items + blocks.block_records - 1) / blocks.block_records;
+}
+
+// The first fault of the walk (a signalling NaN, a record cut short), thrown
+// before anything is formatted. The records are looked at side by side; any
+// signalling NaN before the point where the bytes end is the same failure.
+RecordPlaces CheckWhole(const ByteSource& in, const TIplHeader& header, const ListingBlocks& blocks,
+                        unsigned threads, std::span<ListingSlot> slots) {
+    const std::uint64_t size = in.size();
+    RecordPlaces places;
+    places.insts = RecordsPresent(static_cast<std::size_t>(std::min<std::uint64_t>(size - kHeaderSize, SIZE_MAX)),
+                                  kInstRecordSize, header.noii);
+    const bool insts_whole = places.insts == static_cast<std::size_t>(std::max(header.noii, 0));
+    places.cars_at = kHeaderSize + std::uint64_t{places.insts} * kInstRecordSize;
+    if (insts_whole)
+        places.cars = RecordsPresent(static_cast<std::size_t>(std::min<std::uint64_t>(size - places.cars_at, SIZE_MAX)),
+                                     kCarRecordSize, header.nopc);
+    const std::size_t per_block = blocks.block_records;
+    auto check = [&](std::size_t i, ListingSlot& slot) {
+        const std::size_t from = i * per_block;
+        const std::size_t to = std::min(places.total(), from + per_block);
+        ReadRecords(in, places, from, to, slot);
+        for (std::size_t item = from; item < to; ++item)
+            if (HasSignallingNaNAt(slot, places, from, item)) throw Error(kInvalidOperation);
+    };
+    BlocksInOrder(BlockCount(places.total(), blocks), threads, slots, check, [](std::size_t, ListingSlot&) {});
+    if (!insts_whole) ThrowEndOfFile("instance", static_cast<std::int64_t>(places.insts) + 1, header.noii);
+    if (places.cars < static_cast<std::size_t>(std::max(header.nopc, 0)))
+        ThrowEndOfFile("car", static_cast<std::int64_t>(places.cars) + 1, header.nopc);
+    return places;
+}
+
+// Block `i`'s text: its records' lines, each followed by CR LF, and the
+// section lines that stand among them.
+template <bool plain>
+void FormatBlock(std::size_t i, const ByteSource& in, const RecordPlaces& places, const ListingBlocks& blocks,
+                 const ListingOptions& options, std::string_view lead, ListingSlot& slot) {
+    // Threads start with the system's x87 state, not the caller's.
+    const ExtendedPrecisionScope extended;
+    const std::size_t total = places.total();
+    const std::size_t from = std::min(total, i * blocks.block_records);
+    const std::size_t to = std::min(total, from + blocks.block_records);
+    ReadRecords(in, places, from, to, slot);
+    GrowingBlock& out = slot.text;
+    out.Reset((to - from) * kTypicalInstLineLength + kRecordRoom<plain> + lead.size() + 32);
+    auto line = [&out](std::string_view text) {
+        out.Write(text);
+        out.Write("\r\n");
+    };
+    auto records = [&]<typename Record>(std::size_t first, std::size_t end) {
+        for (std::size_t item = first; item < end; ++item) {
+            const Record record = RecordAt<Record>(slot, places, from, item);
+            // Looked at before, and found none: the file changed since.
+            if (HasSignallingNaN(record)) throw Error(kStreamReadErrorMessage);
+            char* at = WriteRecordLine<plain>(out.Room(kRecordRoom<plain>), record, options);
+            *at++ = '\r';
+            *at++ = '\n';
+            out.Commit(at);
+        }
+    };
+    if (i == 0) {
+        out.Write(lead);
+        line("inst");
+    }
+    records.template operator()<TInstRecord>(from, std::min(to, places.insts));
+    const bool last = to == total;
+    if (from <= places.insts && (places.insts < to || last)) {
+        line("end");
+        line("cars");
+    }
+    records.template operator()<TCarRecord>(std::max(from, places.insts), to);
+    if (last) line("end");
+}
 
 }  // namespace
 
@@ -195,32 +315,48 @@ BinaryVerdict BinaryToListing(std::span<const std::uint8_t> bytes, Lines& header
 }
 
 BinaryVerdict BinaryToListingText(std::span<const std::uint8_t> bytes, bool with_header,
-                                  ByteSink& sink, const ListingOptions& options) {
-    if (!HasBinaryMagic(bytes)) return BinaryVerdict::Rejected;
-    const TIplHeader header = ReadWholeHeader(bytes);
-    // A first walk only finds the fault, if any, so nothing goes out of a
-    // file that cannot be listed whole.
-    Nowhere check;
-    WalkListing(bytes, header, check);
+                                  ByteSink& sink, const ListingOptions& options,
+                                  const ListingBlocks& blocks) {
+    return BinaryToListingText(MemorySource(bytes), with_header, sink, options, blocks);
+}
 
-    BlockWriter block(sink);
+BinaryVerdict BinaryToListingText(const ByteSource& in, bool with_header, ByteSink& sink,
+                                  const ListingOptions& options, const ListingBlocks& blocks) {
+    std::uint8_t start[kHeaderSize];
+    const std::size_t got = in.Read(0, reinterpret_cast<char*>(start), kHeaderSize);
+    const std::span<const std::uint8_t> first(start, got);
+    if (!HasBinaryMagic(first)) return BinaryVerdict::Rejected;
+    const TIplHeader header = ReadWholeHeader(first);
+    const unsigned threads = ConversionThreads(blocks.threads);
+    ListingBlocks shape = blocks;
+    shape.block_records = std::max<std::size_t>(shape.block_records, 1);
+    // One block being written, one being made by each thread.
+    std::vector<ListingSlot> slots(threads + 1);
+    // Nothing goes out of a file that cannot be listed whole.
+    const RecordPlaces places = CheckWhole(in, header, shape, threads, slots);
+
+    std::string lead;
     if (with_header) {
-        block.Write("bnry\r\n");
+        lead = "bnry\r\n";
         for (std::size_t word = 0; word < kHeaderWordCount; ++word) {
-            char* at = WriteHeaderLine(block.Room(kMaxHeaderLineLength + 2), word, header);
+            char line[kMaxHeaderLineLength + 2];
+            char* at = WriteHeaderLine(line, word, header);
             *at++ = '\r';
             *at++ = '\n';
-            block.Commit(at);
+            lead.append(line, at);
         }
     }
-    if (IsPlain(options)) {
-        ToText<true> out{block, options};
-        WalkListing(bytes, header, out);
-    } else {
-        ToText<false> out{block, options};
-        WalkListing(bytes, header, out);
-    }
-    block.Flush();
+    // The section lines alone make one block when there are no records.
+    const std::size_t count = std::max<std::size_t>(1, BlockCount(places.total(), shape));
+    const bool plain = IsPlain(options);
+    auto make = [&](std::size_t i, ListingSlot& slot) {
+        if (plain)
+            FormatBlock<true>(i, in, places, shape, options, lead, slot);
+        else
+            FormatBlock<false>(i, in, places, shape, options, lead, slot);
+    };
+    auto take = [&](std::size_t, ListingSlot& slot) { sink.Write(slot.text.view()); };
+    BlocksInOrder(count, threads, std::span<ListingSlot>(slots), make, take);
     return BinaryVerdict::Accepted;
 }
 

@@ -2,11 +2,13 @@
 
 // Binary IPL file -> 19 header lines and the listing.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
 
 #include "convert/byte_sink.h"
+#include "convert/byte_source.h"
 #include "ipl/lines.h"
 
 namespace velmora {
@@ -33,13 +35,31 @@ struct ListingOptions {
 BinaryVerdict BinaryToListing(std::span<const std::uint8_t> bytes, Lines& header_lines,
                               Lines& listing, const ListingOptions& options = {});
 
+// How the text is made: the records cut into blocks of `block_records`,
+// formatted side by side on `threads` threads (0: one per processor) and
+// handed out in their order. Any choice gives the same text and the same
+// failure; tests choose small blocks.
+struct ListingBlocks {
+    std::size_t block_records = 16384;
+    unsigned threads = 0;
+};
+
 // The same listing as the text that Save writes (every line followed by
-// CR LF), after the header lines when `with_header`, handed to `out` in
-// blocks of a few MiB as it is made: the whole listing is never held.
+// CR LF), after the header lines when `with_header`, handed to `out` a
+// block at a time as it is made: the whole listing is never held.
 // Rejected: nothing is written. A file that would fail partway fails with
 // the same Error before its first byte is written, so what `out` gets is
 // always the whole text; only `out`'s own failures can stop it midway.
 BinaryVerdict BinaryToListingText(std::span<const std::uint8_t> bytes, bool with_header,
-                                  ByteSink& out, const ListingOptions& options = {});
+                                  ByteSink& out, const ListingOptions& options = {},
+                                  const ListingBlocks& blocks = {});
+// The same from a source too large to be worth holding whole: only a few
+// blocks of records are in memory at a time. The records are read twice,
+// first to find what would stop the listing, then to list them; a record
+// that is gone or has become a signalling NaN the second time (another
+// program changed the file meanwhile) fails with "Stream read error", what
+// `out` got until then being no listing.
+BinaryVerdict BinaryToListingText(const ByteSource& in, bool with_header, ByteSink& out,
+                                  const ListingOptions& options = {}, const ListingBlocks& blocks = {});
 
 }  // namespace velmora

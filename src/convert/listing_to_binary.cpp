@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <new>
 #include <span>
 #include <string_view>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "block_threads.h"
+#include "growing_block.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
 #include "ipl/large_buffer.h"
@@ -220,36 +220,16 @@ TSectionMarks MarksOf(const std::vector<TextBlock>& blocks) {
     return {narrow(inst_line), narrow(inst_end), narrow(cars_line), narrow(cars_end)};
 }
 
-// A block's records: the buffer is kept from block to block.
+// A block's records.
 struct RecordBlock {
-    std::unique_ptr<char[]> bytes;
-    std::size_t capacity = 0;
-    std::size_t size = 0;
+    GrowingBlock bytes;
     // Lines with more fields than are read, told when the block is taken, so
     // the listener hears of them in line order and on the caller's thread.
     std::vector<ExtraFields> notes;
 
     void Reset(std::size_t most) {
-        size = 0;
+        bytes.Reset(most);
         notes.clear();
-        if (capacity >= most) return;
-        bytes.reset();  // the old buffer goes first
-        bytes.reset(new char[most]);
-        capacity = most;
-    }
-    char* Room(std::size_t n) {
-        if (capacity - size < n) Grow(n);
-        return bytes.get() + size;
-    }
-    void Commit(const char* end) noexcept { size = static_cast<std::size_t>(end - bytes.get()); }
-
-private:
-    void Grow(std::size_t n) {
-        const std::size_t bigger = std::max(2 * capacity, size + n);
-        std::unique_ptr<char[]> grown(new char[bigger]);
-        std::char_traits<char>::copy(grown.get(), bytes.get(), size);
-        bytes = std::move(grown);
-        capacity = bigger;
     }
 };
 
@@ -289,9 +269,7 @@ void ConvertBlocks(const std::vector<TextBlock>& blocks, const TSectionMarks& ma
         out.Reset(room);
         // The first block carries the header, so the sink's first block is a
         // whole one.
-        const std::size_t lead = i == 0 ? header.size() : 0;
-        std::char_traits<char>::copy(out.Room(lead), header.data(), lead);
-        out.Commit(out.bytes.get() + lead);
+        if (i == 0) out.bytes.Write(header);
         RecordLineReader steps;
         ExtraFieldsNote gather;
         if (note) gather = [&out](const ExtraFields& extra) { out.notes.push_back(extra); };
@@ -301,16 +279,16 @@ void ConvertBlocks(const std::vector<TextBlock>& blocks, const TSectionMarks& ma
             const std::int64_t at = block.first + n;
             line = line.substr(0, kMaxLineLength);
             if (at > *marks.InstLine && at < *marks.InstEnd)
-                out.Commit(WriteInstRecord(out.Room(kInstRecordSize),
-                                           ConvertLine<TInstRecord>(line, at + 1, steps, gather)));
+                out.bytes.Commit(WriteInstRecord(out.bytes.Room(kInstRecordSize),
+                                                 ConvertLine<TInstRecord>(line, at + 1, steps, gather)));
             else if (at > *marks.CarsLine)
-                out.Commit(WriteCarRecord(out.Room(kCarRecordSize),
-                                          ConvertLine<TCarRecord>(line, at + 1, steps, gather)));
+                out.bytes.Commit(WriteCarRecord(out.bytes.Room(kCarRecordSize),
+                                                ConvertLine<TCarRecord>(line, at + 1, steps, gather)));
         }
     };
     auto take = [&](std::size_t, RecordBlock& out) {
         for (const ExtraFields& extra : out.notes) note(extra);
-        if (out.size > 0) sink.Write(std::string_view(out.bytes.get(), out.size));
+        if (!out.bytes.view().empty()) sink.Write(out.bytes.view());
     };
     // One block being written, one being made by each thread.
     std::vector<RecordBlock> slots(std::min<std::size_t>(count, threads + 1));

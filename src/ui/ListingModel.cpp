@@ -13,6 +13,11 @@ int ListingModel::rowCount(const QModelIndex& parent) const {
     return static_cast<int>(lines_.size());
 }
 
+QModelIndex ListingModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || column != 0 || row < 0 || static_cast<std::size_t>(row) >= lines_.size()) return {};
+    return createIndex(row, 0);
+}
+
 QVariant ListingModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || static_cast<std::size_t>(index.row()) >= lines_.size())
         return {};

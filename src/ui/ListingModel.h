@@ -18,6 +18,9 @@ public:
     explicit ListingModel(QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // As the base's, without asking rowCount() and columnCount() each time:
+    // the view asks for every row's index when a listing is shown.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
     const Lines& lines() const noexcept { return lines_; }

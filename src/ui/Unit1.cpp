@@ -250,8 +250,7 @@ void TForm1::ffnen1Click(QObject* /*Sender*/) {
         SetInitialFolderToProgram(*od);
         const std::optional<QString> path = ChooseFile(*od, RunFileDialog);
         if (!path) return;
-        const std::string bytes = ReadWholeFile(LocalPath(*path));
-        ShowListingOf(bytes, LocalPath(*path), FileSource(*path));
+        OpenFileAt(*path);
     });
 }
 
@@ -265,10 +264,13 @@ void TForm1::AusIMGArchivffnen1Click(QObject* /*Sender*/) {
 }
 
 void TForm1::OpenFile(const QString& path) {
-    Run([&] {
-        const std::string bytes = ReadWholeFile(LocalPath(path));
-        ShowListingOf(bytes, LocalPath(path), FileSource(path));
-    });
+    Run([&] { OpenFileAt(path); });
+}
+
+void TForm1::OpenFileAt(const QString& path) {
+    std::string bytes = ReadWholeFile(LocalPath(path));
+    // The bytes move into the listing's owner, uncopied.
+    ShowListingOf(std::move(bytes), LocalPath(path), FileSource(path));
 }
 
 void TForm1::OpenArchive(const QString& path) {
@@ -294,9 +296,9 @@ void TForm1::ListEntryOfArchive(const QString& path) {
     ArchiveEntryChooser chooser(file.fileName(), listed, language_, this);
     if (!RunEntryChooser(chooser) || !chooser.Chosen()) return;
     const img::Entry& entry = summary[*chooser.Chosen()].entry;
-    const std::string bytes = ReadEntry(archive, entry);
+    std::string bytes = ReadEntry(archive, entry);
     const QString name = QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
-    ShowListingOf(bytes, LocalPath(path), EntrySource(path, name));
+    ShowListingOf(std::move(bytes), LocalPath(path), EntrySource(path, name));
     // Save offers the entry's name, as the companion names its listing; the
     // Converter's save has nothing to do with it.
     save_name_ = name;

@@ -96,6 +96,8 @@ private:
     // The menu's captions in `language`, each with its access key.
     void ShowCaptions(MenuLanguage language);
     void Run(const std::function<void()>& command);
+    // Open's work once the file is chosen, inside a command.
+    void OpenFileAt(const QString& path);
     // Both lists show the listing of these bytes, with the model names of
     // the game folder chosen, and the map shows them from `map_source`.
     // Throws Error (kind NotBinaryIpl) for bytes without the magic, the

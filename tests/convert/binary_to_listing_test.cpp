@@ -1,12 +1,14 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "convert/binary_to_listing.h"
 #include "convert/byte_sink.h"
+#include "convert/byte_source.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
 #include "support/ipl_file.h"
@@ -34,32 +36,37 @@ struct Collect final : ByteSink {
     void Write(std::string_view block) override { text.append(block); }
 };
 
-// The same file as text, block by block, with and without the header lines:
-// the same verdict and failure, and either the lines joined or, for a file
-// that fails or is rejected, no byte at all.
+// The same file as text, with and without the header lines, in blocks of
+// every few records on one thread and on several: the same verdict and
+// failure, and either the lines joined or, for a file that fails or is
+// rejected, no byte at all.
 void CheckAsText(const std::vector<std::uint8_t>& bytes, const Outcome& lines) {
-    for (const bool with_header : {false, true}) {
-        SCOPED_TRACE(with_header ? "as text with the header" : "as text");
-        Collect out;
-        BinaryVerdict verdict = BinaryVerdict::Accepted;
-        std::string error;
-        try {
-            verdict = BinaryToListingText(bytes, with_header, out);
-        } catch (const Error& e) {
-            error = e.what();
+    const ListingBlocks shapes[] = {{}, {1, 1}, {1, 3}, {2, 2}, {3, 4}};
+    for (const bool with_header : {false, true})
+        for (const ListingBlocks& shape : shapes) {
+            SCOPED_TRACE(::testing::Message() << (with_header ? "as text with the header" : "as text")
+                                              << ", blocks of " << shape.block_records << " records, "
+                                              << shape.threads << " threads");
+            Collect out;
+            BinaryVerdict verdict = BinaryVerdict::Accepted;
+            std::string error;
+            try {
+                verdict = BinaryToListingText(bytes, with_header, out, {}, shape);
+            } catch (const Error& e) {
+                error = e.what();
+            }
+            EXPECT_EQ(verdict, lines.verdict);
+            EXPECT_EQ(error, lines.error);
+            if (verdict == BinaryVerdict::Rejected || !error.empty()) {
+                EXPECT_EQ(out.text, "");
+                continue;
+            }
+            std::string expected;
+            for (const auto& line : with_header ? lines.header : LineVector{})
+                expected += line + "\r\n";
+            for (const auto& line : lines.listing) expected += line + "\r\n";
+            EXPECT_EQ(out.text, expected);
         }
-        EXPECT_EQ(verdict, lines.verdict);
-        EXPECT_EQ(error, lines.error);
-        if (verdict == BinaryVerdict::Rejected || !error.empty()) {
-            EXPECT_EQ(out.text, "");
-            continue;
-        }
-        std::string expected;
-        for (const auto& line : with_header ? lines.header : LineVector{})
-            expected += line + "\r\n";
-        for (const auto& line : lines.listing) expected += line + "\r\n";
-        EXPECT_EQ(out.text, expected);
-    }
 }
 
 // Runs the conversion on lists that already hold an earlier file's lines.
@@ -279,6 +286,64 @@ TEST(BinaryToListing, CountsFarBeyondTheFileEndAtTheFile) {
     EXPECT_EQ(Convert(file.Bytes()).error, "Unexpected end of file in car record 2 of 2147483647");
 }
 
+// Bytes that another program changes between the look for faults and the
+// listing: the first `first_reads` reads of records meet `before`, the rest
+// `after`.
+class ChangingSource final : public ByteSource {
+public:
+    ChangingSource(std::vector<std::uint8_t> before, std::vector<std::uint8_t> after, int first_reads)
+        : before_(std::move(before)), after_(std::move(after)), first_reads_(first_reads) {}
+    std::uint64_t size() const override { return before_.size(); }
+    std::size_t Read(std::uint64_t offset, char* data, std::size_t count) const override {
+        const bool record = offset >= kHeaderSize;
+        const std::vector<std::uint8_t>& bytes = record && reads_++ >= first_reads_ ? after_ : before_;
+        return MemorySource(bytes).Read(offset, data, count);
+    }
+
+private:
+    std::vector<std::uint8_t> before_;
+    std::vector<std::uint8_t> after_;
+    int first_reads_;
+    mutable int reads_ = 0;
+};
+
+TEST(BinaryToListing, RecordsChangedAfterTheLookForFaultsAreAStreamReadError) {
+    const IplFile file = WellFormed({SampleInst(), SampleInst()}, {SampleCar()});
+    const std::vector<std::uint8_t> bytes = file.Bytes();
+    std::vector<TCarRecord> nan_car(1, SampleCar());
+    nan_car[0].Angle = 0x7F800001u;
+    const std::vector<std::uint8_t> with_nan = WellFormed({SampleInst(), SampleInst()}, nan_car).Bytes();
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> after;
+        const char* error;
+    } rows[] = {
+        {"unchanged", bytes, ""},
+        {"a car became a signalling NaN", with_nan, "Stream read error"},
+        {"cut in the second instance", std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 100),
+         "Stream read error"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // One block on one thread: the instances and the cars are read once
+        // each to look for faults, then again to list them.
+        const ChangingSource source(bytes, row.after, 2);
+        Collect out;
+        std::string error;
+        try {
+            EXPECT_EQ(BinaryToListingText(source, false, out, {}, {1000, 1}), BinaryVerdict::Accepted);
+        } catch (const Error& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, row.error);
+        if (error.empty()) {
+            EXPECT_EQ(out.text, std::string("inst\r\n") + testing::kSampleInstLine + "\r\n" +
+                                    testing::kSampleInstLine + "\r\nend\r\ncars\r\n" +
+                                    testing::kSampleCarLine + "\r\nend\r\n");
+        }
+    }
+}
+
 // ---------------------------------------------------------------- options
 
 // Both ways of listing, with the options: the lines, and the text that
@@ -287,11 +352,13 @@ LineVector ListedWith(const std::vector<std::uint8_t>& bytes, const ListingOptio
     Lines header;
     Lines listing;
     EXPECT_EQ(BinaryToListing(bytes, header, listing, options), BinaryVerdict::Accepted);
-    Collect out;
-    EXPECT_EQ(BinaryToListingText(bytes, false, out, options), BinaryVerdict::Accepted);
     std::string joined;
     for (const auto& line : listing.to_vector()) joined += line + "\r\n";
-    EXPECT_EQ(out.text, joined);
+    for (const ListingBlocks& shape : {ListingBlocks{}, ListingBlocks{1, 3}}) {
+        Collect out;
+        EXPECT_EQ(BinaryToListingText(bytes, false, out, options, shape), BinaryVerdict::Accepted);
+        EXPECT_EQ(out.text, joined);
+    }
     return listing.to_vector();
 }
 

@@ -148,7 +148,8 @@ TEST(ShortReads, ADirectoryCutAfterOpeningIsNotReadAsZeros) {
 TEST(ShortReads, WholeFileReadersGiveTheBytesThatAreThere) {
     TempFolder scratch("short");
     const fs::path path = scratch / "a.ipl";
-    for (const std::size_t size : {0u, 1u, 4095u, 4096u, 65537u}) {
+    // The last is read in parts side by side.
+    for (const std::size_t size : {0u, 1u, 4095u, 4096u, 65537u, (8u << 20) + 4097u}) {
         SCOPED_TRACE(size);
         std::string bytes(size, 'x');
         for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>('a' + i % 26);
