@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include "MapEditSession.h"
+#include "MapEditTargets.h"
+#include "MapFolder.h"
 #include "img/directory.h"
 #include "io/game_folder.h"
 #include "support/companion.h"
@@ -211,6 +213,41 @@ TEST_F(MapEditSessionTest, EditsOnEditsUndoToTheStartAndSaveTheFolderAsRead) {
     const std::string shown(session->Loaded().texts[0].bytes);
     session->Save();
     EXPECT_EQ(Contents(dir_ / "map").at("data/Maps/LA/LAn.ipl"), shown);
+}
+
+TEST_F(MapEditSessionTest, TheMapsPointsNameTheFoldersInstances) {
+    std::unique_ptr<MapEditSession> session = Open();
+    const std::shared_ptr<MapFolder> map = ReadMapFolder(session->Loaded());
+    using edit::InstanceIn;
+    using Refs = std::vector<edit::InstanceRef>;
+    // The archives load first: lan_stream0.ipl's records are points 0 to 2,
+    // LAn.ipl's four inst lines 3 to 6.
+    const std::vector<std::uint32_t> points = {5, 1, 3, 99};
+    EXPECT_EQ(FolderPointRefs(session->Loaded(), *map, points),
+              (Refs{{InstanceIn::Text, 0, 2}, {InstanceIn::Stream, 0, 1}, {InstanceIn::Text, 0, 0}}));
+
+    const struct {
+        const char* name;
+        std::size_t instances;
+        std::optional<edit::InstanceRef> in;
+    } rows[] = {
+        {"LAN.IPL", 4, edit::InstanceRef{InstanceIn::Text, 0, 0}},
+        {"lan.ipl", 3, std::nullopt},  // another copy of the file
+        {"lan_stream0.ipl", 3, edit::InstanceRef{InstanceIn::Stream, 0, 0}},
+        {"lae.ipl", 4, std::nullopt},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(OpenFileInFolder(session->Loaded(), row.name, row.instances), row.in);
+    }
+    EXPECT_EQ(OpenPointRefs({InstanceIn::Stream, 0, 0}, std::vector<std::uint32_t>{0, 2}),
+              (Refs{{InstanceIn::Stream, 0, 0}, {InstanceIn::Stream, 0, 2}}));
+
+    // Once the building at 30 and its LOD are gone, LAn.ipl has two inst
+    // lines: a point past them names nothing.
+    session->Delete(edit::Select(session->Loaded(), {4000, {30, 0, 0}, 0.5L, {}}), true);
+    EXPECT_EQ(FolderPointRefs(session->Loaded(), *map, points),
+              (Refs{{InstanceIn::Stream, 0, 1}, {InstanceIn::Text, 0, 0}}));
 }
 
 TEST(MapEditNames, SayWhatAStepDoes) {
