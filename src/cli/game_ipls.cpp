@@ -3,6 +3,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "game/loaded_folder.h"
 #include "game/model_names.h"
 #include "game_names.h"
 #include "interrupted_change.h"

@@ -6,7 +6,6 @@
 
 #include "check/stream_name.h"
 #include "edit/turn.h"
-#include "game/lod_position.h"
 #include "ipl/ascii_case.h"
 
 namespace velmora::edit {
@@ -83,28 +82,6 @@ std::vector<InstanceRef> WithLods(const game::LoadedFolder& folder, std::span<co
     const std::vector<InstanceRef> lods = LodsOnlyOf(folder, all);
     all.insert(all.end(), lods.begin(), lods.end());
     return all;
-}
-
-// A link shifted past the last inst line by the same edit is no resolved
-// link, so the drift leaves it out; shifted back it stands at its object.
-void RepairPastTheEnd(const game::LoadedFolder& folder, const game::LodDrift& drift, PlannedEdit& edit) {
-    const game::TextIplFile& text = folder.texts[drift.text];
-    const auto repair = [&](const InstanceRef& ref, const game::InstanceNumbers& numbers, const game::ResolvedLod& lod) {
-        if (lod.state != game::LodState::OutOfRange) return;
-        const std::int64_t lod_now = static_cast<std::int64_t>(lod.written) - drift.shift.places;
-        if (lod_now < 0 || lod_now >= static_cast<std::int64_t>(text.insts.size())) return;
-        if (!game::StandsAtLod({numbers.position, static_cast<std::int32_t>(lod_now)}, text.read)) return;
-        ChangeOf(edit, folder, ref).lod = static_cast<std::int32_t>(lod_now);
-    };
-    if (drift.ipl.stream) {
-        const game::StreamIpl& stream = folder.streams[drift.ipl.ipl];
-        for (std::size_t r = 0; r < stream.records.size(); ++r)
-            repair({InstanceIn::Stream, drift.ipl.ipl, r}, stream.records[r].numbers, stream.records[r].lod);
-        return;
-    }
-    const game::TextIplFile& own = folder.texts[drift.ipl.ipl];
-    for (std::size_t i = 0; i < own.insts.size(); ++i)
-        if (own.insts[i].read) repair({InstanceIn::Text, drift.ipl.ipl, i}, own.insts[i].numbers, own.insts[i].lod);
 }
 
 }  // namespace
@@ -198,7 +175,6 @@ DriftRepair FixLodDrift(const game::LoadedFolder& folder, const EditOptions& opt
             }
             ChangeOf(edit, folder, ref_of(fix.link)).lod = fix.new_lod;
         }
-        if (!problem) RepairPastTheEnd(folder, drift, edit);
         for (const game::LodLeftAlone& left : drift.left_alone)
             repair.left.push_back(LinkFinding(folder, ref_of(left.link),
                                               "LOD " + std::to_string(left.lod) + " cannot be re-pointed: " + left.reason));
