@@ -145,9 +145,13 @@ std::size_t MapEditSession::Save(const WorkProgress& progress) {
     std::size_t count = change.files.size();
     for (const FolderChange::Archive& archive : change.archives) count += archive.files.size();
     if (count > 0) ApplyFolderChange(folder_, change, progress);
+    MarkSaved();
+    return count;
+}
+
+void MapEditSession::MarkSaved() {
     saved_ = done_;
     disk_ = VersionAt(done_);
-    return count;
 }
 
 }  // namespace velmora::map

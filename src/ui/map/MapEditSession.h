@@ -82,6 +82,8 @@ public:
     // files and archive entries it wrote. Throws Error or Cancelled; the
     // session then stays unsaved and the folder keeps every old byte.
     std::size_t Save(const WorkProgress& progress = {});
+    // Change() was written by another thread while no edit was made.
+    void MarkSaved();
 
 private:
     // A changed file: a text IPL (GameFolder::files) or an archive's IPL entry.

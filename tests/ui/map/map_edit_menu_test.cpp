@@ -3,6 +3,7 @@
 // and without LODs, the keys that move and turn, Undo and Redo naming what
 // they undo, in English and German.
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,12 +11,15 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include "MapEditMenu.h"
+#include "MapEditSave.h"
 #include "io/game_folder.h"
 #include "support/game_folder.h"
 #include "support/img_builder.h"
@@ -158,6 +162,60 @@ TEST_F(MapEditMenuTest, GermanCaptionsNameTheStep) {
     EXPECT_EQ(menu_.WithLodsAction()->text().toStdString(), "Mit &LODs");
     QTest::keyClick(&window_, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(menu_.RedoAction()->text().toStdString(), "&Wiederholen: 1 Instanz löschen");
+}
+
+TEST_F(MapEditMenuTest, SaveWritesTheFolderOffTheWindowsThreadAndSaysHowManyFiles) {
+    menu_.SetSession(session_);
+    QTest::keyClick(&window_, Qt::Key_Delete);
+    bool finished = false;
+    QString status;
+    SaveInBackground(&window_, session_, MenuLanguage::English, [&](std::exception_ptr failure, const QString& said) {
+        EXPECT_FALSE(failure);
+        status = said;
+        finished = true;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished; }, 10000));
+    EXPECT_EQ(status.toStdString(), "Saved 1 file");
+    EXPECT_FALSE(session_->Unsaved());
+    EXPECT_EQ(velmora::testing::ReadFile(scratch_.path() / "game/data/Maps/LA/LAn.ipl"),
+              Text({"inst", "4000, lan_a, 0, 30, 0, 0, 0, 0, 0, 1, -1", "end"}));
+    EXPECT_EQ(SavedFilesText(3, MenuLanguage::German).toStdString(), "3 Dateien gespeichert");
+}
+
+TEST(MapCloseQuestion, OffersSaveDiscardAndCancelAndSaysWhichWasChosen) {
+    const struct {
+        MenuLanguage language;
+        const char* text;
+        std::vector<std::string> buttons;
+        const char* clicked;  // nullptr: the box is closed
+        CloseAnswer answer;
+    } rows[] = {
+        {MenuLanguage::English, "Save changes to the game folder?", {"Save", "Discard", "Cancel"}, "Save",
+         CloseAnswer::Save},
+        {MenuLanguage::English, "Save changes to the game folder?", {"Save", "Discard", "Cancel"}, "Discard",
+         CloseAnswer::Discard},
+        {MenuLanguage::English, "Save changes to the game folder?", {"Save", "Discard", "Cancel"}, "Cancel",
+         CloseAnswer::Cancel},
+        {MenuLanguage::English, "Save changes to the game folder?", {"Save", "Discard", "Cancel"}, nullptr,
+         CloseAnswer::Cancel},
+        {MenuLanguage::German, "Änderungen im Spielordner speichern?", {"Speichern", "Verwerfen", "Abbrechen"},
+         "Verwerfen", CloseAnswer::Discard},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.text) + " " + (row.clicked ? row.clicked : "closed"));
+        const CloseAnswer answer = AskToSaveChanges(row.language, [&](QMessageBox& box) {
+            EXPECT_EQ(box.text().toStdString(), row.text);
+            std::vector<std::string> buttons;
+            for (QAbstractButton* button : box.buttons()) buttons.push_back(button->text().toStdString());
+            std::sort(buttons.begin(), buttons.end());
+            std::vector<std::string> expected = row.buttons;
+            std::sort(expected.begin(), expected.end());
+            EXPECT_EQ(buttons, expected);
+            for (QAbstractButton* button : box.buttons())
+                if (row.clicked && button->text().toStdString() == row.clicked) button->click();
+        });
+        EXPECT_EQ(answer, row.answer);
+    }
 }
 
 }  // namespace
