@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the normal build, the
-# same suites under AddressSanitizer and UndefinedBehaviorSanitizer, and a
-# short run of each fuzz target over its seed corpus, and the Windows build
-# under Wine. The configurations are the presets in CMakePresets.json.
+# same suites under AddressSanitizer and UndefinedBehaviorSanitizer, a short
+# run of each fuzz target over its seed corpus (built with the sanitized
+# suites, in one clang++ build), and the Windows build under Wine. The
+# configurations are the presets in CMakePresets.json.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,16 +22,14 @@ cmake --build --preset test
 # The same suites with the sanitizers, no suppressions: any report fails its
 # suite. Each suite is one CTest test, since the sanitizers' start-up per
 # case would cost minutes; cases that need an address-space limit skip
-# themselves.
+# themselves. The same build holds the fuzz targets.
 cmake --preset asan
 cmake --build --preset asan
 ctest --preset asan
 
 # The fuzz targets, each run briefly from the seeds in fuzz/corpus/<target>;
 # new inputs go to a scratch folder, not the repository.
-cmake --preset fuzz
-cmake --build --preset fuzz
-bash tools/fuzz.sh "${VELMORA_FUZZ_SECONDS:-20}"
+bash tools/fuzz.sh "${VELMORA_FUZZ_SECONDS:-20}" build/asan
 
 # The companion and the core suites built for Windows and run under Wine.
 bash tools/test-windows.sh

@@ -141,7 +141,7 @@ int RunCheck(const std::vector<std::string>& inputs, bool show_links, const Stre
 }
 
 struct GameCheckRequest {
-    std::string folder;              // --game; empty: today's check of FILEs alone
+    std::string folder;              // --game; empty: the LOD check of FILEs alone
     std::vector<std::string> files;  // stand-ins
     game::GameCheckOptions options;
 };

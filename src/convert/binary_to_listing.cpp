@@ -110,8 +110,8 @@ std::string_view ModelName(const ListingOptions& options, std::uint32_t id) noex
 template <bool plain>
 constexpr std::size_t kRecordRoom = kMaxRecordLineLength + (plain ? 0 : kMaxModelName) + 2;
 
-// A record's line at `at`: the listing as it has always been when `plain`
-// (the common case, kept free of every option's cost), else with them.
+// A record's line at `at`: the plain listing's when `plain` (the common
+// case, kept free of every option's cost), else with the options.
 template <bool plain, typename R>
 char* WriteRecordLine(char* at, const R& r, const ListingOptions& options) noexcept {
     if constexpr (std::is_same_v<R, TInstRecord>) {

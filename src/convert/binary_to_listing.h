@@ -14,7 +14,7 @@ namespace velmora {
 enum class BinaryVerdict { Accepted, Rejected };
 
 // What the listing writes beyond the file's own bytes. The defaults give
-// the listing as Save has always written it.
+// the plain listing, as Save writes it.
 struct ListingOptions {
     // Reals with the fewest decimals that read back to the same single, and
     // never fewer than the usual 5 where those already read back, so an

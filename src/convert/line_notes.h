@@ -2,8 +2,8 @@
 
 // What a conversion from text notices on a line that still converts: the
 // line has more fields than the record reads. The rest of the line is
-// ignored, as it always was, but a decimal comma ("1234,5") splits a real
-// into two fields and shifts every field behind it, so the user is told.
+// ignored; but a decimal comma ("1234,5") splits a real into two fields and
+// shifts every field behind it, so the user is told.
 
 #include <cstddef>
 #include <cstdint>

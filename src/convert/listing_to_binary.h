@@ -41,8 +41,8 @@ TSectionMarks FindSections(const Lines& lines);
 //   "Floating point overflow"                  a real rounds beyond the largest single
 //   "Out of memory while expanding memory stream"
 // A line's failure carries the line's number (Error::line(), from 1). A
-// record line with more fields than are read converts as it always has,
-// and `note` hears of it.
+// record line with more fields than are read converts from the fields
+// that are read, and `note` hears of the rest.
 std::string ListingToBinary(const Lines& lines, const ExtraFieldsNote& note = {});
 
 // How the conversion from a text shares its work: blocks of about

@@ -4,11 +4,14 @@
 // record of what is about to change ("velmora-commit" in the game folder)
 // names the files first, so that a cut while they are written removes them;
 // every new file is written complete (as "NAME.velmora-new" beside the old
-// one); then the record says so, written and flushed; then the files take
-// their new bytes (each folder flushed after); then the record goes. A change cut short at
-// any moment (a kill, a power cut) is finished by the next command that opens
-// the folder, which finds the record: afterwards the folder is either all old
-// or all new, byte for byte.
+// one), an archive's entries through the archive update; then the record
+// says all is written, with the old bytes of an archive written in place
+// (io/archive_update.h), written and flushed; then the archives are written
+// and flushed, the files renamed over the old ones (each folder flushed
+// after); then the record goes. One record for everything: a change cut
+// short at any moment (a kill, a power cut) is finished, or undone, by the
+// next command that opens the folder or one of its changed archives:
+// afterwards the folder is either all old or all new, byte for byte.
 //
 //   FolderChange change;
 //   change.files.push_back({"data/maps/LA/LAn.ipl", new_text});

@@ -28,7 +28,7 @@ namespace io_detail {
 
 // Keeps a path in the registry from Keep() until Forget() or its end: an
 // interruption removes that file. A name that does not fit the table is
-// not kept, and the file is then only removed by its owner as before.
+// not kept, and the file is then removed only by its owner.
 class TemporaryName {
 public:
     TemporaryName() = default;

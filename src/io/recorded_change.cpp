@@ -55,9 +55,15 @@ void WriteRecord(const Places& places, const ChangeRecord& record) {
     WriteWholeFile(places.record(), EncodeChangeRecord(record));
 }
 
+// Never throws: it clears up after a failure whose message is the one to give.
 void RemoveFile(const std::string& path) {
     std::error_code ec;
-    if (fs::remove(PathFromUtf8(path), ec) && !ec) FlushFolder(Places::FolderOf(path));
+    if (!fs::remove(PathFromUtf8(path), ec) || ec) return;
+    try {
+        FlushFolder(Places::FolderOf(path));
+    } catch (const Error&) {
+        // A new file that a power cut brings back is only litter beside the old one.
+    }
 }
 
 // Not flushed: a record that a power cut brings back finds every file as

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "append_written.h"
+
 namespace velmora {
 
 bool HasBinaryMagic(std::span<const std::uint8_t> bytes) noexcept {
@@ -57,13 +59,11 @@ char* WriteCarRecord(char* at, const TCarRecord& r) noexcept {
 
 // Each record in one piece.
 void AppendInstRecord(std::string& out, const TInstRecord& r) {
-    char bytes[kInstRecordSize];
-    out.append(bytes, static_cast<std::size_t>(WriteInstRecord(bytes, r) - bytes));
+    AppendWritten<kInstRecordSize>(out, [&](char* at) { return WriteInstRecord(at, r); });
 }
 
 void AppendCarRecord(std::string& out, const TCarRecord& r) {
-    char bytes[kCarRecordSize];
-    out.append(bytes, static_cast<std::size_t>(WriteCarRecord(bytes, r) - bytes));
+    AppendWritten<kCarRecordSize>(out, [&](char* at) { return WriteCarRecord(at, r); });
 }
 
 }  // namespace velmora

@@ -5,6 +5,7 @@
 
 #include "ipl/exact_real.h"
 #include "ipl/record_table.h"
+#include "append_written.h"
 
 namespace velmora {
 
@@ -16,8 +17,8 @@ char* Put(char* at, const char (&text)[n]) noexcept {
     return at + n - 1;
 }
 
-// How the optional parts of a line are written: the listing as it has
-// always been, or with the options of ListingOptions.
+// How the optional parts of a line are written: as the plain listing has
+// them, or with the options of ListingOptions.
 struct Plain {
     static constexpr bool kExact = false;
     char* Name(char* at) const noexcept { return Put(at, "dummy"); }
@@ -89,13 +90,11 @@ char* WriteCarLine(char* at, const TCarRecord& record, bool exact_reals) noexcep
 }
 
 void AppendInstLine(std::string& out, const TInstRecord& record) {
-    char line[kMaxRecordLineLength];
-    out.append(line, static_cast<std::size_t>(WriteInstLine(line, record) - line));
+    AppendWritten<kMaxRecordLineLength>(out, [&](char* at) { return WriteInstLine(at, record); });
 }
 
 void AppendCarLine(std::string& out, const TCarRecord& record) {
-    char line[kMaxRecordLineLength];
-    out.append(line, static_cast<std::size_t>(WriteCarLine(line, record) - line));
+    AppendWritten<kMaxRecordLineLength>(out, [&](char* at) { return WriteCarLine(at, record); });
 }
 
 }  // namespace velmora

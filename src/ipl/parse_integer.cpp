@@ -2,6 +2,7 @@
 
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
+#include "number_text.h"
 
 namespace velmora {
 
@@ -17,12 +18,7 @@ int HexDigit(char byte) noexcept {
 
 }  // namespace
 
-std::string NotAnIntegerMessage(std::string_view text) {
-    std::string message;
-    message.reserve(text.size() + 32);
-    message.append("'").append(text).append("' is not a valid integer value");
-    return message;
-}
+std::string NotAnIntegerMessage(std::string_view text) { return NotAValueMessage(text, "integer"); }
 
 std::int32_t ParseInteger(std::string_view text) {
     if (const std::optional<std::int32_t> value = ReadInteger(text)) return *value;
@@ -34,15 +30,8 @@ std::optional<std::int32_t> ReadInteger(std::string_view text) noexcept {
     if (n == 0) return std::nullopt;
 
     std::size_t pos = 0;
-    // Spaces (byte 32 only).
-    while (pos < n && text[pos] == ' ') ++pos;
-
-    // One optional sign.
-    bool negative = false;
-    if (pos < n && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
+    SkipSpaces(text, pos);
+    const bool negative = ReadSign(text, pos);
 
     std::uint32_t value = 0;
     const bool hex =

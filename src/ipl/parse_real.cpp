@@ -13,6 +13,7 @@
 
 #include "ipl/error.h"
 #include "ipl/extended.h"
+#include "number_text.h"
 #include "powers_of_ten.h"
 #include "ipl/text_rules.h"
 
@@ -29,12 +30,7 @@ bool IsDigit(char byte) noexcept { return byte >= '0' && byte <= '9'; }
 
 }  // namespace
 
-std::string NotARealMessage(std::string_view text) {
-    std::string message;
-    message.reserve(text.size() + 40);
-    message.append("'").append(text).append("' is not a valid floating point value");
-    return message;
-}
+std::string NotARealMessage(std::string_view text) { return NotAValueMessage(text, "floating point"); }
 
 long double ParseReal(std::string_view text, char decimal_separator) {
     if (const std::optional<long double> value = ReadReal(text, decimal_separator)) return *value;
@@ -44,16 +40,8 @@ long double ParseReal(std::string_view text, char decimal_separator) {
 std::optional<long double> ReadReal(std::string_view text, char decimal_separator) noexcept {
     const std::size_t size = text.size();
     std::size_t pos = 0;
-
-    // Skip spaces (byte 32 only).
-    while (pos < size && text[pos] == ' ') ++pos;
-
-    // One optional sign.
-    bool negative = false;
-    if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
+    SkipSpaces(text, pos);
+    const bool negative = ReadSign(text, pos);
 
     // Integer digits: m = m × 10 + digit, each operation rounded.
     long double m = 0.0L;
@@ -85,11 +73,7 @@ std::optional<long double> ReadReal(std::string_view text, char decimal_separato
     std::int64_t e = 0;
     if (pos < size && (text[pos] == 'E' || text[pos] == 'e')) {
         ++pos;
-        bool exponent_negative = false;
-        if (pos < size && (text[pos] == '+' || text[pos] == '-')) {
-            exponent_negative = text[pos] == '-';
-            ++pos;
-        }
+        const bool exponent_negative = ReadSign(text, pos);
         while (pos < size && IsDigit(text[pos]) && e < kExponentLimit) {
             e = e * 10 + (text[pos] - '0');
             ++pos;
@@ -98,7 +82,7 @@ std::optional<long double> ReadReal(std::string_view text, char decimal_separato
     }
 
     // Trailing spaces; anything else left (unread exponent digits too) fails.
-    while (pos < size && text[pos] == ' ') ++pos;
+    SkipSpaces(text, pos);
     if (pos < size) return std::nullopt;
 
     // An infinite m went beyond the largest real while reading the digits.

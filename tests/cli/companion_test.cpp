@@ -270,8 +270,9 @@ TEST_F(Companion, LinesAreNamedInFailuresAndWarnings) {
               "comma.txt: line 2: warning: 12 fields; only the first 11 are read (a decimal comma?)");
 }
 
-// The game's own text IPLs: without --as-game the conversion is as it was,
-// with a hint where --as-game would read the text; with it, they convert.
+// The game's own text IPLs: without --as-game they fail by the listing's
+// rules, with a hint where --as-game would read the text; with it, they
+// convert.
 TEST_F(Companion, TextIplsAsTheGameWritesThem) {
     const std::string inst = "1290, lamppost3, 0, 1815.5625, -1915.195313, 12.5390625, 0, 0, -0.7071067691, 0.7071067691, -1";
     const std::string map = "\xEF\xBB\xBF# IPL generated from Max file LAn.max\r\nINST\r\n" + inst +

@@ -1,7 +1,7 @@
 // The companion writes its outputs as they are made, block by block. Outputs
 // of several blocks must come out whole and exact; a failure after the first
-// block has gone must leave no output, no new file beside it and the message
-// the failure always had.
+// block has gone must leave no output, no new file beside it and the same
+// message as when it fails in the first block.
 
 #include <algorithm>
 #include <cstdint>

@@ -526,8 +526,8 @@ TEST(ListingToBinary, FailuresNameTheirLine) {
     }
 }
 
-// A line with more fields than the record reads converts as it always has,
-// and the conversion tells of it, by both ways of converting; the fields
+// A line with more fields than the record reads converts from the fields it
+// reads, and the conversion tells of it, by both ways of converting; the fields
 // are counted by the listing's rules.
 TEST(ListingToBinary, LinesWithMoreFieldsAreNoticed) {
     const struct {

@@ -53,29 +53,15 @@ constexpr std::uint32_t kEdges[] = {
     0x00800000,        // smallest normal
     0x00000000,        // zero and the smallest subnormals
 };
-constexpr std::uint64_t kQuickCount =
-    kQuickSpread + 2 * std::size(kEdges) * 2 * std::uint64_t{kEdgeRadius};
-
-std::uint32_t Pattern(std::uint64_t index) {
-    if constexpr (sweep::kExhaustive) return static_cast<std::uint32_t>(index);
-    if (index < kQuickSpread) return static_cast<std::uint32_t>(index * 0x9E3779B1u);
-    index -= kQuickSpread;
-    const std::uint64_t per_edge = 2 * 2 * std::uint64_t{kEdgeRadius};  // both signs
-    const std::uint32_t edge = kEdges[index / per_edge];
-    const std::uint64_t offset = index % per_edge;
-    const std::uint32_t sign = offset >= 2 * kEdgeRadius ? 0x80000000u : 0;
-    return sign | (edge + static_cast<std::uint32_t>(offset % (2 * kEdgeRadius)) - kEdgeRadius);
-}
-
-constexpr std::uint64_t kCount = sweep::kExhaustive ? (std::uint64_t{1} << 32) : kQuickCount;
+const sweep::BitPatterns kPatterns(kQuickSpread, kEdgeRadius, kEdges);
 
 void CheckForm(Form form) {
     const sweep::Result r = sweep::Run<Buffers>(
-        kCount, [form](std::uint64_t i, Buffers& b, std::string& description) {
-            return Agrees(form, Pattern(i), b, description);
+        kPatterns.Count(), [form](std::uint64_t i, Buffers& b, std::string& description) {
+            return Agrees(form, kPatterns.At(i), b, description);
         });
     std::printf("%s\n", sweep::Describe(r).c_str());
-    EXPECT_EQ(r.checked, kCount);
+    EXPECT_EQ(r.checked, kPatterns.Count());
     EXPECT_EQ(r.mismatched, 0u) << sweep::Describe(r);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -81,6 +82,40 @@ Result Run(std::uint64_t count, Check check) {
     for (std::thread& t : threads) t.join();
     return result;
 }
+
+// The single-precision bit patterns a sweep of reals checks: all 2^32 in
+// the full build; in the quick one `spread` patterns spread over the whole
+// range by an odd step, then every pattern within `radius` of each of
+// `edges`, with either sign.
+//   BitPatterns p(1 << 20, 1 << 12, kEdges);
+//   for (std::uint64_t i = 0; i < p.Count(); ++i) Check(p.At(i));
+class BitPatterns {
+public:
+    BitPatterns(std::uint64_t spread, std::uint32_t radius, std::span<const std::uint32_t> edges)
+        : spread_(spread), radius_(radius), edges_(edges) {}
+
+    std::uint64_t Count() const {
+        if constexpr (kExhaustive) return std::uint64_t{1} << 32;
+        return spread_ + edges_.size() * PerEdge();
+    }
+
+    std::uint32_t At(std::uint64_t index) const {
+        if constexpr (kExhaustive) return static_cast<std::uint32_t>(index);
+        if (index < spread_) return static_cast<std::uint32_t>(index * 0x9E3779B1u);
+        index -= spread_;
+        const std::uint32_t edge = edges_[index / PerEdge()];
+        const std::uint64_t offset = index % PerEdge();
+        const std::uint32_t sign = offset >= 2 * std::uint64_t{radius_} ? 0x80000000u : 0;
+        return sign | (edge + static_cast<std::uint32_t>(offset % (2 * std::uint64_t{radius_})) - radius_);
+    }
+
+private:
+    std::uint64_t PerEdge() const { return 2 * 2 * std::uint64_t{radius_}; }  // both signs
+
+    std::uint64_t spread_;
+    std::uint32_t radius_;
+    std::span<const std::uint32_t> edges_;
+};
 
 inline std::string Describe(const Result& r) {
     std::string text = std::to_string(r.checked) + " cases checked, " +

@@ -1,12 +1,10 @@
 #ifndef _WIN32
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +19,9 @@
 #include "io/file_io.h"
 #include "support/error_of.h"
 #include "support/temp_folder.h"
+#ifndef _WIN32
+#include "support/file_faults.h"
+#endif
 
 namespace velmora {
 namespace {
@@ -120,9 +121,7 @@ TEST_F(FileIo, AFailedWriteLeavesTheOldFileAsItWas) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{4096, 4096};
-        setrlimit(RLIMIT_FSIZE, &limit);
+        const testing::ScopedFileSizeLimit limit(4096);
         try {
             WriteWholeFile(path, std::string(65536, 'n'));
         } catch (const Error& e) {

@@ -140,14 +140,16 @@ std::string RowName(const Interruption& row) {
 
 void PrintTo(const Interruption& row, std::ostream* os) { *os << RowName(row); }
 
-// Puts a small file into a generated archive in `folder` and sends the
+// Puts a file into a generated archive in `folder` and sends the
 // signal once the new archive's file is open; what happened, in a line.
 // Tries again when the put ends before it can be caught.
 std::string InterruptPut(const std::string& folder, const std::string& elsewhere, int entries,
                          const Interruption& interruption) {
     const std::string archive = folder + "/gta3.img";
-    const std::string input = elsewhere + "/lae2_stream0.ipl";
-    WriteFile(input, "a small new entry");
+    // The first entry grows into the second, so the archive is rewritten
+    // whole (a write in place cut short is tested in tests/io).
+    const std::string input = elsewhere + "/entry0.dff";
+    WriteFile(input, std::string(kEntrySectors * kSector + 1, 'n'));
     const auto limits = interruption.new_file == NewFile::Named ? RefuseAnonymousFiles() : [] {};
     for (int attempt = 0; attempt < 5; ++attempt) {
         WriteArchive(archive, entries);

@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "ipl/error.h"
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -198,17 +199,6 @@ inline std::function<void()> RefuseAnonymousFiles() {
             throw Error("seccomp failed");
 #endif
     };
-}
-
-// A tmpfs of `size` bytes (e.g. "64k"), mounted at `at` in a mount namespace
-// of the calling process's own: call it in a child (RunInChild), so nothing
-// outside sees the mount and it goes with the child. False where mounting is
-// not allowed.
-inline bool MountSmallFileSystem(const std::string& at, const char* size) {
-    std::error_code ec;
-    std::filesystem::create_directories(at, ec);
-    return unshare(CLONE_NEWNS) == 0 && mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount("tmpfs", at.c_str(), "tmpfs", 0, (std::string("size=") + size).c_str()) == 0;
 }
 
 }  // namespace velmora::testing

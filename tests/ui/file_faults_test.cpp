@@ -5,15 +5,13 @@
 // existing output must keep its old bytes whenever the new ones could not
 // all be written.
 
-#include <sched.h>
-#include <signal.h>
 #include <sys/mount.h>
-#include <sys/resource.h>
 
 #include <QDir>
 
 #include "ui_fixture.h"
 #include "ui_records.h"
+#include "support/file_faults.h"
 
 namespace velmora::test {
 namespace {
@@ -53,28 +51,6 @@ protected:
     }
 
     QStringList FilesIn(const QString& folder) const { return QDir(folder).entryList(QDir::Files); }
-};
-
-// While it lives, files this process writes may not grow beyond `bytes`, and
-// a write past that fails with EFBIG rather than killing the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        old_handler_ = signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{bytes, old_.rlim_max};
-        ok_ = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, old_handler_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    rlimit old_{};
-    sighandler_t old_handler_{};
-    bool ok_ = false;
 };
 
 TEST_F(FileFaultsTest, APathThroughAPlainFileCannotBeCreated) {
@@ -124,7 +100,7 @@ TEST_F(FileFaultsTest, AnOutputThatCannotBeWrittenWholeKeepsItsOldBytes) {
     WriteBytes(Path("converted.ipl"), kOldBytes);
     const QStringList before = FilesIn(Folder());
     {
-        FileSizeLimit limit(4096);
+        testing::ScopedFileSizeLimit limit(4096);
         ASSERT_TRUE(limit.ok());
         Save(Path("saved.txt"));
         Answer({Choose(Path("big.txt")), Choose(Path("converted.ipl"))});
@@ -163,18 +139,10 @@ TEST_F(FileFaultsTest, InputsDeclaringFarMoreThanTheyHoldEndWithTheirMessage) {
     EXPECT_EQ(ErrorShown(), QStringLiteral("List index out of bounds (3)"));
 }
 
-// A tmpfs of 64 KiB in a mount namespace of this process's own: nothing
-// outside sees it, and it goes when the process ends.
-bool MountSmallFileSystem(const QString& at) {
-    const QByteArray path = QFile::encodeName(at);
-    return QDir().mkpath(at) && unshare(CLONE_NEWNS) == 0 &&
-           mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           mount("tmpfs", path.constData(), "tmpfs", 0, "size=64k") == 0;
-}
-
 TEST_F(FileFaultsTest, AFullDiskOrAReadOnlyFileSystemKeepsTheOldFile) {
     const QString small = Path("small-fs");
-    if (!MountSmallFileSystem(small)) GTEST_SKIP() << "cannot mount a small file system here";
+    if (!testing::MountSmallFileSystem(QFile::encodeName(small).toStdString(), "64k"))
+        GTEST_SKIP() << "cannot mount a small file system here";
     struct Unmount {
         QByteArray path;
         ~Unmount() { umount2(path.constData(), MNT_DETACH); }

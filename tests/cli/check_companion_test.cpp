@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "check_fixtures.h"
+#include "check/check_fixtures.h"
 #include "support/companion.h"
 #include "support/img_builder.h"
 

@@ -1,6 +1,5 @@
 #include "console.h"
 
-#ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -9,13 +8,8 @@
 #include <cstdlib>
 
 #include "io/windows/wide_text.h"
-#else
-#include <unistd.h>
-#endif
 
 namespace velmora::cli {
-
-#ifdef _WIN32
 namespace {
 
 bool IsConsole(DWORD standard_handle) {
@@ -30,26 +24,20 @@ UINT console_code_page_at_start = 0;
 void RestoreConsoleCodePage() { SetConsoleOutputCP(console_code_page_at_start); }
 
 }  // namespace
-#endif
 
 std::vector<std::string> CommandLineArguments(int argc, char** argv) {
-#ifdef _WIN32
     // argv is in the ANSI code page, which cannot hold every name ("地图" on
     // a Western system turns into "??"); the wide command line holds them all.
     int count = 0;
     wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (wide != nullptr) {
-        std::vector<std::string> arguments;
-        for (int i = 1; i < count; ++i) arguments.push_back(Utf8FromWide(wide[i]));
-        LocalFree(wide);
-        return arguments;
-    }
-#endif
-    return std::vector<std::string>(argv + 1, argv + argc);
+    if (wide == nullptr) return std::vector<std::string>(argv + 1, argv + argc);
+    std::vector<std::string> arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(Utf8FromWide(wide[i]));
+    LocalFree(wide);
+    return arguments;
 }
 
 void PrepareStandardStreams() {
-#ifdef _WIN32
     // Text mode would turn every LF into CR LF: a listing's CR LF would reach
     // a file as CR CR LF, and binary bytes would be changed.
     _setmode(_fileno(stdout), _O_BINARY);
@@ -62,19 +50,13 @@ void PrepareStandardStreams() {
             std::atexit(RestoreConsoleCodePage);
         }
     }
-#endif
 }
 
 Streams StandardStreams() {
     Streams streams;
-#ifdef _WIN32
     // Not _isatty: it also says yes for the NUL device.
     streams.out_is_terminal = IsConsole(STD_OUTPUT_HANDLE);
     streams.err_is_terminal = IsConsole(STD_ERROR_HANDLE);
-#else
-    streams.out_is_terminal = isatty(STDOUT_FILENO) != 0;
-    streams.err_is_terminal = isatty(STDERR_FILENO) != 0;
-#endif
     return streams;
 }
 
