@@ -12,9 +12,10 @@
 // each file's points around a place of its own. The hit test is then the
 // hover's: the file's own points, else the folder's.
 //
-//   velmora_map_bench [--game-folder] [--picture FILE.png]
+//   velmora_map_bench [--game-folder] [--german] [--picture FILE.png]
 //
-// --picture saves the map window, fitted, at the end: to look at.
+// --picture saves the map window, fitted, at the end: to look at; --german
+// switches the menu to German first, so the picture shows the map's German.
 
 #include <malloc.h>
 #include <time.h>
@@ -159,9 +160,11 @@ void WriteGameFolder(const std::filesystem::path& folder) {
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     bool with_folder = false;
+    bool german = false;
     QString picture;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--game-folder") with_folder = true;
+        if (std::string(argv[i]) == "--german") german = true;
         if (std::string(argv[i]) == "--picture" && i + 1 < argc) picture = QString::fromLocal8Bit(argv[++i]);
     }
     const velmora::bench::BenchInput& input = velmora::bench::Input();
@@ -187,6 +190,7 @@ int main(int argc, char** argv) {
     form1.RunMessageBox = [&](QMessageBox&) { ++boxes; };
     form1.show();
     application.processEvents();
+    if (german) form1.findChild<QAction*>("Deutsch1")->trigger();
     form1.findChild<QAction*>("ffnen1")->trigger();
     application.processEvents();
     double folder_read = 0;

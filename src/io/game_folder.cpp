@@ -126,6 +126,8 @@ std::unique_ptr<LoadedGameFolder> ReadGameFolder(const std::string& folder, std:
                     loaded->ReadArchive(file, path.full);
                     break;
             }
+        } catch (const Cancelled&) {
+            throw;
         } catch (...) {
             file.failure = CurrentFailure();
         }

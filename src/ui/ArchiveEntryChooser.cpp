@@ -19,7 +19,8 @@ constexpr int kIndexRole = Qt::UserRole;
 }  // namespace
 
 ArchiveEntryChooser::ArchiveEntryChooser(const QString& caption,
-                                         const std::vector<ListedEntry>& entries, QWidget* parent)
+                                         const std::vector<ListedEntry>& entries, MenuLanguage language,
+                                         QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("ArchiveEntries"));
     setWindowTitle(caption);
@@ -28,14 +29,16 @@ ArchiveEntryChooser::ArchiveEntryChooser(const QString& caption,
 
     filter_ = new QLineEdit(this);
     filter_->setObjectName(QStringLiteral("EntryFilter"));
-    filter_->setPlaceholderText(QStringLiteral("Type to filter by name"));
+    filter_->setPlaceholderText(MenuCaptionOf(QStringLiteral("EntryFilter"), language));
     filter_->setClearButtonEnabled(true);
     filter_->installEventFilter(this);
 
     list_ = new QTreeWidget(this);
     list_->setObjectName(QStringLiteral("EntryList"));
     list_->setColumnCount(3);
-    list_->setHeaderLabels({QStringLiteral("Name"), QStringLiteral("Instances"), QStringLiteral("Cars")});
+    list_->setHeaderLabels({MenuCaptionOf(QStringLiteral("EntryNameColumn"), language),
+                            MenuCaptionOf(QStringLiteral("EntryInstancesColumn"), language),
+                            MenuCaptionOf(QStringLiteral("EntryCarsColumn"), language)});
     list_->setRootIsDecorated(false);
     list_->setUniformRowHeights(true);
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -44,7 +47,7 @@ ArchiveEntryChooser::ArchiveEntryChooser(const QString& caption,
     items.reserve(static_cast<qsizetype>(entries.size()));
     for (const ListedEntry& entry : entries) {
         auto* item = new QTreeWidgetItem(
-            {entry.name, QString::number(entry.instances), QString::number(entry.cars)});
+            {entry.name, GroupedCount(entry.instances, language), GroupedCount(entry.cars, language)});
         item->setData(0, kIndexRole, QVariant::fromValue(static_cast<qulonglong>(entry.index)));
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);

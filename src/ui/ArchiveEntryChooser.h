@@ -16,6 +16,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "MenuCaptions.h"
+
 class QLineEdit;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -32,7 +34,7 @@ struct ListedEntry {
 class ArchiveEntryChooser : public QDialog {
     Q_OBJECT
 public:
-    ArchiveEntryChooser(const QString& caption, const std::vector<ListedEntry>& entries,
+    ArchiveEntryChooser(const QString& caption, const std::vector<ListedEntry>& entries, MenuLanguage language,
                         QWidget* parent = nullptr);
 
     // The directory index of the entry chosen; nothing before one is.

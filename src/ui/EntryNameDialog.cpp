@@ -18,10 +18,10 @@ QString EntryNameProblem(const QString& name, std::uint64_t size) {
 }
 
 EntryNameDialog::EntryNameDialog(const QString& name, std::uint64_t size, const std::vector<img::Entry>& entries,
-                                 QWidget* parent)
-    : QDialog(parent), size_(size), entries_(entries) {
+                                 QWidget* parent, MenuLanguage language)
+    : QDialog(parent), size_(size), entries_(entries), language_(language) {
     setObjectName(QStringLiteral("EntryNameDialog"));
-    setWindowTitle(QStringLiteral("Entry name"));
+    setWindowTitle(MenuCaptionOf(QStringLiteral("EntryNameDialog"), language));
     EntryName1 = new QLineEdit(name, this);
     EntryName1->setObjectName(QStringLiteral("EntryName1"));
     EntryNote1 = new QLabel(this);
@@ -48,8 +48,9 @@ void EntryNameDialog::SetName(const QString& name) { EntryName1->setText(name); 
 void EntryNameDialog::Judge() {
     QString problem = EntryNameProblem(Name(), size_);
     if (problem.isEmpty())
-        problem = QString::fromLatin1(img::FindEntry(entries_, Name().toStdString()) ? kReplacesEntryNote
-                                                                                     : kAddsEntryNote);
+        problem = MenuCaptionOf(img::FindEntry(entries_, Name().toStdString()) ? QStringLiteral("EntryReplaces1")
+                                                                              : QStringLiteral("EntryAdds1"),
+                                language_);
     EntryNote1->setText(problem);
     ok_->setEnabled(Acceptable());
 }

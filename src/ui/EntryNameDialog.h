@@ -3,7 +3,9 @@
 // The small window in which "Converter: IPL into IMG archive" asks for the
 // entry's name. Before anything is written it says whether the name
 // replaces an entry of the archive or adds one, or why it cannot go in (the
-// very rules and messages of img put); OK waits for a name that can.
+// very rules and messages of img put); OK waits for a name that can. Its
+// title and notes follow the menu's language; img put's messages stay as
+// the companion gives them.
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +15,7 @@
 #include <QDialog>
 #include <QString>
 
+#include "MenuCaptions.h"
 #include "img/directory.h"
 
 class QLabel;
@@ -32,7 +35,7 @@ class EntryNameDialog : public QDialog {
     Q_OBJECT
 public:
     EntryNameDialog(const QString& name, std::uint64_t size, const std::vector<img::Entry>& entries,
-                    QWidget* parent = nullptr);
+                    QWidget* parent = nullptr, MenuLanguage language = MenuLanguage::English);
 
     QString Name() const;
     // What the window says about the name now.
@@ -48,6 +51,7 @@ private:
     QPushButton* ok_ = nullptr;
     std::uint64_t size_;
     const std::vector<img::Entry>& entries_;
+    MenuLanguage language_;
 };
 
 // How the window is answered: true for OK. The default shows it.

@@ -107,6 +107,8 @@ std::optional<QString> ChooseFileOffering(QFileDialog& dialog, const QString& na
     return chosen;
 }
 
-std::string LocalPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+// The io room reads every path as UTF-8 (io/utf8_path.h); the system's
+// 8-bit code page would turn "Jürgen" into another name on Windows.
+std::string LocalPath(const QString& path) { return path.toUtf8().toStdString(); }
 
 }  // namespace velmora

@@ -45,7 +45,7 @@ std::optional<QString> ChooseFile(QFileDialog& dialog, const FileDialogRunner& r
 std::optional<QString> ChooseFileOffering(QFileDialog& dialog, const QString& name,
                                           const QString& folder, const FileDialogRunner& run);
 
-// A file name as the file system takes it.
+// A file name as the io room takes it: UTF-8 on every system.
 std::string LocalPath(const QString& path);
 
 }  // namespace velmora

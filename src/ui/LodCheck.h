@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "check/finding.h"
+#include "io/work_progress.h"
 
 namespace velmora {
 
@@ -21,8 +22,13 @@ struct OpenFileCheck {
 };
 
 // Reads what the check needs and runs it; for a thread of its own. Throws
-// Error when the game folder cannot be read as one.
-std::vector<check::Finding> CheckOpenFile(const OpenFileCheck& request);
+// Error when the game folder cannot be read as one. `progress` follows the
+// game folder's reading by files; its false stops it with Cancelled.
+std::vector<check::Finding> CheckOpenFile(const OpenFileCheck& request, const WorkProgress& progress = {});
+
+// "big.ipl is a binary IPL, not the text IPL its stream IPLs index": the
+// finding about a binary file named as the text IPL, which is not read.
+std::string BinaryTextIplMessage(const std::string& name);
 
 // The listing's row of a finding, or -1 for one about another file or the
 // whole file. Record N is instance N, on the listing's row N.

@@ -5,6 +5,7 @@
 
 #include "check/stream_name.h"
 #include "game/loaded_folder.h"
+#include "io/work_progress.h"
 
 namespace velmora {
 
@@ -103,13 +104,14 @@ std::size_t MapFolder::MemoryBytes() const noexcept {
     return bytes;
 }
 
-std::shared_ptr<MapFolder> ReadMapFolder(const game::LoadedFolder& folder) {
+std::shared_ptr<MapFolder> ReadMapFolder(const game::LoadedFolder& folder, const std::function<bool()>& go_on) {
     auto map = std::make_shared<MapFolder>();
     Builder builder(*map);
     // Text IPLs and archives in load order, each archive's stream IPLs in its entry order.
     std::size_t next_stream = 0;
     std::size_t next_text = 0;
     for (std::size_t f = 0; f < folder.folder->files.size(); ++f) {
+        if (go_on && !go_on()) throw Cancelled();
         if (next_text < folder.texts.size() && folder.texts[next_text].file == f)
             AddTextIpl(builder, *map, folder.texts[next_text++]);
         for (; next_stream < folder.streams.size() &&

@@ -23,6 +23,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,7 +79,9 @@ struct MapFolder {
 };
 
 // The points of every text IPL and archive stream IPL of the loaded folder,
-// in the game's load order. Files that failed are left out.
-std::shared_ptr<MapFolder> ReadMapFolder(const game::LoadedFolder& folder);
+// in the game's load order. Files that failed are left out. `go_on`, when
+// given, is asked before each file; false stops the work by throwing
+// Cancelled.
+std::shared_ptr<MapFolder> ReadMapFolder(const game::LoadedFolder& folder, const std::function<bool()>& go_on = {});
 
 }  // namespace velmora

@@ -18,6 +18,7 @@
 #include <QItemSelection>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QPainter>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -46,14 +47,10 @@ namespace velmora {
 
 namespace {
 
-constexpr const char* kChangedMessage = "The file has changed since it was opened; open it again";
-
-// Bytes read again must be the ones the listing was made from: the same
-// size and the same header. (A changed record count would shift every line.)
-void CheckSame(MapBytes again, std::size_t size, const std::string& header) {
-    if (again.size() != size || again.size() < header.size() ||
-        std::memcmp(again.data(), header.data(), header.size()) != 0)
-        throw Error(kChangedMessage);
+// A binary IPL named as the text IPL is: its bytes read as text would make
+// every LOD point nowhere.
+bool IsBinaryIpl(std::string_view bytes) {
+    return bytes.size() >= kMagic.size() && std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) == 0;
 }
 
 // The file in `folder` whose name is `name`, ignoring case as the game
@@ -65,47 +62,53 @@ std::optional<QString> FindIgnoringCase(const QString& folder, const std::string
     return QFile::decodeName(QByteArray::fromStdString(*found));
 }
 
+// A text that gives way: it asks for its whole width but takes less, cut
+// with "…", so a long file name or a German text never widens the window
+// past the screen; the whole text is its tooltip.
+class ElidedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize minimumSizeHint() const override {
+        QSize size = QLabel::minimumSizeHint();
+        size.setWidth(std::min(size.width(), fontMetrics().horizontalAdvance(QStringLiteral("MMMM…"))));
+        return size;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect room = contentsRect();
+        painter.setPen(palette().color(foregroundRole()));
+        painter.drawText(room, static_cast<int>(alignment()), fontMetrics().elidedText(text(), Qt::ElideRight, room.width()));
+    }
+};
+
 QLabel* AddPanel(QStatusBar* bar, const char* name, bool permanent) {
-    auto* label = new QLabel(bar);
+    QLabel* label = permanent ? new QLabel(bar) : new ElidedLabel(bar);
     label->setContentsMargins(4, 0, 8, 0);
     label->setObjectName(QString::fromLatin1(name));
     if (permanent)
         bar->addPermanentWidget(label);
     else
-        bar->addWidget(label);
+        bar->addWidget(label, 1);  // the panels share the width
     return label;
 }
 
 void SetPanel(QLabel* label, const QString& text) {
     label->setText(text);
+    label->setToolTip(text);
     label->setVisible(!text.isEmpty());
 }
 
 }  // namespace
 
-MapSource FileSource(const QString& path, const std::string& bytes) {
+MapSource FileSource(const QString& path) {
     const QFileInfo file(path);
-    return {file.fileName(), file.absolutePath(),
-            [local = LocalPath(path), size = bytes.size(), header = bytes.substr(0, kHeaderSize)](
-                const std::function<void(MapBytes)>& use) {
-                const FileBytes again(local);
-                CheckSame(again.bytes(), size, header);
-                use(again.bytes());
-            }};
+    return {file.fileName(), file.absolutePath()};
 }
 
-MapSource EntrySource(const QString& archive_path, const QString& entry_name, std::uint64_t offset,
-                      const std::string& bytes) {
-    const QFileInfo archive(archive_path);
-    return {entry_name, archive.absolutePath(),
-            [local = LocalPath(archive_path), offset, size = bytes.size(), header = bytes.substr(0, kHeaderSize)](
-                const std::function<void(MapBytes)>& use) {
-                const InputFile file(local);
-                const std::string again = file.ReadAt(offset, size);
-                const MapBytes view(reinterpret_cast<const std::uint8_t*>(again.data()), again.size());
-                CheckSame(view, size, header);
-                use(view);
-            }};
+MapSource EntrySource(const QString& archive_path, const QString& entry_name) {
+    return {entry_name, QFileInfo(archive_path).absolutePath()};
 }
 
 void PlaceBeside(QWidget& map, const QWidget& main) {
@@ -147,14 +150,13 @@ TMapForm::TMapForm(QListView* listing, MenuLanguage language) : listing_(listing
     row->addSpacing(12);
     // What the file holds and where its LODs come from: above the map,
     // where a long file name has room.
-    KarteInhalt1 = new QLabel(client);
+    KarteInhalt1 = new ElidedLabel(client);
     KarteInhalt1->setObjectName(QStringLiteral("KarteInhalt1"));
-    row->addWidget(KarteInhalt1);
+    row->addWidget(KarteInhalt1, 1);
     row->addSpacing(12);
-    KarteLods1 = new QLabel(client);
+    KarteLods1 = new ElidedLabel(client);
     KarteLods1->setObjectName(QStringLiteral("KarteLods1"));
-    row->addWidget(KarteLods1);
-    row->addStretch(1);
+    row->addWidget(KarteLods1, 2);
     column->addLayout(row);
     Map1 = new MapView(client);
     Map1->setObjectName(QStringLiteral("Map1"));
@@ -262,8 +264,13 @@ std::optional<std::vector<LodTarget>> TMapForm::FindLods(QString& lod_name) {
         return std::nullopt;
     }
     try {
-        std::vector<LodTarget> lods = ReadLodTargets(ReadWholeFile(LocalPath(*found)));
+        const std::string text = ReadWholeFile(LocalPath(*found));
         lod_name = QFileInfo(*found).fileName();
+        if (IsBinaryIpl(text)) {
+            lods_text_ = [lod_name](MenuLanguage l) { return MapText(MapTextId::LodsBinary, l, lod_name); };
+            return std::nullopt;
+        }
+        std::vector<LodTarget> lods = ReadLodTargets(text);
         lods_text_ = [lod_name](MenuLanguage l) { return MapText(MapTextId::LodsFrom, l, lod_name); };
         return lods;
     } catch (const Error& error) {

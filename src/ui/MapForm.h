@@ -35,22 +35,18 @@ class MapView;
 
 using MapBytes = std::span<const std::uint8_t>;
 
-// Where the open file's bytes came from: the map reads them again when it
-// opens after the file did (the main window keeps only the listing), and
-// looks beside them for the text IPL that a stream IPL's LODs name.
+// Where the open file's bytes came from, for the title and for the text
+// IPL beside them that a stream IPL's LODs name. The map draws the bytes
+// the main window listed, never the file read again.
 struct MapSource {
     QString name;    // the file's or the archive entry's name, for the title
     QString folder;  // the folder of the file, or of the archive
-    // Hands the same bytes again to `use`. Throws Error when they cannot be
-    // read, or have changed since the listing was made from them.
-    std::function<void(const std::function<void(MapBytes)>& use)> with_bytes;
 };
 
-// A source that reads the file at `path` again; `bytes` are what it held.
-MapSource FileSource(const QString& path, const std::string& bytes);
-// A source that reads the entry at `offset` of the archive at `path` again.
-MapSource EntrySource(const QString& archive_path, const QString& entry_name, std::uint64_t offset,
-                      const std::string& bytes);
+// The file at `path`.
+MapSource FileSource(const QString& path);
+// The entry `entry_name` of the archive at `archive_path`.
+MapSource EntrySource(const QString& archive_path, const QString& entry_name);
 
 // Places `map`, not yet shown, beside `main`: on the side with more room,
 // narrowed to that room down to 400 pixels; over the main window's right

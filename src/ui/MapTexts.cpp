@@ -53,6 +53,11 @@ constexpr MapTextRow kMapTexts[] = {
                                      "1 Instanz des Spielordners darunter", "%1 Instanzen des Spielordners darunter"},
     {MapTextId::LegendMore,          "… and 1 more file", "… and %1 more files",
                                      "… und 1 weitere Datei", "… und %1 weitere Dateien"},
+    // LOD links come only from a text IPL.
+    {MapTextId::LodsBinary,          "%1 is a binary IPL, not the text IPL its stream IPLs index",
+                                     "%1 is a binary IPL, not the text IPL its stream IPLs index",
+                                     "%1 ist eine binäre IPL, nicht die Text-IPL, auf die ihre Stream-IPLs verweisen",
+                                     "%1 ist eine binäre IPL, nicht die Text-IPL, auf die ihre Stream-IPLs verweisen"},
 };
 // clang-format on
 
@@ -70,7 +75,7 @@ QString Template(MapTextId id, MenuLanguage language, bool one) {
 
 QString MapText(MapTextId id, MenuLanguage language, long long count) {
     QString text = Template(id, language, count == 1);
-    if (text.contains(QLatin1String("%1"))) text = text.arg(count);
+    if (text.contains(QLatin1String("%1"))) text = text.arg(GroupedCount(count, language));
     return text;
 }
 

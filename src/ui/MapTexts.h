@@ -41,9 +41,11 @@ enum class MapTextId {
     LodsMissingInFolder,
     FolderBeneath,
     LegendMore,
+    LodsBinary,
 };
 
-// The text with "%1" replaced by `count` where it has one.
+// The text with "%1" replaced by `count`, grouped as the language groups
+// digits ("1,000,000", "1.000.000"), where it has one.
 QString MapText(MapTextId id, MenuLanguage language, long long count = 0);
 // The text with "%1" replaced by `name`: MapText(LodsFrom, English, "lae2.ipl").
 QString MapText(MapTextId id, MenuLanguage language, const QString& name);

@@ -1,5 +1,7 @@
 #include "MenuCaptions.h"
 
+#include <QLocale>
+
 namespace velmora {
 
 QString MenuCaptionOf(const QString& item, MenuLanguage language) {
@@ -8,6 +10,12 @@ QString MenuCaptionOf(const QString& item, MenuLanguage language) {
             return QString::fromUtf8(language == MenuLanguage::German ? row.german : row.english);
     }
     return {};
+}
+
+QString GroupedCount(long long count, MenuLanguage language) {
+    const QLocale locale = language == MenuLanguage::German ? QLocale(QLocale::German, QLocale::Germany)
+                                                            : QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale.toString(count);
 }
 
 }  // namespace velmora

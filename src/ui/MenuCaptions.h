@@ -1,8 +1,11 @@
 #pragma once
 
-// The menu's captions, one row per item: German as designed, and what the
-// English command sets. "Extra" and "About" read the same in both. The
-// captions carry no access-key marks; the menu adds them (AccessKeys.h).
+// The captions of the program's own texts, one row per item: the menu's
+// (German as designed, and what the English command sets; "Extra" and
+// "About" read the same in both), then those of the windows and boxes that
+// are the program's own, which follow the menu's language. The message
+// boxes of the main commands stay English. The captions carry no
+// access-key marks; the menu adds them (AccessKeys.h).
 
 #include <QString>
 
@@ -42,13 +45,38 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {"KarteBereich1",          "Bereich",                      "Area"},
     {"KarteAnsicht1",          "Ansicht",                      "View"},
     {"KarteEinpassen1",        "Einpassen",                    "Fit"},
-    // The progress box while a game folder is read for the names and the map.
+    // The progress boxes of long work, and their parts.
     {"SpielordnerLesen1",      "Spielordner wird gelesen ...", "Reading the game folder ..."},
+    {"Fortschritt1",           "Das neue Archiv wird geschrieben ...", "Writing the new archive ..."},
+    {"LODPruefung1",           "LOD-Verweise werden geprüft ...", "Checking LOD links ..."},
+    {"Abbrechen1",             "Abbrechen",                    "Cancel"},
+    {"FortschrittVon1",        "von",                          "of"},
+    {"FortschrittDateien1",    "Dateien",                      "files"},
+    // The archive's entry chooser and the entry-name window.
+    {"EntryFilter",            "Tippen filtert nach Namen",    "Type to filter by name"},
+    {"EntryNameColumn",        "Name",                         "Name"},
+    {"EntryInstancesColumn",   "Instanzen",                    "Instances"},
+    {"EntryCarsColumn",        "Autos",                        "Cars"},
+    {"EntryNameDialog",        "Eintragsname",                 "Entry name"},
+    {"EntryAdds1",             "Fügt einen neuen Eintrag hinzu.", "Adds a new entry."},
+    {"EntryReplaces1",         "Ersetzt den Eintrag dieses Namens.", "Replaces the entry of this name."},
+    // The findings window.
+    {"Befund1",                "Befund",                       "finding"},
+    {"Befunde1",               "Befunde",                      "findings"},
+    {"KeineProbleme1",         "Keine Probleme gefunden.",     "No problems found."},
+    // The Converter's question after a map's own text IPL failed.
+    {"AlsSpielUmwandeln1",     "Dies ist eine Text-IPL mit weiteren Abschnitten. So umwandeln, wie das Spiel sie liest?",
+                               "This is a text IPL with other sections. Convert it as the game reads it?"},
+    {"Ja1",                    "Ja",                           "Yes"},
+    {"Nein1",                  "Nein",                         "No"},
 };
 // clang-format on
 
 // The unmarked caption of the item with this object name; empty for a name
 // that is not in the table.
 QString MenuCaptionOf(const QString& item, MenuLanguage language);
+
+// A count with the language's digit grouping: "1,000,000", "1.000.000".
+QString GroupedCount(long long count, MenuLanguage language);
 
 }  // namespace velmora

@@ -66,6 +66,19 @@ void ShowCommandError(const std::string& message, const MessageBoxRunner& run) {
     if (active) active->activateWindow();
 }
 
+bool ExecQuestion(QMessageBox& box) {
+    CentreOnScreen(box);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void ShowFailure(const std::exception_ptr& failure, const MessageBoxRunner& run) {
+    const FailureMessage shown = DescribeFailure(failure);
+    if (shown.box == BoxKind::Notice)
+        ShowNotice(MessageText(shown.text), run);
+    else
+        ShowCommandError(shown.text, run);
+}
+
 void RunCommand(const std::function<void()>& command, const MessageBoxRunner& run) {
     FailureMessage shown;
     try {

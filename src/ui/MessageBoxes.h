@@ -7,6 +7,7 @@
 //   ProgramTitle("tool.old.exe")          -> "tool"
 //   ShowCommandError("Stream write error") shows "Stream write error."
 
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -34,6 +35,14 @@ void ShowNotice(const QString& text, const MessageBoxRunner& run);
 // The stop box for a failure that ended a command, with the full-stop rule
 // applied to the message.
 void ShowCommandError(const std::string& message, const MessageBoxRunner& run);
+
+// A question with Yes and No: true for Yes. Windows keep one as their seam.
+using QuestionRunner = std::function<bool(QMessageBox&)>;
+bool ExecQuestion(QMessageBox& box);
+
+// The box RunCommand shows for this failure: the notice for the outcomes a
+// command reports by itself, the stop box for the rest.
+void ShowFailure(const std::exception_ptr& failure, const MessageBoxRunner& run);
 
 // Runs one menu command: a failure escaping it ends it and is shown in the
 // stop box, after which the program carries on.

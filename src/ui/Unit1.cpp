@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -161,7 +162,11 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     FormCreate(this);
 }
 
-TForm1::~TForm1() { delete Map; }
+TForm1::~TForm1() {
+    // Tasks are children: they stop and are waited for before the window goes.
+    qDeleteAll(findChildren<BackgroundTask*>(Qt::FindDirectChildrenOnly));
+    delete Map;
+}
 
 void TForm1::SetConvertingWindow(TForm2* form2) { Form2 = form2; }
 
@@ -245,7 +250,7 @@ void TForm1::ffnen1Click(QObject* /*Sender*/) {
         const std::optional<QString> path = ChooseFile(*od, RunFileDialog);
         if (!path) return;
         const std::string bytes = ReadWholeFile(LocalPath(*path));
-        ShowListingOf(bytes, LocalPath(*path), FileSource(*path, bytes));
+        ShowListingOf(bytes, LocalPath(*path), FileSource(*path));
     });
 }
 
@@ -261,7 +266,7 @@ void TForm1::AusIMGArchivffnen1Click(QObject* /*Sender*/) {
 void TForm1::OpenFile(const QString& path) {
     Run([&] {
         const std::string bytes = ReadWholeFile(LocalPath(path));
-        ShowListingOf(bytes, LocalPath(path), FileSource(path, bytes));
+        ShowListingOf(bytes, LocalPath(path), FileSource(path));
     });
 }
 
@@ -285,12 +290,12 @@ void TForm1::ListEntryOfArchive(const QString& path) {
         return;
     }
     const QFileInfo file(path);
-    ArchiveEntryChooser chooser(file.fileName(), listed, this);
+    ArchiveEntryChooser chooser(file.fileName(), listed, language_, this);
     if (!RunEntryChooser(chooser) || !chooser.Chosen()) return;
     const img::Entry& entry = summary[*chooser.Chosen()].entry;
     const std::string bytes = ReadEntry(archive, entry);
     const QString name = QString::fromLatin1(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
-    ShowListingOf(bytes, LocalPath(path), EntrySource(path, name, entry.offset(), bytes));
+    ShowListingOf(bytes, LocalPath(path), EntrySource(path, name));
     // Save offers the entry's name, as the companion names its listing; the
     // Converter's save has nothing to do with it.
     save_name_ = name;
@@ -304,8 +309,14 @@ void TForm1::ShowListingOf(std::string bytes, const std::string& listed_from, co
     Lines header;
     Lines listing;
     const auto show = [&] {
+        // Findings name records of the file they were made for; over
+        // another file's lines they would point at the wrong ones.
+        const bool another_file = listed_from != listed_from_ || bytes != ListedBytes;
+        if (another_file) CloseFindings();
         HeaderLines->Replace(std::move(header));
         ListingLines->Replace(std::move(listing));
+        // A newly listed file starts at its top, not where the last one was.
+        if (another_file) ListBox2->scrollToTop();
         listed_from_ = listed_from;
         save_name_.clear();
         save_folder_.clear();
@@ -358,7 +369,18 @@ void TForm1::Speichern1Click(QObject* /*Sender*/) {
 
 void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
     Run([this] {
-        if (reading_game_folder_) return;
+        if (folder_read_ && !folder_read_->Ended()) {
+            // A read already going: its box comes forward. One already
+            // cancelled ends within a tenth of a second: wait for it.
+            if (!folder_read_->Stopping()) {
+                if (QWidget* box = folder_read_->Box(); box && box->isVisible()) {
+                    box->raise();
+                    box->activateWindow();
+                }
+                return;
+            }
+            folder_read_->Finish();
+        }
         const std::optional<QString> folder = ChooseFile(*odGameFolder, RunFileDialog);
         if (!folder) return;
         // Read whole, off the window's thread: the names, and every other
@@ -366,49 +388,33 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
         // folder that fails (or Cancel) leaves the names, the listing, the
         // map and the status bar as they were.
         struct Read {
-            std::atomic<std::uint64_t> done{0}, total{0};
-            std::atomic<bool> stop{false};
             std::vector<std::string> names;
             std::shared_ptr<MapFolder> map;
         };
         auto read = std::make_shared<Read>();
-        auto* dialog = new QProgressDialog(this);
-        dialog->setObjectName(QStringLiteral("SpielordnerLesen1"));
-        dialog->setWindowModality(Qt::WindowModal);
-        dialog->setAutoReset(false);
-        dialog->setAutoClose(false);
-        dialog->setMinimumDuration(500);
-        dialog->setLabelText(MenuCaptionOf(dialog->objectName(), language_));
-        QObject::connect(dialog, &QProgressDialog::canceled, dialog, [read] { read->stop = true; });
-        auto* ticks = new QTimer(dialog);
-        QObject::connect(ticks, &QTimer::timeout, dialog, [dialog, read] {
-            dialog->setMaximum(static_cast<int>(read->total));
-            dialog->setValue(static_cast<int>(read->done));
-        });
-        ticks->start(100);
-        reading_game_folder_ = true;
-        const QPointer<QProgressDialog> shown = dialog;
         const QString chosen = *folder;
-        RunInBackground(
-            this,
-            [read, path = LocalPath(chosen)] {
-                const std::unique_ptr<LoadedGameFolder> loaded =
-                    ReadGameFolder(path, {}, GameFolderPart::Whole, [read](std::uint64_t done, std::uint64_t total) {
-                        read->done = done;
-                        read->total = total;
-                        return !read->stop;
+        folder_read_ = RunInBackground(
+            this, CaptionedProgressBox(QStringLiteral("SpielordnerLesen1"), language_, ProgressUnit::Files),
+            [read, path = LocalPath(chosen)](const WorkProgress& progress) {
+                std::uint64_t files = 0;
+                const std::unique_ptr<LoadedGameFolder> loaded = ReadGameFolder(
+                    path, {}, GameFolderPart::Whole, [&](std::uint64_t done, std::uint64_t total) {
+                        files = total;
+                        return progress(done, total);
                     });
+                // The rest is asked file by file too, the count at its end.
+                const auto go_on = [&] { return progress(files, files); };
                 // One load serves the names and the map.
                 const game::LoadedFolder model = game::LoadFolder(loaded->folder(), game::NameLimits());
+                if (!go_on()) throw Cancelled();
                 read->names = game::FolderModelNames(model);
-                read->map = ReadMapFolder(model);
+                read->map = ReadMapFolder(model, go_on);
                 read->map->model_names = read->names;
             },
-            [this, read, shown, chosen](std::exception_ptr failure) {
-                if (shown) shown->deleteLater();
-                reading_game_folder_ = false;
-                // Cancel is the user's own wish: no box, nothing changed.
-                if (read->stop) return;
+            [this, read, chosen](std::exception_ptr failure) {
+                // Cancel is the user's own wish: no box, nothing changed,
+                // even where the read had just finished when it came.
+                if (IsCancelled(failure) || (folder_read_ && folder_read_->Stopping())) return;
                 Run([&] {
                     if (failure) std::rethrow_exception(failure);
                     UseGameFolder(chosen, std::move(read->names), std::move(read->map));
@@ -416,6 +422,8 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
             });
     });
 }
+
+bool TForm1::ReadingGameFolder() const { return folder_read_ && !folder_read_->Ended(); }
 
 void TForm1::UseGameFolder(const QString& folder, std::vector<std::string> names, std::shared_ptr<MapFolder> map) {
     ModelNames = std::move(names);
@@ -480,7 +488,8 @@ void TForm1::Karte1Click(QObject* /*Sender*/) {
         PlaceBeside(*Map, *this);
         Map->show();
         if (MapGameFolder) Map->ShowGameFolder(MapGameFolder);
-        if (map_source_.with_bytes) map_source_.with_bytes([this](MapBytes bytes) { ShowOnMap(bytes); });
+        // The bytes the listing shows, whatever the file on disk holds now.
+        if (!ListedBytes.empty()) ShowOnMap(AsBytes(ListedBytes));
     });
 }
 
@@ -493,19 +502,39 @@ void TForm1::LODVerweisePruefen1Click(QObject* /*Sender*/) {
     // The whole game folder may be read: off the window's thread.
     LODVerweisePruefen1->setEnabled(false);
     RunInBackground(
-        this, [request = std::move(request), findings] { *findings = CheckOpenFile(request); },
+        this, CaptionedProgressBox(QStringLiteral("LODPruefung1"), language_, ProgressUnit::Files),
+        [request = std::move(request), findings](const WorkProgress& progress) {
+            *findings = CheckOpenFile(request, progress);
+        },
         [this, findings, open_name](std::exception_ptr failure) {
             LODVerweisePruefen1->setEnabled(true);
+            if (IsCancelled(failure)) return;
             Run([&] {
                 if (failure) std::rethrow_exception(failure);
-                if (Findings) Findings->close();
-                auto* window = new TFindingsForm(*findings, open_name, ListBox2, language_, this);
+                CloseFindings();
+                auto* window = new TFindingsForm(std::move(*findings), open_name, ListBox2, language_, this);
                 window->setAttribute(Qt::WA_DeleteOnClose);
                 Findings = window;
                 PlaceBeside(*window, *this);
                 window->show();
             });
         });
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    // Work under way stops as its Cancel stops it, and is waited for, so
+    // nothing it wrote (a new archive's temporary file) outlives the program.
+    FinishWorkOf(this);
+    if (Map) Map->close();
+    CloseFindings();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::CloseFindings() {
+    if (!Findings) return;
+    Findings->close();
+    // Gone for the window from now, though deleted only by the event loop.
+    Findings = nullptr;
 }
 
 void TForm1::ShowOnMap(MapBytes bytes) {

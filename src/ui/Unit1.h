@@ -20,6 +20,7 @@
 
 class QAction;
 class QApplication;
+class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
 class QFileDialog;
@@ -30,6 +31,7 @@ class QStatusBar;
 
 namespace velmora {
 
+class BackgroundTask;
 class ListingModel;
 class TForm2;
 
@@ -46,6 +48,7 @@ public:
     // answered. The defaults show them to the user.
     FileDialogRunner RunFileDialog = ExecFileDialog;
     MessageBoxRunner RunMessageBox = ExecMessageBox;
+    QuestionRunner RunQuestion = ExecQuestion;
     EntryChooserRunner RunEntryChooser = ExecEntryChooser;
     EntryNameRunner RunEntryName = ExecEntryNameDialog;
 
@@ -67,7 +70,7 @@ public:
     // The map window while it is open.
     TMapForm* MapWindow() const { return Map; }
     // True while a game folder chosen is being read.
-    bool ReadingGameFolder() const { return reading_game_folder_; }
+    bool ReadingGameFolder() const;
     // The findings of the last Check LOD links, once they are in.
     QWidget* FindingsWindow() const { return Findings; }
 
@@ -81,6 +84,8 @@ public:
     void OpenArchive(const QString& path);
 
 protected:
+    // Stops and waits for work under way, then closes the map and findings too.
+    void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
@@ -126,6 +131,7 @@ private:
     QAction* ModellnamenausSpielordner1 = nullptr;
     QAction* LODVerweisePruefen1 = nullptr;  // enabled while a file is listed
     QPointer<QWidget> Findings;
+    void CloseFindings();
     QMenu* Sprache1 = nullptr;
     QAction* Deutsch1 = nullptr;
     QAction* Englisch1 = nullptr;
@@ -162,7 +168,7 @@ private:
     MapSource map_source_;
     MenuLanguage language_ = MenuLanguage::English;
     QPointer<TMapForm> Map;
-    bool reading_game_folder_ = false;
+    QPointer<BackgroundTask> folder_read_;
     void ShowOnMap(MapBytes bytes);
 };
 

@@ -7,23 +7,30 @@
 #include <vector>
 
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QPointer>
 #include <QScopeGuard>
 
 #include "ArchivePut.h"
+#include "BackgroundWork.h"
 #include "BoxLines.h"
 #include "ProgramIcon.h"
 #include "TextView.h"
 #include "Unit1.h"
 #include "WindowPlace.h"
+#include "convert/game_text_to_binary.h"
 #include "convert/listing_to_binary.h"
 #include "io/archive_file.h"
 #include "io/file_io.h"
 #include "io/input_file.h"
 #include "io/work_progress.h"
 #include "io/same_file.h"
+#include "img/directory.h"
+#include "ipl/binary_format.h"
 #include "ipl/error.h"
+#include "ipl/text_rules.h"
 
 namespace velmora {
 
@@ -32,7 +39,48 @@ namespace {
 // More text than the box can hold.
 constexpr const char* kMemoCapacityMessage = "Text exceeds memo capacity";
 
+std::string CountOf(std::uint32_t count, const char* singular, const char* plural) {
+    return std::to_string(count) + " " + (count == 1 ? singular : plural);
+}
+
 }  // namespace
+
+std::string PutReport(const std::string& archive_name, const std::vector<img::Entry>& entries,
+                      const NewArchiveFile& file) {
+    const std::optional<std::size_t> found = img::FindEntry(entries, file.name);
+    std::string what = "(" + std::to_string(file.bytes.size()) + " bytes)";
+    const auto* data = reinterpret_cast<const std::uint8_t*>(file.bytes.data());
+    if (file.bytes.size() >= kHeaderSize && HasBinaryMagic({data, file.bytes.size()})) {
+        const TIplHeader header = ReadHeader(data + kMagic.size());
+        what = "(" + CountOf(header.noii, "instance", "instances") + ", " + CountOf(header.nopc, "car", "cars") + ")";
+    }
+    return img::EntryPlace(archive_name, found ? entries[*found].name : file.name) +
+           (found ? ": replaced " : ": added ") + what;
+}
+
+std::optional<std::string> GameReadingOf(const std::string& path, const std::string& message) {
+    // The listing conversion's two failures on such a text: no markers where
+    // it wants them, or a line of another section with too few fields.
+    if (message != kNoSectionsMessage && message != ListIndexMessage(3)) return std::nullopt;
+    try {
+        return GameTextToBinary(ReadWholeFile(path));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+bool AskToConvertAsGame(MenuLanguage language, const QuestionRunner& ask) {
+    QMessageBox box;
+    box.setWindowTitle(ProgramTitle());
+    box.setIcon(QMessageBox::Question);
+    box.setText(MenuCaptionOf(QStringLiteral("AlsSpielUmwandeln1"), language));
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    box.setEscapeButton(QMessageBox::No);
+    box.button(QMessageBox::Yes)->setText(MenuCaptionOf(QStringLiteral("Ja1"), language));
+    box.button(QMessageBox::No)->setText(MenuCaptionOf(QStringLiteral("Nein1"), language));
+    return ask(box);
+}
 
 TForm2::TForm2(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Form2"));
@@ -132,8 +180,20 @@ void TForm1::ConvertChosenText(const std::function<void(const QString& source, s
     });
     Form2->Clear();
     Form2->LoadFile(LocalPath(*source));
+    std::string bytes;
+    try {
+        bytes = ListingToBinary(Form2->MemoLines());
+    } catch (const Error& failure) {
+        // A map's own text IPL (other sections, another order) fails here as
+        // the designed box says; what the game reads of it may still convert.
+        std::optional<std::string> as_game = GameReadingOf(LocalPath(*source), failure.what());
+        if (!as_game) throw;
+        ShowFailure(std::current_exception(), RunMessageBox);
+        if (!AskToConvertAsGame(language_, RunQuestion)) return;
+        bytes = std::move(*as_game);
+    }
     // No section markers: the notice, and no further dialog.
-    then(*source, ListingToBinary(Form2->MemoLines()));
+    then(*source, std::move(bytes));
 }
 
 void TForm1::KonverterIPLtoBnryIPL1Click(QObject* /*Sender*/) {
@@ -165,20 +225,22 @@ void TForm1::KonverterIPLinIMG1Click(QObject* /*Sender*/) {
             // "lae2_stream0.txt", as img to-text may have named it, goes back
             // in as the "lae2_stream0.ipl" it was taken from.
             EntryNameDialog naming(QFileInfo(source).completeBaseName() + QStringLiteral(".ipl"), bytes.size(),
-                                   entries, this);
+                                   entries, this, language_);
             if (!RunEntryName(naming) || !naming.Acceptable()) return;
             std::vector<NewArchiveFile> files;
             files.push_back({naming.Name().toStdString(), std::move(bytes)});
+            // Said as the companion says it, once the archive is replaced.
+            const QString said = MessageText(PutReport(QFileInfo(*archive_path).fileName().toStdString(), entries,
+                                                       files.front()));
             KonverterIPLinIMG1->setEnabled(false);
-            PutIntoArchiveInBackground(this, archive, std::move(files), [this](std::exception_ptr failure) {
+            PutIntoArchiveInBackground(this, archive, std::move(files), language_,
+                                       [this, said](std::exception_ptr failure) {
                 KonverterIPLinIMG1->setEnabled(true);
-                if (!failure) return;
                 // Cancel is the user's own wish: no box for it.
-                try {
-                    std::rethrow_exception(failure);
-                } catch (const Cancelled&) {
+                if (IsCancelled(failure)) return;
+                if (!failure) {
+                    ShowNotice(said, RunMessageBox);
                     return;
-                } catch (...) {
                 }
                 Run([&] { std::rethrow_exception(failure); });
             });

@@ -5,9 +5,13 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
+#include "MenuCaptions.h"
+#include "MessageBoxes.h"
+#include "io/archive_update.h"
 #include "ipl/lines.h"
 
 namespace velmora {
@@ -41,5 +45,22 @@ private:
     // Only where a line is longer than the Converter reads: the lines cut.
     std::optional<Lines> cut_lines_;
 };
+
+// What Converter: IPL into IMG archive says once the archive is replaced,
+// as img put says it:
+//   "gta3.img/sfe_stream2.ipl: added (288 instances, 0 cars)"
+//   "gta3.img/LAE2_STREAM0.ipl: replaced (2 instances, 1 car)" (the entry's own name)
+std::string PutReport(const std::string& archive_name, const std::vector<img::Entry>& entries,
+                      const NewArchiveFile& file);
+
+// After the listing conversion failed with `message` on the text IPL at
+// `path`: the file converted as the game reads it (as the companion's
+// --as-game does), when the failure is one that a text of the game's shape
+// gives and the game's reading succeeds; nothing otherwise.
+std::optional<std::string> GameReadingOf(const std::string& path, const std::string& message);
+
+// "This is a text IPL with other sections. Convert it as the game reads it?"
+// (Yes/No, in the menu's language); true for Yes.
+bool AskToConvertAsGame(MenuLanguage language, const QuestionRunner& ask);
 
 }  // namespace velmora

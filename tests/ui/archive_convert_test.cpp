@@ -46,6 +46,19 @@ TEST(EntryNameDialogRules, SaysWhatTheNameDoesBeforeAnythingIsWritten) {
     }
 }
 
+TEST(EntryNameDialogRules, SpeaksTheMenusLanguage) {
+    std::vector<img::Entry> entries(1);
+    entries[0].name = "lae2_stream0.ipl";
+    EntryNameDialog dialog(QStringLiteral("lae2_stream1.ipl"), 100, entries, nullptr, MenuLanguage::German);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Eintragsname"));
+    EXPECT_EQ(dialog.Note(), QStringLiteral("F\u00FCgt einen neuen Eintrag hinzu."));
+    dialog.SetName(QStringLiteral("lae2_stream0.ipl"));
+    EXPECT_EQ(dialog.Note(), QStringLiteral("Ersetzt den Eintrag dieses Namens."));
+    // img put's own messages are the companion's.
+    dialog.SetName(QStringLiteral("maps/x.ipl"));
+    EXPECT_EQ(dialog.Note(), QStringLiteral("Name is not a plain file name"));
+}
+
 class ArchiveConvertTest : public UiTest {
 protected:
     // Converts kSmallListing's text into `archive` under the name `name`
@@ -80,7 +93,10 @@ TEST_F(ArchiveConvertTest, PutsTheBinaryIplInAsTheNameSays) {
     WriteBytes(Path("gta3.img"), img.Bytes());
     ConvertInto(Path("gta3.img"), QStringLiteral("lae2_stream0.ipl"));
     EXPECT_EQ(offered_, QStringLiteral("lae2_stream0.ipl"));
-    EXPECT_TRUE(boxes_.empty());
+    // Said as img put says it, once it is done.
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_EQ(boxes_[0].text, QStringLiteral("gta3.img/lae2_stream0.ipl: added (2 instances, 1 car)"));
+    EXPECT_EQ(boxes_[0].icon, QMessageBox::NoIcon);
     const std::string after = ReadBytes(Path("gta3.img"));
     // The old entry stays, the new one is the binary IPL.
     EXPECT_NE(after.find("lae2_stream0.ipl"), std::string::npos);
@@ -97,7 +113,7 @@ TEST_F(ArchiveConvertTest, CancelLeavesTheArchiveAndNoFileBesideIt) {
     const std::string before = img.Bytes();
     WriteBytes(Path("gta3.img"), before);
     ConvertInto(Path("gta3.img"), QStringLiteral("lae2_stream0.ipl"), true);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.empty()) << (boxes_.empty() ? std::string() : boxes_[0].text.toStdString());
     EXPECT_TRUE(ReadBytes(Path("gta3.img")) == before);
     std::vector<std::string> names;
     for (const auto& item : std::filesystem::directory_iterator(Folder().toStdString()))

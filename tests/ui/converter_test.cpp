@@ -196,6 +196,81 @@ TEST_F(ConverterTest, TextWithoutAllFourMarkersIsANotice) {
     EXPECT_EQ(MemoRows(), QStringList{QStringLiteral("bnry\u0002")});
 }
 
+// A map's own text IPL: the designed notice, then the offer to convert it
+// as the game reads it; Yes goes on as after a listing, No ends there.
+TEST_F(ConverterTest, AMapsOwnTextIplIsOfferedAsTheGameReadsIt) {
+    const std::string map_text =
+        "# made by a map editor\r\n"
+        "INST\r\n"
+        "1, a, 0, 1, 2, 3, 0, 0, 0, 1, -1\r\n"
+        "end\r\n"
+        "cull\r\n"
+        "1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14\r\n"
+        "end\r\n"
+        "path\r\n"
+        "end\r\n"
+        "enex\r\n"
+        "end\r\n";
+    const std::string as_game = BinaryFile({{Bits(1.0f), Bits(2.0f), Bits(3.0f), 0, 0, 0, Bits(1.0f), 1, 0, 0xFFFFFFFF}}, {});
+    const struct {
+        const char* name;
+        const char* language;
+        bool yes;
+        QString question;
+        QStringList buttons;
+    } rows[] = {
+        {"Yes", "Englisch1", true, "This is a text IPL with other sections. Convert it as the game reads it?", {"Yes", "No"}},
+        {"No", "Englisch1", false, "This is a text IPL with other sections. Convert it as the game reads it?", {"Yes", "No"}},
+        {"German", "Deutsch1", true,
+         QStringLiteral("Dies ist eine Text-IPL mit weiteren Abschnitten. So umwandeln, wie das Spiel sie liest?"),
+         {"Ja", "Nein"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Trigger(row.language);
+        QFile::remove(Path("out.ipl"));
+        answer_yes_ = row.yes;
+        if (row.yes)
+            Convert(map_text, {Choose(Path("out.ipl"))});
+        else
+            Convert(map_text);
+        ExpectOneBox(QStringLiteral("Error on compiling"), QMessageBox::NoIcon);
+        ASSERT_EQ(questions_.size(), 1u);
+        EXPECT_EQ(questions_[0].text, row.question);
+        EXPECT_EQ(questions_[0].title, ProgramTitle());
+        QStringList buttons = questions_[0].buttons;
+        buttons.sort();
+        QStringList expected = row.buttons;
+        expected.sort();
+        EXPECT_EQ(buttons, expected);
+        questions_.clear();
+        EXPECT_EQ(ReadBytes(Path("out.ipl")), row.yes ? as_game : std::string("<missing>"));
+    }
+}
+
+// Nothing is offered where the game's reading fails too, or the failure is
+// not one a text of the game's shape gives.
+TEST_F(ConverterTest, NothingIsOfferedForTextTheGameCannotReadEither) {
+    const struct {
+        const char* name;
+        std::string text;
+        QString box;
+    } rows[] = {
+        {"empty", "", "Error on compiling"},
+        {"no section at all", "# nothing\r\n", "Error on compiling"},
+        {"a bad number in a listing", "inst\r\nabc, a, 0, 1, 2, 3, 0, 0, 0, 1, -1\r\nend\r\ncars\r\nend\r\n",
+         "'abc' is not a valid integer value."},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Convert(row.text);
+        ASSERT_EQ(boxes_.size(), 1u);
+        EXPECT_EQ(boxes_[0].text, row.box);
+        boxes_.clear();
+        EXPECT_TRUE(questions_.empty());
+    }
+}
+
 TEST_F(ConverterTest, ALineThatCannotBeConvertedEndsWithTheErrorBox) {
     QStringList lines = kSmallListing;
     lines[2] = "abc, dummy, 13, 100.00000, -0.50000, 0.12500, 0.50000, 0.50000, 0.50000, 0.50000, 7";

@@ -6,7 +6,6 @@
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QListView>
-#include <QListWidget>
 #include <QTest>
 
 #include "FindingsForm.h"
@@ -41,15 +40,16 @@ protected:
         // The check runs off the window's thread; its window comes after.
         EXPECT_TRUE(QTest::qWaitFor([this] { return form1_->FindingsWindow() != nullptr; }, 5000));
         if (!form1_->FindingsWindow()) return {};
-        list_ = form1_->FindingsWindow()->findChild<QListWidget*>(QStringLiteral("Befunde1"));
+        list_ = form1_->FindingsWindow()->findChild<QListView*>(QStringLiteral("Befunde1"));
         EXPECT_NE(list_, nullptr);
         QStringList lines;
-        for (int i = 0; list_ && i < list_->count(); ++i) lines << list_->item(i)->text();
+        for (int i = 0; list_ && i < list_->model()->rowCount(); ++i)
+            lines << list_->model()->index(i, 0).data().toString();
         return lines;
     }
 
     void DoubleClick(int row) {
-        const QPoint at = list_->visualItemRect(list_->item(row)).center();
+        const QPoint at = list_->visualRect(list_->model()->index(row, 0)).center();
         // As a mouse sends it: the first click, then the second as a double click.
         QTest::mouseClick(list_->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list_->viewport(), Qt::LeftButton, {}, at);
@@ -62,7 +62,7 @@ protected:
         return rows;
     }
 
-    QListWidget* list_ = nullptr;
+    QListView* list_ = nullptr;
 };
 
 TEST_F(LodCheckTest, NeedsAnOpenFile) {
@@ -88,6 +88,80 @@ TEST_F(LodCheckTest, SaysWhenThereIsNothingToReport) {
     // A double click on it selects nothing.
     DoubleClick(0);
     EXPECT_TRUE(SelectedListingRows().empty());
+}
+
+TEST_F(LodCheckTest, TitleCountsTheFindingsInTheMenusLanguage) {
+    const struct {
+        const char* name;
+        const char* language;
+        std::vector<TInstRecord> instances;
+        QString title;
+    } rows[] = {
+        {"one", "Englisch1", {Instance(100, 7)}, QStringLiteral("Check LOD links - 1 finding")},
+        {"none", "Englisch1", {Instance(100, kNoLod)}, QStringLiteral("Check LOD links - 0 findings")},
+        {"German", "Deutsch1", {Instance(100, 7), Instance(101, 8)},
+         QStringLiteral("LOD-Verweise pr\u00FCfen - 2 Befunde")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Trigger(row.language);
+        CheckLines(row.instances);
+        ASSERT_NE(form1_->FindingsWindow(), nullptr);
+        EXPECT_EQ(form1_->FindingsWindow()->windowTitle(), row.title);
+    }
+}
+
+TEST_F(LodCheckTest, EnterJumpsLikeADoubleClickAndEscapeCloses) {
+    const QStringList lines = CheckLines({Instance(100, kNoLod), Instance(101, 7), Instance(102, 9)});
+    ASSERT_EQ(lines.size(), 2);
+    QWidget* window = form1_->FindingsWindow();
+    window->activateWindow();
+    list_->setFocus();
+    list_->setCurrentIndex(list_->model()->index(1, 0));
+    QTest::keyClick(list_, Qt::Key_Return);
+    EXPECT_EQ(SelectedListingRows(), std::vector<int>{3});
+    QTest::keyClick(list_, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form1_->FindingsWindow() == nullptr; }, 2000));
+}
+
+// Its records are the checked file's: another file listed closes it, the
+// same file listed again (as names from a folder do) leaves it open.
+TEST_F(LodCheckTest, AnotherFileListedClosesTheFindings) {
+    CheckLines({Instance(100, 7)});
+    ASSERT_NE(form1_->FindingsWindow(), nullptr);
+    WriteBytes(Path("other.ipl"), BinaryFile({Instance(100, kNoLod)}, {}));
+    Answer({Choose(Path("other.ipl"))});
+    Trigger("ffnen1");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form1_->FindingsWindow() == nullptr; }, 2000));
+}
+
+// Lazily made lines, the open file's first, each group in its order.
+TEST(FindingsModelRows, PutTheOpenFilesFindingsFirstAndMakeEachLineWhenAsked) {
+    std::vector<check::Finding> findings = {
+        {"LAE2.IPL", check::FindingAt::Line, 4, "a"},
+        {"lae2_stream0.ipl", check::FindingAt::Record, 2, "b"},
+        {"LAE2.IPL", check::FindingAt::Line, 9, "c"},
+        {"lae2_stream0.ipl", check::FindingAt::Record, 5, "d"},
+    };
+    const FindingsModel model(findings, "lae2_stream0.ipl", MenuLanguage::English);
+    QStringList rows;
+    for (int i = 0; i < model.rowCount(); ++i) rows << model.index(i, 0).data().toString();
+    EXPECT_EQ(rows, (QStringList{"lae2_stream0.ipl: record 2: b", "lae2_stream0.ipl: record 5: d",
+                                 "LAE2.IPL: line 4: a", "LAE2.IPL: line 9: c"}));
+    EXPECT_EQ(model.ListingRow(0), 2);
+    EXPECT_EQ(model.ListingRow(1), 5);
+    EXPECT_EQ(model.ListingRow(2), -1);
+
+    const FindingsModel none({}, "x.ipl", MenuLanguage::German);
+    ASSERT_EQ(none.rowCount(), 1);
+    EXPECT_EQ(none.index(0, 0).data().toString(), QStringLiteral("Keine Probleme gefunden."));
+    EXPECT_EQ(none.ListingRow(0), -1);
+}
+
+TEST(GroupedCounts, FollowTheMenusLanguage) {
+    EXPECT_EQ(GroupedCount(1000000, MenuLanguage::English), QStringLiteral("1,000,000"));
+    EXPECT_EQ(GroupedCount(1000000, MenuLanguage::German), QStringLiteral("1.000.000"));
+    EXPECT_EQ(GroupedCount(999, MenuLanguage::German), QStringLiteral("999"));
 }
 
 }  // namespace

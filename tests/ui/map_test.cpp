@@ -443,16 +443,40 @@ TEST_F(MapTest, AListingCutShortShowsOnlyTheLinesItHas) {
     EXPECT_EQ(Panel("KarteInhalt1"), QStringLiteral("1 instance"));
 }
 
-TEST_F(MapTest, AFileChangedBeforeTheMapOpensIsNotShownAgainstTheOldListing) {
+// Long texts give way: the window keeps its width and each text is cut,
+// the whole of it in its tooltip.
+TEST_F(MapTest, ALongNameNeverWidensTheWindow) {
+    OpenMap(BinaryFile({Instance(0, 0, 1)}, {}), QStringLiteral("short_stream0.ipl"));
+    QCoreApplication::processEvents();
+    const int width = map_->width();
+    const QString long_name = QString(150, QLatin1Char('x')) + QStringLiteral("_stream0.ipl");
+    WriteBytes(Path(long_name), BinaryFile({Instance(0, 0, 1)}, {}));
+    Answer({Choose(Path(long_name))});
+    Trigger("ffnen1");
+    Trigger("Deutsch1");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(map_->width(), width);
+    auto* lods = map_->findChild<QLabel*>(QStringLiteral("KarteLods1"));
+    ASSERT_NE(lods, nullptr);
+    EXPECT_TRUE(lods->text().contains(QString(150, QLatin1Char('x')) + QStringLiteral(".ipl"))) << lods->text().toStdString();
+    EXPECT_EQ(lods->toolTip(), lods->text());
+    EXPECT_LT(map_->minimumSizeHint().width(), lods->sizeHint().width());
+}
+
+// Another program moved the instance after Open: the map draws what the
+// listing shows, so the two and the tooltips agree.
+TEST_F(MapTest, AFileChangedBeforeTheMapOpensIsDrawnAsListed) {
     WriteBytes(Path("moved.ipl"), BinaryFile({Instance(0, 0, 1)}, {}));
     Answer({Choose(Path("moved.ipl"))});
     Trigger("ffnen1");
-    WriteBytes(Path("moved.ipl"), BinaryFile({Instance(0, 0, 1), Instance(1, 1, 2)}, {}));
+    WriteBytes(Path("moved.ipl"), BinaryFile({Instance(500, 500, 1)}, {}));
     Trigger("Karte1");
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_EQ(boxes_[0].text, QStringLiteral("The file has changed since it was opened; open it again."));
+    EXPECT_TRUE(boxes_.empty());
     ASSERT_NE(form1_->MapWindow(), nullptr);
-    EXPECT_EQ(form1_->MapWindow()->View()->Points().size(), 0u);
+    const MapPoints& points = form1_->MapWindow()->View()->Points();
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_EQ(points.x[0], 0.0f);
+    EXPECT_EQ(points.y[0], 0.0f);
 }
 
 

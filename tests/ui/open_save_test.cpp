@@ -40,6 +40,21 @@ protected:
     }
 };
 
+// Names beyond ASCII reach the files they name, opened and saved.
+TEST_F(OpenTest, OpensAndSavesUnderNamesBeyondAscii) {
+    QDir().mkpath(Path(QStringLiteral("J\u00FCrgen")));
+    const QString source = Path(QStringLiteral("J\u00FCrgen/x.ipl"));
+    WriteBytes(source, SmallFile());
+    Open(source);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(Rows("ListBox2"), kSmallListing);
+    const QString saved = Path(QStringLiteral("J\u00FCrgen/Stra\u00DFe.ipl"));
+    Answer({Choose(saved)});
+    Trigger("Speichern1");
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(ReadBytes(saved), SavedText(kSmallListing));
+}
+
 TEST_F(OpenTest, ShowsTheHeaderLinesAndTheListing) {
     OpenSmallFile();
     EXPECT_EQ(Rows("ListBox1"), kSmallHeader);
@@ -204,6 +219,21 @@ TEST_F(OpenTest, WrongMagicKeepsTheSelectionAndTheScrollPlace) {
     const QModelIndexList selected = listing->selectionModel()->selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0].row(), 30);
+}
+
+// Scrolled far down a long listing, another file opened starts at its top.
+TEST_F(OpenTest, ANewlyListedFileStartsAtItsTop) {
+    WriteBytes(Path("long.ipl"), BinaryFile(std::vector<TInstRecord>(200, FirstInstance()), {}));
+    WriteBytes(Path("other.ipl"), BinaryFile(std::vector<TInstRecord>(100, SecondInstance()), {}));
+    Open(Path("long.ipl"));
+    auto* listing = Find<QListView>("ListBox2");
+    listing->scrollToBottom();
+    QCoreApplication::processEvents();
+    ASSERT_GT(listing->verticalScrollBar()->value(), 0);
+    Open(Path("other.ipl"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(listing->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(listing->indexAt(QPoint(2, 2)).row(), 0);
 }
 
 TEST_F(OpenTest, AFileThatCannotBeOpenedShowsTheSystemsReason) {

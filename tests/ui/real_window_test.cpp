@@ -536,5 +536,70 @@ TEST_F(RealWindowTest, AUserConvertsATextFileIntoAnArchive) {
     EXPECT_EQ(entry.substr(good.size()), std::string(2048 - good.size(), '\0'));
 }
 
+// Check LOD links by keyboard: Alt+E, H; the findings window titled with
+// its count; Return on the finding selects its record's line in the
+// listing; Escape closes the window.
+TEST_F(RealWindowTest, AUserChecksLodLinksAndJumpsToAFinding) {
+    std::ofstream(dir_ / "LAE2.IPL", std::ios::binary) << "inst\r\n4012, lod_pier, 0, 2000, 1000, 7, 0, 0, 0, 1, -1\r\nend\r\n";
+    const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+    std::string stream;
+    AppendHeader(stream, MakeHeader(3, 0));
+    for (const std::uint32_t lod : {0xFFFFFFFFu, 0u, 7u})
+        AppendInstRecord(stream, {bits(1.0f), bits(2.0f), bits(3.0f), 0, 0, 0, bits(1.0f), 100, 0, lod});
+    std::ofstream(dir_ / "lae2_stream0.ipl", std::ios::binary) << stream;
+
+    StartProgram();
+    const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
+    ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
+    AwaitCorner(main, 271, 236);
+    ASSERT_FALSE(OpenFromMenu(*program_, main, "f", "o", "Open").empty()) << "Alt+F, O showed no open dialog";
+    Type("lae2_stream0.ipl");
+    Accept(*program_, "Open");
+
+    const std::string findings = OpenFromMenu(*program_, main, "e", "h", "Check LOD links - 1 finding");
+    ASSERT_FALSE(findings.empty()) << "Alt+E, H showed no findings window";
+    const Picture before = Capture(main);
+    Activate(findings);
+    Keys("Return");
+    Picture after;
+    ASSERT_TRUE(Until([&] { return FirstChangedRow(before, after = Capture(main)) >= 0; }, 3s))
+        << "Return on the finding selected nothing in the listing";
+    Activate(findings);
+    Keys("Escape");
+    EXPECT_TRUE(Until([&] { return WindowOf(*program_, "Check LOD links - 1 finding").empty(); }, 5s))
+        << "Escape left the findings open";
+    CloseProgram(main);
+}
+
+// A map's own text IPL by keyboard: the designed notice, then the question,
+// Return for Yes, and the binary file the companion's --as-game writes.
+TEST_F(RealWindowTest, AUserConvertsAMapsTextIplAsTheGameReadsIt) {
+    std::ofstream(dir_ / "map.txt", std::ios::binary)
+        << "# a map's own\r\ninst\r\n1, a, 0, 1, 2, 3, 0, 0, 0, 1, -1\r\nend\r\n"
+           "cull\r\n1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14\r\nend\r\nenex\r\nend\r\n";
+    StartProgram();
+    const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
+    ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
+    AwaitCorner(main, 271, 236);
+    ASSERT_FALSE(OpenFromMenu(*program_, main, "e", "c", "Open").empty()) << "Alt+E, C showed no open dialog";
+    Type("map.txt");
+    Accept(*program_, "Open");
+    // "Error on compiling", then the question: both captioned as the program.
+    for (int box = 0; box < 2; ++box) {
+        ASSERT_FALSE(AwaitWindow(*program_, "Velmora").empty()) << "box " << box << " did not show";
+        Keys("Return");
+        std::this_thread::sleep_for(300ms);
+    }
+    ASSERT_FALSE(AwaitWindow(*program_, "Save As").empty()) << "Yes was not followed by the save dialog";
+    Type((dir_ / "out.ipl").string());
+    Accept(*program_, "Save As");
+    ASSERT_TRUE(Until([&] { return fs::exists(dir_ / "out.ipl") && fs::file_size(dir_ / "out.ipl") > 0; }));
+    Child companion({VELMORA_CLI_PATH, "to-binary", "--as-game", (dir_ / "map.txt").string(), "-o",
+                     (dir_ / "companion.ipl").string()});
+    ASSERT_EQ(companion.Wait(10s), std::optional<int>(0));
+    EXPECT_EQ(ReadFile(dir_ / "out.ipl"), ReadFile(dir_ / "companion.ipl"));
+    CloseProgram(main);
+}
+
 }  // namespace
 }  // namespace velmora

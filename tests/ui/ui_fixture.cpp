@@ -65,6 +65,12 @@ UiTest::UiTest() {
         for (QAbstractButton* button : box.buttons()) buttons << button->text();
         boxes_.push_back({box.windowTitle(), box.text(), box.icon(), buttons});
     };
+    form1_->RunQuestion = [this](QMessageBox& box) {
+        QStringList buttons;
+        for (QAbstractButton* button : box.buttons()) buttons << button->text();
+        questions_.push_back({box.windowTitle(), box.text(), box.icon(), buttons});
+        return answer_yes_;
+    };
     form1_->show();
 }
 

@@ -80,6 +80,9 @@ protected:
     std::unique_ptr<TForm2> form2_;
     std::deque<DialogAnswer> answers_;
     std::vector<ShownBox> boxes_;
+    // Yes/No questions as shown, and how the next ones are answered.
+    std::vector<ShownBox> questions_;
+    bool answer_yes_ = false;
 };
 
 }  // namespace velmora::test
