@@ -64,23 +64,23 @@ void MapEditMenu::SetSession(std::shared_ptr<map::MapEditSession> session) {
 
 void MapEditMenu::ShowCaptions(MenuLanguage language) {
     language_ = language;
-    menu_->setTitle(German(language) ? QStringLiteral("&Bearbeiten") : QStringLiteral("&Edit"));
-    delete_->setText(German(language) ? QStringLiteral("&Löschen") : QStringLiteral("&Delete"));
-    with_lods_->setText(German(language) ? QStringLiteral("Mit &LODs") : QStringLiteral("With &LODs"));
+    menu_->setTitle(MenuCaptionOf(menu_->objectName(), language));
+    for (QAction* action : {delete_, with_lods_}) action->setText(MenuCaptionOf(action->objectName(), language));
     ShowState();
 }
 
 void MapEditMenu::ShowState() {
     const bool editing = session_ != nullptr;
-    const auto named = [&](const char* english, const char* german, std::optional<map::EditStepName> step) {
-        QString text = German(language_) ? QString::fromUtf8(german) : QString::fromUtf8(english);
+    // "Undo: delete 3 instances", "Rückgängig: 3 Instanzen löschen".
+    const auto named = [&](QAction* action, std::optional<map::EditStepName> step) {
+        QString text = MenuCaptionOf(action->objectName(), language_);
         if (step)
             text += QStringLiteral(": ") + QString::fromStdString(German(language_) ? map::GermanName(*step)
                                                                                     : map::EnglishName(*step));
-        return text;
+        action->setText(text);
     };
-    undo_->setText(named("&Undo", "&Rückgängig", editing ? session_->UndoName() : std::nullopt));
-    redo_->setText(named("&Redo", "&Wiederholen", editing ? session_->RedoName() : std::nullopt));
+    named(undo_, editing ? session_->UndoName() : std::nullopt);
+    named(redo_, editing ? session_->RedoName() : std::nullopt);
     undo_->setEnabled(editing && session_->CanUndo());
     redo_->setEnabled(editing && session_->CanRedo());
     delete_->setEnabled(editing);

@@ -41,8 +41,7 @@ void SaveInBackground(QWidget* owner, std::shared_ptr<map::MapEditSession> sessi
     dialog->setAutoReset(false);
     dialog->setAutoClose(false);
     dialog->setMinimumDuration(500);
-    dialog->setLabelText(language == MenuLanguage::German ? QStringLiteral("Änderungen werden gespeichert ...")
-                                                          : QStringLiteral("Saving changes ..."));
+    dialog->setLabelText(MenuCaptionOf(dialog->objectName(), language));
     QObject::connect(dialog, &QProgressDialog::canceled, dialog, [save] { save->stop = true; });
     auto* ticks = new QTimer(dialog);
     QObject::connect(ticks, &QTimer::timeout, dialog, [dialog, save] {
@@ -70,17 +69,12 @@ void SaveInBackground(QWidget* owner, std::shared_ptr<map::MapEditSession> sessi
 }
 
 CloseAnswer AskToSaveChanges(MenuLanguage language, const MessageBoxRunner& run) {
-    const bool german = language == MenuLanguage::German;
-    QMessageBox box(QMessageBox::Question, ProgramTitle(),
-                    german ? QStringLiteral("Änderungen im Spielordner speichern?")
-                           : QStringLiteral("Save changes to the game folder?"));
+    QMessageBox box(QMessageBox::Question, ProgramTitle(), MenuCaptionOf(QStringLiteral("KarteSchliessenFrage1"), language));
     box.setObjectName(QStringLiteral("KarteSchliessenFrage1"));
-    QPushButton* save = box.addButton(german ? QStringLiteral("Speichern") : QStringLiteral("Save"),
-                                      QMessageBox::AcceptRole);
-    QPushButton* discard = box.addButton(german ? QStringLiteral("Verwerfen") : QStringLiteral("Discard"),
-                                         QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(german ? QStringLiteral("Abbrechen") : QStringLiteral("Cancel"),
-                                        QMessageBox::RejectRole);
+    QPushButton* save = box.addButton(MenuCaptionOf(QStringLiteral("KarteSpeichern1"), language), QMessageBox::AcceptRole);
+    QPushButton* discard =
+        box.addButton(MenuCaptionOf(QStringLiteral("KarteVerwerfen1"), language), QMessageBox::DestructiveRole);
+    QPushButton* cancel = box.addButton(MenuCaptionOf(QStringLiteral("Abbrechen1"), language), QMessageBox::RejectRole);
     box.setDefaultButton(save);
     box.setEscapeButton(cancel);
     run(box);

@@ -85,7 +85,7 @@ TEST_F(MapEditMenuTest, WithoutASessionEveryEntryIsOff) {
         EXPECT_FALSE(action->isEnabled());
     }
     QTest::keyClick(&window_, Qt::Key_Right, Qt::AltModifier);
-    EXPECT_EQ(menu_.Menu()->title().toStdString(), "&Edit");
+    EXPECT_EQ(menu_.Menu()->title().toStdString(), "Edit");
     EXPECT_TRUE(menu_.WithLodsAction()->isChecked());
 }
 
@@ -95,8 +95,8 @@ TEST_F(MapEditMenuTest, DeleteTakesTheLodOnlyWhenWithLodsIsChecked) {
         std::size_t lines_left;
         const char* undo;
     } rows[] = {
-        {true, 1, "&Undo: delete 1 instance"},
-        {false, 2, "&Undo: delete 1 instance"},
+        {true, 1, "Undo: delete 1 instance"},
+        {false, 2, "Undo: delete 1 instance"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.with_lods);
@@ -138,13 +138,13 @@ TEST_F(MapEditMenuTest, KeysMoveAndTurnAndUndoRedoToTheStartAndBack) {
     EXPECT_EQ(session_->Loaded().texts[0].insts[1].numbers.position[1], 1.0f);
     EXPECT_EQ(session_->Loaded().texts[0].insts[1].numbers.position[2], -1.0f);
     QTest::keyClick(&window_, Qt::Key_Comma, Qt::AltModifier);
-    EXPECT_EQ(menu_.UndoAction()->text().toStdString(), "&Undo: turn 1 instance");
+    EXPECT_EQ(menu_.UndoAction()->text().toStdString(), "Undo: turn 1 instance");
     const std::string edited(session_->Loaded().texts[0].bytes);
 
     for (int i = 0; i < 5; ++i) QTest::keyClick(&window_, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_FALSE(menu_.UndoAction()->isEnabled());
-    EXPECT_EQ(menu_.UndoAction()->text().toStdString(), "&Undo");
-    EXPECT_EQ(menu_.RedoAction()->text().toStdString(), "&Redo: move 1 instance");
+    EXPECT_EQ(menu_.UndoAction()->text().toStdString(), "Undo");
+    EXPECT_EQ(menu_.RedoAction()->text().toStdString(), "Redo: move 1 instance");
     EXPECT_EQ(X(0), 10.0f);
     EXPECT_FALSE(session_->Unsaved());
     for (int i = 0; i < 5; ++i) QTest::keyClick(&window_, Qt::Key_Y, Qt::ControlModifier);
@@ -156,12 +156,12 @@ TEST_F(MapEditMenuTest, GermanCaptionsNameTheStep) {
     menu_.SetSession(session_);
     menu_.ShowCaptions(MenuLanguage::German);
     QTest::keyClick(&window_, Qt::Key_Delete);
-    EXPECT_EQ(menu_.Menu()->title().toStdString(), "&Bearbeiten");
-    EXPECT_EQ(menu_.UndoAction()->text().toStdString(), "&Rückgängig: 1 Instanz löschen");
-    EXPECT_EQ(menu_.DeleteAction()->text().toStdString(), "&Löschen");
-    EXPECT_EQ(menu_.WithLodsAction()->text().toStdString(), "Mit &LODs");
+    EXPECT_EQ(menu_.Menu()->title().toStdString(), "Bearbeiten");
+    EXPECT_EQ(menu_.UndoAction()->text().toStdString(), "Rückgängig: 1 Instanz löschen");
+    EXPECT_EQ(menu_.DeleteAction()->text().toStdString(), "Löschen");
+    EXPECT_EQ(menu_.WithLodsAction()->text().toStdString(), "Mit LODs");
     QTest::keyClick(&window_, Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(menu_.RedoAction()->text().toStdString(), "&Wiederholen: 1 Instanz löschen");
+    EXPECT_EQ(menu_.RedoAction()->text().toStdString(), "Wiederholen: 1 Instanz löschen");
 }
 
 TEST_F(MapEditMenuTest, SaveWritesTheFolderOffTheWindowsThreadAndSaysHowManyFiles) {
