@@ -5,8 +5,9 @@
 
 namespace velmora::check {
 
-// For a binary IPL entry after an earlier entry of its name.
+// For a binary IPL entry after an earlier entry of its name: a warning, as
+// the game survives it (it reads the first).
 inline constexpr const char* kIgnoredDuplicateMessage =
-    "An earlier entry has the same name: the game uses that one and ignores this";
+    "warning: an earlier entry has the same name: the game uses that one and ignores this";
 
 }  // namespace velmora::check

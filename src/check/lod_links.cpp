@@ -66,9 +66,10 @@ std::vector<Finding> CheckLodLinks(std::span<const IplInput> inputs, bool show_l
             continue;
         }
         const auto [first, added] = text_by_name.emplace(NameKey(input.name), i);
+        // A warning, as with --game: the game links to the first and goes on.
         if (!added)
             found[i].push_back({input.place, FindingAt::File, 0,
-                                "A text IPL of this name comes earlier (" +
+                                "warning: a text IPL of this name comes earlier (" +
                                     inputs[first->second].place +
                                     "): stream IPLs are checked against that one"});
         texts[i] = ReadTextIpl(input.place, input.name, text, found[i]);

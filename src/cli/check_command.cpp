@@ -119,8 +119,9 @@ void Load(const std::string& input, const Streams& streams, Loaded& loaded) {
 }
 
 // Prints one line per finding on `streams.out` and "INPUT: message" on
-// `streams.err` for a file that cannot be read. Returns 0 when nothing was
-// found, 1 otherwise; the LOD lines of `show_links` count as nothing found.
+// `streams.err` for a file that cannot be read. Returns 1 when a problem was
+// found or a file could not be read, else 0: warnings and the LOD lines of
+// `show_links` count as nothing found.
 int RunCheck(const std::vector<std::string>& inputs, bool show_links, const Streams& streams) {
     Loaded loaded;
     for (const std::string& input : inputs) Load(input, streams, loaded);
@@ -250,10 +251,10 @@ void AddCheckCommand(CLI::App& app, const Streams& streams, int& status) {
     auto game = std::make_shared<GameCheckGiven>();
     // Needed unless --game names a folder to check.
     check->add_option("FILE", *inputs, "A text IPL, a binary IPL or an IMG archive")->type_name("");
-    check->footer("Each problem is one line on standard output: PLACE: record N: message,\n"
-                  "PLACE: line N: message, or PLACE: message. Exit status 1 when anything\n"
-                  "is reported or cannot be read; with --game, when anything but a line whose\n"
-                  "message starts with \"warning: \" is reported or anything cannot be read.\n"
+    check->footer("Each finding is one line on standard output: PLACE: record N: message,\n"
+                  "PLACE: line N: message, or PLACE: message; one the game survives starts its\n"
+                  "message with \"warning: \". Exit status 1 when a finding other than a warning\n"
+                  "(or a --lods line) is reported or anything cannot be read, else 0.\n"
                   "Limits for --limit, with the unmodified game's values:\n" +
                   game::DescribeLimits());
     check->add_flag("--lods", *show_links,
@@ -261,7 +262,7 @@ void AddCheckCommand(CLI::App& app, const Streams& streams, int& status) {
     AddGameCheckOptions(*check, game);
     check->callback([inputs, show_links, game, streams, &status] {
         if (game->folder.empty()) {
-            if (inputs->empty()) throw CLI::RequiredError("FILE");
+            if (inputs->empty()) FailUsage("check needs a FILE to check, or --game DIR");
             status = RunCheck(*inputs, *show_links, streams);
             return;
         }

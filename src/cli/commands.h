@@ -41,4 +41,8 @@ void AddInteropCommands(CLI::App& app, const Streams& streams, int& status);
 // the usage line and status 2, as CLI11's own (CLI::ValidationError).
 [[noreturn]] void FailUsage(const std::string& message);
 
+// The desktop's "The output would replace the input itself" in the form of
+// the companion's other usage errors.
+inline constexpr const char* kOutputIsInputUsage = "the output would replace the input itself";
+
 }  // namespace velmora::cli

@@ -8,6 +8,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -28,6 +29,7 @@
 #include "io/replacing_file.h"
 #include "io/same_file.h"
 #include "io/utf8_path.h"
+#include "ipl/bytes.h"
 #include "ipl/binary_format.h"
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
@@ -95,7 +97,7 @@ void CheckOutputsAreNoInputs(const Options& options) {
         for (const std::string& input : options.inputs)
             // The names as the conversion opens them.
             if (IsSameFile(FullPath(OutputFile(options, converted)), FullPath(input)))
-                FailUsage(kOutputIsInputMessage);
+                FailUsage(kOutputIsInputUsage);
 }
 
 // What CLI11 read, before the checks turn it into Options.
@@ -212,28 +214,27 @@ void ToText(const Options& options, std::span<const std::string> model_names, co
     sink.Commit();
 }
 
-// The conversion the options choose, into `sink`.
-void ConvertText(const Options& options, std::string_view text, ByteSink& sink,
-                 const ExtraFieldsNote& note) {
+// The conversion the options choose, into `sink`; warnings go to `err`.
+void ConvertText(const Options& options, const std::string& input, std::string_view text, ByteSink& sink,
+                 std::FILE* err) {
     if (options.as_game)
-        sink.Write(GameTextToBinary(text, note));
+        sink.Write(GameTextToBinary(text, WarnOfExtraFields(err, input), WarnOfNoRecords(err, input)));
     else
-        ListingTextToBinary(text, sink, note);
+        ListingTextToBinary(text, sink, WarnOfExtraFields(err, input));
 }
 
-void ToBinary(const Options& options, const std::string& input, std::FILE* out,
-              const ExtraFieldsNote& note) {
+void ToBinary(const Options& options, const std::string& input, std::FILE* out, std::FILE* err) {
     const FileBytes file(FullPath(input));
     if (options.destination == Destination::StandardOutput) {
         MemorySink image;
-        ConvertText(options, file.text(), image, note);
+        ConvertText(options, input, file.text(), image, err);
         StreamSink sink(out);
         sink.Write(image.bytes());
         sink.Finish();
         return;
     }
     FileSink sink(FullPath(OutputFile(options, input)));
-    ConvertText(options, file.text(), sink, note);
+    ConvertText(options, input, file.text(), sink, err);
     sink.Commit();
 }
 
@@ -250,11 +251,11 @@ int RunConversions(const Options& options, std::FILE* out, std::FILE* err) {
             if (options.command == Command::ToText)
                 ToText(options, names, input, out);
             else
-                ToBinary(options, input, out, WarnOfExtraFields(err, input));
+                ToBinary(options, input, out, err);
         } catch (...) {
             const FailureMessage failure = DescribeFailure(std::current_exception());
             Report(err, input, failure);
-            if (options.command == Command::ToBinary && !options.as_game) HintIfGameText(err, input, failure);
+            if (options.command == Command::ToBinary) HintAtTheText(err, input, failure, options.as_game);
             status = 1;
         }
     }
@@ -313,11 +314,21 @@ bool MayBeGameText(const std::string& message) {
     return message == kNoSectionsMessage || message == ListIndexMessage(3);
 }
 
+// Whether --as-game finds records to convert in the file.
 bool GameReaderReads(const std::string& input) {
     try {
         const FileBytes file(FullPath(input));
-        GameTextToBinary(file.text());
-        return true;
+        bool records = true;
+        GameTextToBinary(file.text(), {}, [&records] { records = false; });
+        return records;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool IsBinaryIpl(const std::string& input) {
+    try {
+        return HasBinaryMagic(AsBytes(FileBytes(FullPath(input)).text()));
     } catch (const std::exception&) {
         return false;
     }
@@ -337,8 +348,16 @@ ExtraFieldsNote WarnOfExtraFields(std::FILE* err, const std::string& place) {
     };
 }
 
-void HintIfGameText(std::FILE* err, const std::string& input, const FailureMessage& failure) {
-    if (!MayBeGameText(failure.text) || !GameReaderReads(input)) return;
+std::function<void()> WarnOfNoRecords(std::FILE* err, const std::string& place) {
+    return [err, place] { std::fprintf(err, "%s: %s\n", place.c_str(), kNoRecordSectionsWarning); };
+}
+
+void HintAtTheText(std::FILE* err, const std::string& input, const FailureMessage& failure, bool as_game) {
+    if (failure.text == kNoSectionsMessage && IsBinaryIpl(input)) {
+        std::fprintf(err, "%s: this is a binary IPL already\n", input.c_str());
+        return;
+    }
+    if (as_game || !MayBeGameText(failure.text) || !GameReaderReads(input)) return;
     std::fprintf(err, "%s: this is a text IPL with other sections; --as-game reads it as the game does\n",
                  input.c_str());
 }

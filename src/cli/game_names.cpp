@@ -16,7 +16,12 @@ std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string
     if (!FinishInterruptedChangeOrReport(folder, err)) return std::nullopt;
     try {
         const std::unique_ptr<LoadedGameFolder> read = ReadGameFolder(folder, {}, GameFolderPart::ModelsOnly);
-        return game::FolderModelNames(game::LoadFolder(read->folder(), game::NameLimits()));
+        std::vector<std::string> unread;
+        std::vector<std::string> names =
+            game::FolderModelNames(game::LoadFolder(read->folder(), game::NameLimits()), &unread);
+        // Said once, before any listing: the names of these files are "dummy".
+        for (const std::string& warning : unread) Report(err, folder, warning.c_str());
+        return names;
     } catch (...) {
         ReportFolderFailure(folder, err);
     }

@@ -11,10 +11,10 @@
 namespace velmora::cli {
 
 // The names by ID, read once before any input is converted. When the folder
-// is no game folder, or a list or IDE file it names cannot be read, prints
-// "DIR: message" on `err` (one line per file that failed, "DIR: PLACE: line
-// N: message") and gives nothing: listings with some names missing would
-// look whole and be wrong, so none are written.
+// is no game folder, prints "DIR: message" on `err` and gives nothing. A
+// list or IDE file it names that cannot be read is one warning line, "DIR:
+// warning: PLACE: line N: PATH: reason; models defined only there are listed
+// as \"dummy\"", and the names of the other files are given.
 std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string& folder, std::FILE* err);
 
 // The failure being handled, said as ReadModelNamesOrReport says it: one

@@ -299,7 +299,7 @@ std::string EntryBytes(const std::string& input, Conversion conversion, const Im
     if (conversion != Conversion::TextToBinary) return bytes;
     // As to-binary converts a file, warnings of lines with more fields too.
     const ExtraFieldsNote note = WarnOfExtraFields(streams.err, input);
-    if (options.as_game) return GameTextToBinary(bytes, note);
+    if (options.as_game) return GameTextToBinary(bytes, note, WarnOfNoRecords(streams.err, input));
     return ListingToBinary(SplitLinesInPlace(std::move(bytes)), note);
 }
 
@@ -341,8 +341,8 @@ int PutInto(const ImgOptions& options, const Streams& streams, Conversion conver
             inputs.push_back(input);
         } catch (...) {
             Report(streams.err, input, std::current_exception());
-            if (conversion == Conversion::TextToBinary && !options.as_game)
-                HintIfGameText(streams.err, input, DescribeFailure(std::current_exception()));
+            if (conversion == Conversion::TextToBinary)
+                HintAtTheText(streams.err, input, DescribeFailure(std::current_exception()), options.as_game);
             failed = true;
         }
     }
@@ -444,7 +444,7 @@ void CheckToText(ImgOptions& options, const CLI::App& command) {
     if (options.output.empty()) FailUsage("-o needs a name after it");
     if (options.names.size() != 1) FailUsage("-o takes one NAME; use -d DIR for several");
     // The listing over the archive it comes from would lose the archive.
-    if (IsSameFile(FullPath(options.output), FullPath(options.archive))) FailUsage(kOutputIsInputMessage);
+    if (IsSameFile(FullPath(options.output), FullPath(options.archive))) FailUsage(kOutputIsInputUsage);
     options.destination = options.output == "-" ? Destination::StandardOutput : Destination::File;
 }
 

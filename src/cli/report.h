@@ -3,6 +3,8 @@
 // How the companion names what failed, in every command:
 //   "PLACE: message"            the file, folder or ARCHIVE/NAME that failed
 //   "PLACE: line N: message"    a line of a text that failed to convert
+//   "PLACE: line N, field F: message"   ... at a field whose value is no number
+//                                (the message quotes it with "," for ".")
 // The message is DescribeFailure's, so the desktop program says the same.
 
 #include <cstdio>
@@ -16,7 +18,12 @@
 namespace velmora::cli {
 
 inline void Report(std::FILE* err, const std::string& place, const FailureMessage& failure) {
-    const std::string at = failure.line > 0 ? "line " + std::to_string(failure.line) + ": " : "";
+    std::string at;
+    if (failure.line > 0) {
+        at = "line " + std::to_string(failure.line);
+        if (failure.field > 0) at += ", field " + std::to_string(failure.field);
+        at += ": ";
+    }
     const std::string line = place + ": " + at + failure.text + "\n";
     std::fwrite(line.data(), 1, line.size(), err);
 }

@@ -6,10 +6,12 @@
 #include <limits>
 #include <new>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "convert/listing_to_binary.h"
 #include "ipl/binary_format.h"
+#include "ipl/bytes.h"
 #include "ipl/out_of_memory.h"
 #include "ipl/error.h"
 #include "ipl/game_text.h"
@@ -27,10 +29,16 @@ Record ConvertGameLine(const GameLine& line, RecordLineReader& steps, const Extr
     constexpr std::size_t read = FieldsOf<Record>().size();
     std::array<std::string_view, read> fields;
     const std::size_t count = SplitGameFields(line.text, fields);
+    const std::span<const std::string_view> kept(fields.data(), std::min(count, read));
     Record record{};
-    const LineRead stepped =
-        steps.ReadFields(std::span<const std::string_view>(fields.data(), std::min(count, read)), record);
-    if (!stepped) throw Error(stepped.FailureMessage(), line.number);
+    LineRead stepped;
+    // The game reads a car's angle into the very member a binary record
+    // fills: it stands in the text as stored, in radians.
+    if constexpr (std::is_same_v<Record, TCarRecord>)
+        stepped = steps.ReadFields(kept, record, RecordLineReader::AngleAs::Stored);
+    else
+        stepped = steps.ReadFields(kept, record);
+    if (!stepped) throw Error(stepped.FailureMessage(), line.number, stepped.QuotedField());
     if (count > read && note) note({line.number, count, read});
     return record;
 }
@@ -44,7 +52,12 @@ std::int32_t RecordCount(std::size_t lines) {
 
 }  // namespace
 
-std::string GameTextToBinary(std::string_view text, const ExtraFieldsNote& note) {
+std::string GameTextToBinary(std::string_view text, const ExtraFieldsNote& note,
+                             const std::function<void()>& no_sections) {
+    // A binary IPL read as text would give an empty file: the user named the
+    // wrong file, and it is said so (ErrorKind::NoSections) rather than
+    // converted into nothing.
+    if (HasBinaryMagic(AsBytes(text))) throw Error(kNoSectionsMessage, ErrorKind::NoSections);
     const std::vector<GameSection> sections = ReadGameSections(text, kTextIplSectionKeywords);
     std::vector<const GameSection*> insts;
     std::vector<const GameSection*> cars;
@@ -59,8 +72,9 @@ std::string GameTextToBinary(std::string_view text, const ExtraFieldsNote& note)
             car_lines += section.lines.size();
         }
     }
-    // Nothing to convert: most likely not a text IPL at all.
-    if (insts.empty() && cars.empty()) throw Error(kNoSectionsMessage, ErrorKind::NoSections);
+    // The game loads such a file (an empty one, an interior's "enex" alone,
+    // the occlusion files) as holding nothing, and so does this.
+    if (insts.empty() && cars.empty() && no_sections) no_sections();
 
     return OutOfMemoryAsError([&] {
         std::string image;

@@ -76,7 +76,7 @@ Record ConvertLine(std::string_view line, std::int64_t number, RecordLineReader&
     if (!fast) {
         fast.emplace();
         if (const LineRead stepped = steps.Read(line, fast->record); !stepped)
-            throw Error(stepped.FailureMessage(), number);
+            throw Error(stepped.FailureMessage(), number, stepped.QuotedField());
         fast->more_fields = static_cast<std::size_t>(steps.FieldCount()) > read;
     }
     // Counted again only for the rare line that has more.

@@ -1,13 +1,15 @@
 #pragma once
 
-// The model names a listing shows for a loaded folder: every ID its IDE
-// files define, whatever the game's limit (names are no check), "" where
-// none. Names from a folder read only in part would be wrong names, so a
-// list or IDE file that could not be read is a failure.
+// The model names a listing shows for a loaded folder: every ID its
+// readable IDE files define, whatever the game's limit (names are no check),
+// "" where none. A modder exploring a broken folder still wants the names
+// that can be known, so a list or IDE file that could not be read costs
+// only its own names, and is said as a warning:
 //
 //   lan.ide "4012, pier, ..." -> names[4012] == "pier"
 //   gta.dat line 7 names DATA\MAPS\LA\LAN.IDE, which is missing
-//     -> Error "data/gta.dat: line 7: DATA\MAPS\LA\LAN.IDE: The game folder holds no such file"
+//     -> unread "warning: data/gta.dat: line 7: DATA\MAPS\LA\LAN.IDE: the game folder
+//        holds no such file; models defined only there are listed as \"dummy\""
 
 #include <string>
 #include <vector>
@@ -30,9 +32,9 @@ std::string FailureLine(const FolderFile& file);
 // read, in load order.
 std::vector<std::string> FolderFailures(const GameFolder& folder);
 
-// The names of a folder loaded under NameLimits(). Throws Error with one
-// line per list or IDE file that could not be read (joined by "\n"); the
-// other files' failures are no concern of the names.
-std::vector<std::string> FolderModelNames(const LoadedFolder& loaded);
+// The names of a folder loaded under NameLimits(). `unread`, when given,
+// gets one warning per list or IDE file that could not be read, in load
+// order; the other files' failures are no concern of the names.
+std::vector<std::string> FolderModelNames(const LoadedFolder& loaded, std::vector<std::string>* unread = nullptr);
 
 }  // namespace velmora::game

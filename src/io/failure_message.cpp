@@ -10,7 +10,7 @@ FailureMessage DescribeFailure(std::exception_ptr failure) {
         OutOfMemoryAsError([&] { std::rethrow_exception(failure); });
     } catch (const Error& e) {
         if (e.kind() != ErrorKind::Failure) return {BoxKind::Notice, e.what()};
-        return {BoxKind::Error, WithFullStop(e.what()), e.line()};
+        return {BoxKind::Error, WithFullStop(e.what()), e.line(), e.field()};
     } catch (const std::exception& e) {
         return {BoxKind::Error, WithFullStop(e.what())};
     }

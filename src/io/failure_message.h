@@ -21,6 +21,7 @@ struct FailureMessage {
     BoxKind box = BoxKind::Error;
     std::string text;  // as shown: errors carry the full-stop rule, notices stand as they are
     std::int64_t line = 0;  // the text's failing line, from 1; 0 when none
+    int field = 0;          // that line's failing field, from 1; 0 when none
 };
 
 // `failure` must hold an exception (std::current_exception() in a handler).

@@ -13,7 +13,10 @@
 //   }
 //
 // The registry is this room's only state: a fixed table of names that the
-// handler can read without allocating or locking. Nothing happens on Windows.
+// handler can read without allocating or locking. On Windows the new file is
+// marked to be removed by the system when the process ends, and the console
+// handler (Ctrl+C, Ctrl+Break, closing the window) only waits for a rename
+// in progress before the process ends.
 
 #include <string>
 
@@ -21,7 +24,7 @@ namespace velmora {
 
 // Installs the handlers for SIGINT, SIGTERM and SIGHUP, except for a signal
 // the process was started to ignore (nohup, a background job), which stays
-// ignored.
+// ignored; on Windows the console's handler.
 void RemoveTemporaryFilesOnInterrupt() noexcept;
 
 namespace io_detail {

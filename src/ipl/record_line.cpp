@@ -12,7 +12,7 @@ LineRead RecordLineReader::Fail(LineRead::Fault fault, int field) const noexcept
 }
 
 template <typename Record>
-LineRead RecordLineReader::ReadRecord(Record& record) {
+LineRead RecordLineReader::ReadRecord(Record& record, AngleAs angle) {
     constexpr auto& table = FieldsOf<Record>();
     const int count = fields_.size();
 
@@ -28,7 +28,9 @@ LineRead RecordLineReader::ReadRecord(Record& record) {
         if (!IsRealKind(table[f].kind)) continue;
         const std::optional<long double> value = ReadReal(fields_.Field(f), kListingDecimalSeparator);
         if (!value) return Fail(LineRead::Fault::NotAReal, f);
-        const std::optional<std::uint32_t> bits = StoredReal(table[f].kind, *value);
+        const FieldKind kind =
+            table[f].kind == FieldKind::Angle && angle == AngleAs::Stored ? FieldKind::Real : table[f].kind;
+        const std::optional<std::uint32_t> bits = StoredReal(kind, *value);
         if (!bits) return Fail(LineRead::Fault::Overflow, f);
         r.*table[f].member = *bits;
     }
@@ -58,9 +60,10 @@ LineRead RecordLineReader::ReadFields(std::span<const std::string_view> fields, 
     return ReadRecord(record);
 }
 
-LineRead RecordLineReader::ReadFields(std::span<const std::string_view> fields, TCarRecord& record) {
+LineRead RecordLineReader::ReadFields(std::span<const std::string_view> fields, TCarRecord& record,
+                                      AngleAs angle) {
     fields_.Assign(fields);
-    return ReadRecord(record);
+    return ReadRecord(record, angle);
 }
 
 std::string LineRead::FailureMessage() const {

@@ -37,6 +37,11 @@ public:
     explicit operator bool() const noexcept { return fault_ == Fault::None; }
     Fault fault() const noexcept { return fault_; }
     int field() const noexcept { return field_; }  // the failing field's position
+    // The failing field counted from 1, where the message quotes its text or
+    // its value overflowed; 0 for a missing field, which the message names.
+    int QuotedField() const noexcept {
+        return fault_ == Fault::None || fault_ == Fault::MissingField ? 0 : field_ + 1;
+    }
 
     // The failure as the conversion reports it ("" when read):
     //   "List index out of bounds (N)"
@@ -60,9 +65,13 @@ public:
     LineRead Read(std::string_view line, TCarRecord& record);
 
     // The same steps over fields that were split by other rules (a text IPL
-    // read as the game reads it): field N of the table is fields[N].
+    // read as the game reads it): field N of the table is fields[N]. The
+    // game's own text IPLs hold a car's angle as the binary stores it (in
+    // radians), not as the listing writes it: AngleAs::Stored reads it so.
+    enum class AngleAs { Listed, Stored };
     LineRead ReadFields(std::span<const std::string_view> fields, TInstRecord& record);
-    LineRead ReadFields(std::span<const std::string_view> fields, TCarRecord& record);
+    LineRead ReadFields(std::span<const std::string_view> fields, TCarRecord& record,
+                        AngleAs angle = AngleAs::Listed);
 
     // How many fields the last line had, all of them (also those not read).
     int FieldCount() const noexcept { return fields_.size(); }
@@ -70,7 +79,7 @@ public:
 private:
     // The steps over the fields in `fields_`.
     template <typename Record>
-    LineRead ReadRecord(Record& record);
+    LineRead ReadRecord(Record& record, AngleAs angle = AngleAs::Listed);
     LineRead Fail(LineRead::Fault fault, int field) const noexcept;
 
     FieldList fields_;

@@ -55,6 +55,9 @@ struct MapFolder {
     std::vector<std::uint16_t> file;    // per point: index into `files`
     // Model names by ID, "" where none.
     std::vector<std::string> model_names;
+    // One warning per list or IDE file that could not be read, whose names
+    // are missing (FolderModelNames::unread): the status bar says so.
+    std::vector<std::string> unread_names;
 
     // The text IPL of this name (ignoring case, the first in load order as
     // the game pairs them), for the LODs of a stream IPL: its place and

@@ -362,9 +362,15 @@ void TMapForm::ShowStatus() {
     if (Map1->BrokenLinkCount())
         lods += QStringLiteral(", ") + text(MapTextId::LodsBroken, Map1->BrokenLinkCount());
     SetPanel(KarteLods1, lods);
-    SetPanel(KarteSpielordner1,
-             folder_ ? text(MapTextId::FolderBeneath, Map1->FaintCount()) : QString());
-    KarteSpielordner1->setToolTip(folder_ ? QString::fromStdString(folder_->folder) : QString());
+    QString beneath = folder_ ? text(MapTextId::FolderBeneath, Map1->FaintCount()) : QString();
+    QString tip = folder_ ? QString::fromStdString(folder_->folder) : QString();
+    // A folder read in part: a note, and which files in the tip.
+    if (folder_ && !folder_->unread_names.empty()) {
+        beneath += QStringLiteral("; ") + text(MapTextId::NamesInPart, folder_->unread_names.size());
+        for (const std::string& unread : folder_->unread_names) tip += QLatin1Char('\n') + QString::fromStdString(unread);
+    }
+    SetPanel(KarteSpielordner1, beneath);
+    KarteSpielordner1->setToolTip(tip);
 }
 
 void TMapForm::ShowPointer(std::optional<QPointF> world) {

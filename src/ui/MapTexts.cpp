@@ -58,6 +58,10 @@ constexpr MapTextRow kMapTexts[] = {
                                      "%1 is a binary IPL, not the text IPL its stream IPLs index",
                                      "%1 ist eine binäre IPL, nicht die Text-IPL, auf die ihre Stream-IPLs verweisen",
                                      "%1 ist eine binäre IPL, nicht die Text-IPL, auf die ihre Stream-IPLs verweisen"},
+    {MapTextId::NamesInPart,         "model names in part: 1 file of the folder could not be read",
+                                     "model names in part: %1 files of the folder could not be read",
+                                     "Modellnamen unvollständig: 1 Datei des Ordners nicht lesbar",
+                                     "Modellnamen unvollständig: %1 Dateien des Ordners nicht lesbar"},
 };
 // clang-format on
 

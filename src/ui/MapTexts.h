@@ -42,6 +42,7 @@ enum class MapTextId {
     FolderBeneath,
     LegendMore,
     LodsBinary,
+    NamesInPart,
 };
 
 // The text with "%1" replaced by `count`, grouped as the language groups

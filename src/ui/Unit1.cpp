@@ -34,6 +34,7 @@
 #include "ListingModel.h"
 #include "LodCheck.h"
 #include "MapFolder.h"
+#include "MapTexts.h"
 #include "game/model_names.h"
 #include "ProgramIcon.h"
 #include "Unit2.h"
@@ -407,9 +408,11 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
                 // One load serves the names and the map.
                 const game::LoadedFolder model = game::LoadFolder(loaded->folder(), game::NameLimits());
                 if (!go_on()) throw Cancelled();
-                read->names = game::FolderModelNames(model);
+                std::vector<std::string> unread;
+                read->names = game::FolderModelNames(model, &unread);
                 read->map = ReadMapFolder(model, go_on);
                 read->map->model_names = read->names;
+                read->map->unread_names = std::move(unread);
             },
             [this, read, chosen](std::exception_ptr failure) {
                 // Cancel is the user's own wish: no box, nothing changed,
@@ -452,8 +455,15 @@ void TForm1::ShowGameFolder(MenuLanguage language) {
     }
     const QString text = language == MenuLanguage::German ? QStringLiteral(" Modellnamen aus %1")
                                                           : QStringLiteral(" Model names from %1");
-    GameFolderPanel->setText(text.arg(GameFolder));
-    GameFolderPanel->setToolTip(GameFolder);
+    QString tip = GameFolder;
+    QString note;
+    // Names read in part: the files whose names are missing, in the tip.
+    if (MapGameFolder && !MapGameFolder->unread_names.empty()) {
+        note = MapText(MapTextId::NamesInPart, language, static_cast<long long>(MapGameFolder->unread_names.size()));
+        for (const std::string& unread : MapGameFolder->unread_names) tip += QLatin1Char('\n') + QString::fromStdString(unread);
+    }
+    GameFolderPanel->setText(text.arg(GameFolder) + (note.isEmpty() ? QString() : QStringLiteral("; ") + note));
+    GameFolderPanel->setToolTip(tip);
 }
 
 void TForm1::Beenden1Click(QObject* /*Sender*/) {

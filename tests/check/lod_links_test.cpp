@@ -150,7 +150,7 @@ TEST(LodLinks, TheFirstOfTwoTextIplsOfOneNameIsTheOneUsed) {
         .Add("lae2_stream1.ipl", "lae2_stream1.ipl", Ipl({1}).Bytes());
     EXPECT_EQ(set.Check(), (std::vector<Finding>{
                                {"two/LAE2.IPL", FindingAt::File, 0,
-                                "A text IPL of this name comes earlier (one/lae2.ipl): stream IPLs are checked against that one"},
+                                "warning: a text IPL of this name comes earlier (one/lae2.ipl): stream IPLs are checked against that one"},
                                {"two/LAE2.IPL", FindingAt::Line, 2, "LOD 4 is past the 1 instance of LAE2.IPL"},
                            }));
 }
@@ -215,7 +215,7 @@ TEST(LodLinks, AnEntryHiddenByAnEarlierOneIsReportedNotChecked) {
         .Add("gta3.img/LAE2_STREAM1.IPL", "LAE2_STREAM1.IPL", "", true);
     EXPECT_EQ(set.Check(), (std::vector<Finding>{
                                {"gta3.img/LAE2_STREAM1.IPL", FindingAt::File, 0,
-                                "An earlier entry has the same name: the game uses that one and ignores this"},
+                                "warning: an earlier entry has the same name: the game uses that one and ignores this"},
                            }));
 }
 

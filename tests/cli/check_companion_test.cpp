@@ -80,7 +80,7 @@ TEST_F(CheckCommand, EachProblemIsOneLineInTheInputsOrder) {
               "data/LAE2.IPL: line 3: LOD 3 is past the 3 instances of LAE2.IPL\n"
               "data/LAE2.IPL: line 7: An instance line has 11 fields, this one has 3\n"
               "models/gta3.img/lae2_stream0.ipl: record 2: LOD 3 is past the 3 instances of LAE2.IPL\n"
-              "models/gta3.img/Lae2_Stream0.ipl: An earlier entry has the same name: the game uses that one and ignores this\n"
+              "models/gta3.img/Lae2_Stream0.ipl: warning: an earlier entry has the same name: the game uses that one and ignores this\n"
               "models/gta3.img/lae3_stream0.ipl: 2 instances have a LOD that cannot be checked: lae3.ipl is not among the inputs\n"
               "models/gta3.img/lae2_stream1.ipl: offii is 0, the instance records start at 76\n"
               "extra.ipl: 1 instance has a LOD, but a binary IPL not named X_stream<N>.ipl belongs to no text IPL\n");
@@ -170,11 +170,47 @@ TEST_F(CheckCommand, WarningsAloneCountAsNothing) {
     EXPECT_EQ(r.status, 1);
 }
 
+// What the game survives is a warning whichever way it is checked (with
+// --game too: the game folder's own tests), and warnings alone exit 0.
+TEST_F(CheckCommand, WhatTheGameSurvivesIsAWarningAndExitsZero) {
+    ImgBuilder img;
+    img.Add("lae2_stream0.ipl", Ipl({-1}).Bytes());
+    img.Add("LAE2_STREAM0.IPL", Ipl({-1}).Bytes());
+    Write("dup.img", img.Bytes());
+    Write("one/lae2.ipl", kLae2);
+    Write("two/lae2.ipl", kLae2);
+    const struct {
+        const char* args;
+        const char* out;
+    } rows[] = {
+        {"dup.img",
+         "dup.img/LAE2_STREAM0.IPL: warning: an earlier entry has the same name: the game uses that one and "
+         "ignores this\n"},
+        {"one/lae2.ipl two/lae2.ipl",
+         "two/lae2.ipl: warning: a text IPL of this name comes earlier (one/lae2.ipl): stream IPLs are checked "
+         "against that one\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.args);
+        const Result r = Check(row.args);
+        EXPECT_EQ(r.out, row.out);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.status, 0);
+    }
+    // The help says so.
+    const Result help = Run("check --help");
+    EXPECT_NE(help.out.find("Exit status 1 when a finding other than a warning\n"
+                            "(or a --lods line) is reported or anything cannot be read, else 0."),
+              std::string::npos)
+        << help.out;
+}
+
 TEST_F(CheckCommand, NoFileIsAUsageError) {
     const Result r = Check("");
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("FILE is required"), std::string::npos);
+    // Its usage line shows [FILE...]: the message says what it needs.
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "velmora-cli: check needs a FILE to check, or --game DIR");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "support/ipl_file.h"
 #include "support/companion.h"
+#include "support/img_builder.h"
 
 namespace velmora {
 namespace {
@@ -218,7 +219,7 @@ TEST_F(Companion, AnOutputThatIsAnInputIsRefused) {
     fs::create_directory_symlink(dir_, dir_ / "here");
     fs::create_directory(dir_ / "out2");
     fs::create_hard_link(dir_ / "a.txt", dir_ / "out2/a.txt");
-    const std::string same = "The output would replace the input itself";
+    const std::string same = "the output would replace the input itself";
     const struct {
         const char* name;
         std::string args;
@@ -263,6 +264,29 @@ TEST_F(Companion, LinesAreNamedInFailuresAndWarnings) {
     EXPECT_FALSE(fs::exists(dir_ / "out/bad.txt"));
     EXPECT_TRUE(fs::exists(dir_ / "out/comma.txt"));
 
+    // A message that quotes a field as the listing reads it ("," for ".")
+    // names the field too, so the text in the file can be found.
+    const struct {
+        const char* name;
+        const char* line;
+        const char* failure;
+    } fields[] = {
+        {"a real", "3000, dummy, 0, -1105.25.2, 0, 0, 0, 0, 0, 1, -1",
+         "line 3, field 4: '-1105,25,2' is not a valid floating point value."},
+        {"an integer", "3000, dummy, 0, 0, 0, 0, 0, 0, 0, 1, 1.5", "line 3, field 11: '1.5' is not a valid integer value."},
+        {"an overflow", "3000, dummy, 0, 0, 0, 1e39, 0, 0, 0, 1, -1", "line 3, field 6: Floating point overflow."},
+        {"a missing field", "3000, dummy, 0", "line 3: List index out of bounds (3)"},
+    };
+    for (const auto& row : fields) {
+        SCOPED_TRACE(row.name);
+        WriteFile(dir_ / "field.txt", std::string("# by hand\r\ninst\r\n") + row.line + "\r\nend\r\ncars\r\nend\r\n");
+        for (const char* as_game : {"", "--as-game "}) {
+            r = Run(std::string("to-binary ") + as_game + "field.txt -o field.ipl");
+            EXPECT_EQ(r.err, std::string("field.txt: ") + row.failure + "\n") << as_game;
+            EXPECT_EQ(r.status, 1);
+        }
+    }
+
     // Warnings alone do not change the exit status.
     r = Run("to-binary comma.txt -o comma.ipl");
     EXPECT_EQ(r.status, 0);
@@ -303,6 +327,56 @@ TEST_F(Companion, TextIplsAsTheGameWritesThem) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "broken.ipl: line 2: List index out of bounds (3)\n");
     EXPECT_FALSE(fs::exists(dir_ / "b.ipl"));
+}
+
+// Real text IPLs without instances or cars (empty files, interiors with only
+// "enex", the occlusion files) are loaded by the game as holding nothing:
+// --as-game writes the header alone and says so; a binary IPL is no text.
+TEST_F(Companion, AsGameTextsWithoutRecordsAndBinaryInputs) {
+    WriteFile(dir_ / "empty.ipl", "");
+    WriteFile(dir_ / "gen_int1.ipl", "# interior\r\nenex\r\n-1.5, 2, 3, 0, 2, 2, 8, 1, 2, 3, 0, 0, \"bar\", 0, 2, 0, 24\r\nend\r\n");
+    WriteFile(dir_ / "occlu.ipl", "occl\r\n1, 2, 3, 4, 5, 6, 7, 0, 0\r\nend\r\n");
+    const std::string binary = AsString(WellFormed({SampleInst()}, {SampleCar()}).Bytes());
+    WriteFile(dir_ / "b.ipl", binary);
+    const std::string nothing = AsString(WellFormed({}, {}).Bytes());
+    ASSERT_EQ(nothing.size(), 76u);
+    const std::string warning = ": warning: no inst or cars section; the binary IPL holds nothing\n";
+
+    Result r = Run("to-binary --as-game empty.ipl gen_int1.ipl occlu.ipl -d out", "mkdir out &&");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "empty.ipl" + warning + "gen_int1.ipl" + warning + "occlu.ipl" + warning);
+    for (const char* name : {"empty.ipl", "gen_int1.ipl", "occlu.ipl"}) EXPECT_EQ(ReadFile(dir_ / "out" / name), nothing) << name;
+
+    // Without --as-game the listing's shape is wanted, and no hint is given
+    // where --as-game would find nothing either.
+    r = Run("to-binary empty.ipl -o e.ipl");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "empty.ipl: Error on compiling\n");
+
+    for (const char* args : {"to-binary b.ipl -o back.ipl", "to-binary --as-game b.ipl -o back.ipl"}) {
+        SCOPED_TRACE(args);
+        r = Run(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "b.ipl: Error on compiling\nb.ipl: this is a binary IPL already\n");
+        EXPECT_FALSE(fs::exists(dir_ / "back.ipl"));
+    }
+    WriteFile(dir_ / "gta3.img", testing::ImgBuilder().Bytes());
+    r = Run("img to-binary --as-game gta3.img empty.ipl b.ipl");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "empty.ipl" + warning + "b.ipl: Error on compiling\nb.ipl: this is a binary IPL already\n");
+}
+
+// The game's own text IPLs hold a car's angle as the binary stores it (in
+// radians); the listing writes it times -100. --as-game stores it as
+// written, and the listing's own conversion keeps its rule.
+TEST_F(Companion, AsGameStoresACarsAngleAsWritten) {
+    WriteFile(dir_ / "map.ipl", "cars\r\n100, -200.5, 10, 1.5, 400, -1, -1, 0, 0, 0, -1, -1\r\nend\r\n");
+    WriteFile(dir_ / "listing.ipl", "inst\r\nend\r\ncars\r\n100, -200.5, 10, -150.00, 400, -1, -1, 0, 0, 0, -1, -1\r\nend\r\n");
+    ASSERT_EQ(Run("to-binary --as-game map.ipl -o map.bin").status, 0);
+    ASSERT_EQ(Run("to-binary listing.ipl -o listing.bin").status, 0);
+    EXPECT_EQ(ReadFile(dir_ / "map.bin"), ReadFile(dir_ / "listing.bin"));
+    const Result r = Run("to-text map.bin");
+    EXPECT_EQ(r.out, "inst\r\nend\r\ncars\r\n100.00000, -200.50000, 10.00000, -150.00, 400, -1, -1, 0, 0, 0, -1, -1\r\nend\r\n");
 }
 
 // --exact: an untouched file converts to text and back to the same bytes;

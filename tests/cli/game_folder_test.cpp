@@ -183,15 +183,25 @@ TEST_F(GameFolderCommand, OnlyProblemsFailTheCheck) {
     clean.Add("models/gta3.img", gta3.Bytes());
     clean.Add("models/gta_int.img", ImgBuilder().Bytes());
     clean.WriteTo(dir_ / "clean");
+    WriteFile(dir_ / "a.ipl", Text({"inst", "4010, lod_pier, 0, 0, 0, 0, 0, 0, 0, 1, -1", "end"}));
 
     const std::string far =
         "models/gta3.img/a_stream0.ipl: record 1: warning: LOD 0 of (4000, pier) -> a.ipl line 2 (4010, "
         "lod_pier) stands 50.0 units away: the game draws that object as this one's LOD\n";
+    // A file given that stands in for nothing is a problem: the game never
+    // reads it, so what was meant to be checked was not.
+    WriteFile(dir_ / "typo.ipl", Text({"inst", "4010, lod_pier, 0, 0, 0, 0, 0, 0, 0, 1, -1", "end"}));
+    const std::string matches_nothing =
+        "typo.ipl: The game folder has no file or archive entry of this name: the game never reads it.\n";
     const struct {
         const char* args;
         std::string out;
         int status;
+        std::string err = "";
     } rows[] = {
+        {"typo.ipl", "", 1, matches_nothing},
+        {"--lod-distance 49.5 typo.ipl", far, 1, matches_nothing},
+        {"a.ipl", "", 0},  // beside the folder, a stand-in for its own a.ipl
         {"", "", 0},
         {"--lod-distance 50", "", 0},
         {"--lod-distance 49.5", far, 0},
@@ -207,7 +217,7 @@ TEST_F(GameFolderCommand, OnlyProblemsFailTheCheck) {
         SCOPED_TRACE(row.args);
         const Result r = Run(std::string("check --game clean ") + row.args);
         EXPECT_EQ(r.out, row.out);
-        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.err, row.err);
         EXPECT_EQ(r.status, row.status);
     }
 }
@@ -217,7 +227,7 @@ TEST_F(GameFolderCommand, UsageErrorsExitWith2) {
         const char* args;
         const char* first_line;
     } rows[] = {
-        {"check", "velmora-cli: FILE is required"},
+        {"check", "velmora-cli: check needs a FILE to check, or --game DIR"},
         {"check --game game --limit ipl-slots", "velmora-cli: --limit ipl-slots: expected NAME=N, such as ipl-slots=512"},
         {"check --game game --limit slots=3",
          "velmora-cli: --limit slots=3: no limit is called 'slots'; the limits are model-ids, ipl-lod-entities, "
@@ -267,27 +277,47 @@ TEST_F(GameFolderCommand, ConversionsNameTheModelsOfTheFolder) {
     EXPECT_EQ(r.status, 0);
 }
 
-// A folder read in part would give some names and "dummy" for the rest:
-// nothing is converted, and every file that failed is named.
-TEST_F(GameFolderCommand, ConversionsRefuseAFolderThatCannotBeReadWhole) {
+// A folder read in part still names what its readable IDE files define;
+// each list or IDE file that cannot be read is one warning, said once
+// however many inputs there are, and "dummy" stands for its models.
+TEST_F(GameFolderCommand, ConversionsNameWhatAFolderReadInPartDefines) {
     WriteFile(dir_ / "lae2_stream0.ipl", kStream);
-    const struct {
-        const char* args;
-        const char* output;
-    } rows[] = {
-        {"to-text --game game lae2_stream0.ipl -o out.txt", "out.txt"},
-        {"img to-text game/models/GTA3.img -d out --game game", "out/LAE2_stream0.ipl"},
-    };
-    fs::create_directories(dir_ / "out");
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.args);
-        const Result r = Run(row.args);
-        EXPECT_EQ(r.out, "");
-        EXPECT_EQ(r.err, "game: data/gta.dat: line 4: DATA\\MAPS\\LA\\GONE.IDE: The game folder holds no such file.\n");
-        EXPECT_EQ(r.status, 1);
-        EXPECT_FALSE(fs::exists(dir_ / row.output));
-    }
-    const Result r = Run("to-text --game nowhere lae2_stream0.ipl");
+    WriteFile(dir_ / "copy_stream0.ipl", kStream);
+    // LAE.IDE defines 4010 only; 4000 was in DEFAULT.IDE, here missing too.
+    GameFolder broken = SmallGame();
+    broken.Remove("data/Default.ide");
+    broken.WriteTo(dir_ / "broken");
+    WriteFile(dir_ / "lod_stream0.ipl", StreamIpl({{4010, 0, -1}}));
+
+    const std::string warnings =
+        "broken: warning: data/default.dat: line 2: DATA\\DEFAULT.IDE: the game folder holds no such file; "
+        "models defined only there are listed as \"dummy\"\n"
+        "broken: warning: data/gta.dat: line 4: DATA\\MAPS\\LA\\GONE.IDE: the game folder holds no such file; "
+        "models defined only there are listed as \"dummy\"\n";
+    const std::string dummies =
+        "4000, dummy, 0, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 1.00000, 0\r\n"
+        "19002, dummy, 0, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 1.00000, -1\r\n";
+    const std::string listing = "inst\r\n" + dummies + "end\r\ncars\r\nend\r\n";
+    const std::string lod_listing =
+        "inst\r\n4010, lod_pier, 0, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 1.00000, -1\r\n"
+        "end\r\ncars\r\nend\r\n";
+
+    Result r = Run("to-text --game broken lod_stream0.ipl lae2_stream0.ipl copy_stream0.ipl -d out",
+                   "mkdir out &&");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, warnings);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(ReadFile(dir_ / "out/lod_stream0.ipl"), lod_listing);
+    EXPECT_EQ(ReadFile(dir_ / "out/lae2_stream0.ipl"), listing);
+
+    r = Run("img to-text broken/models/GTA3.img LAE2_STREAM0.IPL -o - --game broken");
+    EXPECT_EQ(r.out, listing);
+    EXPECT_EQ(r.err, warnings);
+    EXPECT_EQ(r.status, 0);
+
+    // No game folder at all is still a failure.
+    r = Run("to-text --game nowhere lae2_stream0.ipl");
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "nowhere: This is no game folder: it has no data/gta.dat.\n");
     EXPECT_EQ(r.status, 1);
 }

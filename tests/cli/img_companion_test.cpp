@@ -643,7 +643,7 @@ TEST_F(ImgCompanion, ExactAsGameAndLinesAsForFiles) {
 
     Result r = Run("img to-text gta3.img lae2_stream3.ipl -o gta3.img");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "velmora-cli: The output would replace the input itself");
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), "velmora-cli: the output would replace the input itself");
     EXPECT_EQ(ReadFile(dir_ / "gta3.img"), archive);
 
     fs::create_directory(dir_ / "edit");
@@ -659,7 +659,12 @@ TEST_F(ImgCompanion, ExactAsGameAndLinesAsForFiles) {
     const std::size_t inst_from = exact.find('\n') + 1;
     const std::string inst_line = exact.substr(inst_from, exact.find('\r', inst_from) - inst_from);
     const std::size_t car_from = exact.find("cars\r\n") + 6;
-    const std::string car_line = exact.substr(car_from, exact.find('\r', car_from) - car_from);
+    std::string car_line = exact.substr(car_from, exact.find('\r', car_from) - car_from);
+    // The game's text holds the car's angle as stored (0.9), where the
+    // listing writes it times -100.
+    const std::size_t angle_at = car_line.find("-90.00");
+    ASSERT_NE(angle_at, std::string::npos) << car_line;
+    car_line.replace(angle_at, 6, "0.9");
     WriteFile(dir_ / "edit/lae2_stream3.ipl", "cars\r\n" + car_line + "\r\nend\r\npick\r\n1, 2, 3, 4\r\nend\r\n"
                                               "# moved\r\nINST\r\n" + inst_line + ", 9\r\nend\r\n");
     const std::string before = ReadFile(dir_ / "gta3.img");

@@ -102,7 +102,7 @@ TEST_F(Streaming, AFailureAfterTheFirstBlockLeavesNoOutput) {
     // Named by its line, counted from 1.
     const std::string bad_line =
         "bad.txt: line " + std::to_string(std::count(bad_text.begin(), bad_text.begin() + static_cast<std::ptrdiff_t>(bad_at), '\n') + 1) +
-        ": '1:5' is not a valid integer value.\n";
+        ", field 12: '1:5' is not a valid integer value.\n";
     WriteFile(dir_ / "bad.ipl", bad_binary);
     WriteFile(dir_ / "bad.txt", bad_text);
     const std::string kOld = "the old output";

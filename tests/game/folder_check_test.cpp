@@ -197,8 +197,11 @@ TEST_P(FolderLimit, IsSaidOnceWhereItIsPassed) {
     std::vector<std::string> added;
     for (const std::string& line : after)
         if (std::find(before.begin(), before.end(), line) == before.end()) added.push_back(line);
-    EXPECT_EQ(added, std::vector<std::string>{row.finding});
-    EXPECT_EQ(after.size(), before.size() + 1);
+    // A limit the folder reaches exactly is kept: nothing is said.
+    const std::vector<std::string> expected =
+        *row.finding ? std::vector<std::string>{row.finding} : std::vector<std::string>{};
+    EXPECT_EQ(added, expected);
+    EXPECT_EQ(after.size(), before.size() + expected.size());
 }
 
 // clang-format off
@@ -206,11 +209,14 @@ const LimitRow kLimits[] = {
     // 9 inst lines and the 5 stream instances with a LOD.
     {"LodEntities", "ipl-lod-entities=13",
      "data/maps/la/LAE2.ipl: 14 LOD-indexable entities (9 inst lines, 5 stream instances with a LOD): the game keeps 13 in a fixed table and writes past it (--limit ipl-lod-entities)"},
+    {"LodEntitiesExactlyAtTheLimit", "ipl-lod-entities=14", ""},
     {"InstIpls",    "inst-ipls=1",
      "data/maps/la/lan.ipl: this is text IPL number 2 with instances: the game keeps 1 and writes past its table (--limit inst-ipls)"},
+    {"InstIplsExactlyAtTheLimit", "inst-ipls=2", ""},
     // The game's own, three text IPLs, then lae2_stream0.ipl and lan_stream0.ipl.
     {"IplSlots",    "ipl-slots=5",
      "models/extra.img/lan_stream0.ipl: this takes IPL slot 6: the game has 5 (its own, one per text IPL, one per .ipl archive entry) and writes past them (--limit ipl-slots)"},
+    {"IplSlotsExactlyAtTheLimit", "ipl-slots=6", ""},
     {"IplSlotsAtATextIpl", "ipl-slots=2",
      "data/maps/la/lan.ipl: this takes IPL slot 3: the game has 2 (its own, one per text IPL, one per .ipl archive entry) and writes past them (--limit ipl-slots)"},
 };

@@ -162,6 +162,23 @@ TEST(ShortReads, WholeFileReadersGiveTheBytesThatAreThere) {
     }
 }
 
+// Another program appends to the file after it was opened (a log, a text
+// still being saved): what is there when it is read is read, to its end.
+TEST(ShortReads, AFileThatGrowsAfterOpeningIsReadToItsEnd) {
+    TempFolder scratch("grow");
+    const fs::path path = scratch / "a.txt";
+    const std::string start(5000, 's');
+    for (const std::size_t grown : {1u, 4096u, 65536u, 65537u, 300000u}) {
+        SCOPED_TRACE(grown);
+        std::string more(grown, 'm');
+        more.back() = 'e';
+        WriteFile(path, start);
+        const InputFile file(path.string());
+        std::ofstream(path, std::ios::binary | std::ios::app) << more;
+        EXPECT_EQ(file.ReadWhole(), start + more);
+    }
+}
+
 #ifdef __linux__
 
 // The bytes the thread `id` has read so far, as the system counts them;

@@ -96,6 +96,8 @@ const ScanRow kReals[] = {
     {"PastLargestNegative","-1e39",         true,  -kInf,      "", true},
     {"ExponentTooLong",    "1e99999",       true,  kInf,       "", true},
     {"TinyIsZero",         "1e-99999",      true,  0,          ""},
+    {"NegativeTinyIsNegativeZero", "-1e-99999", true, -0.0L,     ""},
+    {"NegativeExponentTooLong", "-1e99999", true,  -kInf,      "", true},
     {"ZeroWithHugeExponent","0e99999",      true,  0,          ""},
 };
 // clang-format on

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "io/replacing_file.h"
 #include "ipl/binary_format.h"
 #include "support/child_process.h"
 #include "support/ipl_file.h"
@@ -203,6 +204,38 @@ TEST_F(FileFaults, AFullDiskOrAReadOnlyFileSystemKeepsTheOldFile) {
                                 ", entries: 2\n"
                                 "read-only: status 1, " + input + ": Cannot create file \"" + output +
                                 "\". Read-only file system.\nold file: " + kOldBytes + ", entries: 1\n");
+}
+
+// Permission bits stop no root, so the refusal of a read-only file in a
+// folder that may be written is seen by a child that drops to the user
+// "nobody" (65534). The rename alone would replace the file all the same:
+// the refusal must come first, and the old bytes stay.
+TEST_F(FileFaults, AReadOnlyFileIsRefusedToAUserWhoMayNotWriteIt) {
+    const fs::path folder = dir_ / "shared";
+    fs::create_directory(folder);
+    fs::permissions(folder, fs::perms::all);
+    const std::string output = (folder / "a.txt").string();
+    WriteFile(output, kOldBytes);
+    fs::permissions(output, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "without anonymous files" : "with anonymous files");
+        const auto outcome = RunInChild(
+            [named] {
+                if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) throw Error("no unprivileged user");
+                if (named) testing::RefuseAnonymousFiles()();
+            },
+            [&]() -> std::string {
+                ReplacingFile out(output);
+                out.Write("new bytes");
+                out.Commit();
+                return "replaced";
+            });
+        ASSERT_TRUE(outcome.exited);
+        if (outcome.said == "Error: no unprivileged user") GTEST_SKIP() << "cannot become an unprivileged user here";
+        EXPECT_EQ(outcome.said, "Error: Cannot create file \"" + output + "\". Permission denied");
+        EXPECT_EQ(ReadFile(output), kOldBytes);
+        EXPECT_EQ(Entries(folder), 1u);
+    }
 }
 
 // The full-disk tests skip where no file system can be mounted. In a

@@ -228,5 +228,44 @@ TEST(InterruptOnTmpfs, KillNineLeavesOnlyTheOldArchive) {
     EXPECT_EQ(outcome.said, "old archive only");
 }
 
+// A put started with a signal ignored (nohup, a job that outlives its
+// terminal) keeps ignoring it: the signal sent while the new archive is
+// written changes nothing, and the put ends as it would have.
+TEST(InterruptIgnored, ASignalIgnoredFromTheStartStaysIgnored) {
+    TempFolder scratch("interrupt-nohup");
+    TempFolder elsewhere("interrupt-input");
+    const std::string folder = scratch.path().string();
+    const std::string archive = folder + "/gta3.img";
+    const std::string input = elsewhere.path().string() + "/lae2_stream0.ipl";
+    const std::string out = elsewhere.path().string() + "/stdout.txt";
+    WriteFile(input, "a small new entry");
+    constexpr int kEntries = 4;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        WriteArchive(archive, kEntries);
+        const pid_t child = StartProgram([] { signal(SIGHUP, SIG_IGN); },
+                                         {VELMORA_CLI_PATH, "img", "put", archive, input}, out,
+                                         elsewhere.path().string() + "/stderr.txt");
+        ASSERT_GE(child, 0);
+        bool caught = false;
+        int status = 0;
+        while (!caught) {
+            if (!NewFileOpenIn(child, folder, archive).empty()) {
+                caught = true;
+                kill(child, SIGHUP);
+            } else if (waitpid(child, &status, WNOHANG) == child) {
+                break;  // done before the signal could go
+            }
+        }
+        if (!caught) continue;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        EXPECT_EQ(testing::ReadFile(out), archive + "/lae2_stream0.ipl: added (17 bytes)\n");
+        EXPECT_EQ(Names(folder), std::vector<std::string>{"gta3.img"});
+        EXPECT_EQ(fs::file_size(archive), ArchiveSize(kEntries) + kSector);
+        return;
+    }
+    GTEST_SKIP() << "the put always ended before the signal could go";
+}
+
 }  // namespace
 }  // namespace velmora

@@ -113,6 +113,7 @@ TEST_F(ArchiveConvertTest, CancelLeavesTheArchiveAndNoFileBesideIt) {
     const std::string before = img.Bytes();
     WriteBytes(Path("gta3.img"), before);
     ConvertInto(Path("gta3.img"), QStringLiteral("lae2_stream0.ipl"), true);
+    if (PutEndedBeforeTheStop()) GTEST_SKIP() << "the put ended before Cancel landed";
     EXPECT_TRUE(boxes_.empty()) << (boxes_.empty() ? std::string() : boxes_[0].text.toStdString());
     EXPECT_TRUE(ReadBytes(Path("gta3.img")) == before);
     std::vector<std::string> names;

@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include "MapForm.h"
 #include "support/game_folder.h"
 #include "support/img_builder.h"
 #include "ui_fixture.h"
@@ -123,9 +124,6 @@ TEST_F(GameFolderTest, NamesTheModelsOfTheListingShownAndOfEveryLaterOne) {
 // One box says why; the names, the listing and the status bar stay as
 // they were, also after a folder chosen before.
 TEST_F(GameFolderTest, AFolderThatCannotBeReadIsOneBoxAndChangesNothing) {
-    testing::GameFolder missing_ide = NamingGame();
-    missing_ide.Add("data/gta.dat", Text({"IDE DATA\\MAPS\\LA\\LAE.IDE", "IDE DATA\\MAPS\\LA\\GONE.IDE"}));
-    missing_ide.WriteTo(Local("broken"));
     QDir().mkpath(Path("empty/data"));
 
     const struct {
@@ -135,8 +133,6 @@ TEST_F(GameFolderTest, AFolderThatCannotBeReadIsOneBoxAndChangesNothing) {
     } rows[] = {
         {"no game folder", "empty", "This is no game folder: it has no data/gta.dat."},
         {"a missing folder", "nowhere", "This is no game folder: it has no data/gta.dat."},
-        {"an IDE file missing", "broken",
-         "data/gta.dat: line 2: DATA\\MAPS\\LA\\GONE.IDE: The game folder holds no such file."},
     };
     Open(Path("small.ipl"));
     for (const bool named_before : {false, true}) {
@@ -156,6 +152,44 @@ TEST_F(GameFolderTest, AFolderThatCannotBeReadIsOneBoxAndChangesNothing) {
             EXPECT_EQ(Rows("ListBox2"), listing);
         }
     }
+}
+
+// A missing IDE file costs only its own names: the others are used, and
+// the status bars say the names are in part instead of a box.
+TEST_F(GameFolderTest, AFolderReadInPartGivesTheNamesItCanAndSaysSo) {
+    testing::GameFolder missing_ide = NamingGame();
+    missing_ide.Add("data/gta.dat", Text({"IDE DATA\\MAPS\\LA\\LAE.IDE", "IDE DATA\\MAPS\\LA\\GONE.IDE"}));
+    missing_ide.WriteTo(Local("broken"));
+    Open(Path("small.ipl"));
+    ChooseGameFolder(Path("broken"));
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(Rows("ListBox2"), kNamedListing);
+    const QString folder = QDir::toNativeSeparators(Path("broken"));
+    const QString note = "model names in part: 1 file of the folder could not be read";
+    const QString unread =
+        "warning: data/gta.dat: line 2: DATA\\MAPS\\LA\\GONE.IDE: the game folder holds no such file; "
+        "models defined only there are listed as \"dummy\"";
+    EXPECT_EQ(FolderPanel(), " Model names from " + folder + "; " + note);
+    auto* panel = Find<QStatusBar>("StatusBar1")->findChild<QLabel*>(QStringLiteral("GameFolderPanel"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->toolTip(), folder + "\n" + unread);
+
+    Trigger("Karte1");
+    ASSERT_NE(form1_->MapWindow(), nullptr);
+    auto* map_panel = form1_->MapWindow()->findChild<QLabel*>(QStringLiteral("KarteSpielordner1"));
+    ASSERT_NE(map_panel, nullptr);
+    EXPECT_EQ(map_panel->text(), "0 instances of the game folder beneath; " + note);
+    EXPECT_TRUE(map_panel->toolTip().endsWith("\n" + unread));
+    Trigger("Deutsch1");
+    EXPECT_EQ(FolderPanel(), " Modellnamen aus " + folder + "; Modellnamen unvollständig: 1 Datei des Ordners nicht lesbar");
+    EXPECT_EQ(map_panel->text(), "0 Instanzen des Spielordners darunter; Modellnamen unvollständig: 1 Datei des "
+                                 "Ordners nicht lesbar");
+
+    // A whole folder chosen after it takes the note away.
+    Trigger("Englisch1");
+    ChooseGameFolder(Path("game"));
+    EXPECT_EQ(FolderPanel(), " Model names from " + QDir::toNativeSeparators(Path("game")));
+    EXPECT_EQ(map_panel->text(), "0 instances of the game folder beneath");
 }
 
 TEST_F(GameFolderTest, CancellingChangesNothing) {

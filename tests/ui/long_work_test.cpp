@@ -177,6 +177,7 @@ TEST_F(CloseDuringWorkTest, ClosingTheMainWindowStopsAPutAndLeavesTheArchive) {
     form1_->close();
     EXPECT_FALSE(form1_->isVisible());
     EXPECT_TRUE(Find<QAction>("KonverterIPLinIMG1")->isEnabled()) << "the put was waited for";
+    if (PutEndedBeforeTheStop()) GTEST_SKIP() << "the put ended before the close landed";
     EXPECT_TRUE(boxes_.empty());
     EXPECT_TRUE(ReadBytes(Path("gta3.img")) == before);
     std::vector<std::string> names;

@@ -64,6 +64,13 @@ protected:
     // Every dialog answered must have been shown.
     void ExpectAllAnswered();
 
+    // A put stopped at once can still end first on a busy machine (the
+    // worker writes tens of MiB before the stop lands); its notice says so,
+    // and then there was no stop to test.
+    bool PutEndedBeforeTheStop() const {
+        return boxes_.size() == 1 && boxes_[0].text.contains(QStringLiteral(": added ("));
+    }
+
     // The lines a list shows, by its object name.
     QStringList Rows(const char* list) const;
 

@@ -103,9 +103,9 @@ TEST_F(WindowsCompanion, NamesDifferingInCaseAreOneFile) {
         std::string message;
     } rows[] = {
         {"-o the input in other case", {"to-text", "x1\\s_stream0.ipl", "-o", "x1\\S_STREAM0.IPL"},
-         "The output would replace the input itself"},
+         "the output would replace the input itself"},
         {"through ..", {"to-text", "x1\\s_stream0.ipl", "-o", "x2\\..\\X1\\s_stream0.ipl"},
-         "The output would replace the input itself"},
+         "the output would replace the input itself"},
         {"two inputs into one -d", {"to-text", "x1\\s_stream0.ipl", "x2\\S_STREAM0.ipl", "-d", "out"},
          "two inputs are named S_STREAM0.ipl; their outputs would share one file"},
     };

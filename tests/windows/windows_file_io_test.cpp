@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "io/input_file.h"
 #include "io/replacing_file.h"
 #include "io/utf8_path.h"
+#include "io/windows/file_calls.h"
 #include "io/windows/wide_text.h"
 #include "ipl/error.h"
 #include "support/error_of.h"
@@ -226,6 +228,114 @@ TEST_F(WindowsFileIo, NamesLongerThanTheOldLimitWork) {
     WriteWholeFile(path, "far down");
     WriteWholeFile(path, "replaced far down");
     EXPECT_EQ(ReadWholeFile(path), "replaced far down");
+}
+
+// The new file is marked for the system to remove when the process ends:
+// a process that ends before Commit, however it ends, leaves nothing. The
+// test runs itself as the child, which writes and then ends at once.
+constexpr const wchar_t* kChildFolderVariable = L"VELMORA_TEST_CHILD_FOLDER";
+
+TEST(WindowsEndedEarly, ChildWritesAndEndsBeforeCommit) {
+    wchar_t folder[4096];
+    const DWORD length = GetEnvironmentVariableW(kChildFolderVariable, folder, 4096);
+    if (length == 0 || length >= 4096) GTEST_SKIP() << "run by the test below as its child";
+    ReplacingFile out(Utf8FromWide(std::wstring(folder, length)) + "\\a.txt");
+    out.Write(std::string(100000, 'n'));
+    // No destructor, no handler: the system ends the process here.
+    TerminateProcess(GetCurrentProcess(), 7);
+}
+
+TEST_F(WindowsFileIo, AProcessEndedBeforeCommitLeavesOnlyTheOldFile) {
+    const std::string path = folder_.Utf8("a.txt");
+    PutFile(path, "old bytes");
+    wchar_t program[4096];
+    const DWORD length = GetModuleFileNameW(nullptr, program, 4096);
+    ASSERT_TRUE(length > 0 && length < 4096);
+    std::wstring command = L"\"" + std::wstring(program, length) +
+                           L"\" --gtest_filter=WindowsEndedEarly.ChildWritesAndEndsBeforeCommit";
+    SetEnvironmentVariableW(kChildFolderVariable, WideFromUtf8(folder_.Utf8()).c_str());
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION child{};
+    const BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                        &startup, &child);
+    SetEnvironmentVariableW(kChildFolderVariable, nullptr);
+    ASSERT_TRUE(started);
+    WaitForSingleObject(child.hProcess, 60000);
+    DWORD code = 0;
+    GetExitCodeProcess(child.hProcess, &code);
+    CloseHandle(child.hProcess);
+    CloseHandle(child.hThread);
+    EXPECT_EQ(code, 7u);
+    EXPECT_EQ(NamesIn(folder_.Utf8()), std::vector<std::string>{"a.txt"});
+    EXPECT_EQ(FileBytesOf(path), "old bytes");
+}
+
+// ReplaceFileW moves the old file aside, then the new one into its place;
+// where the system stops halfway the data must not be lost or hidden. The
+// system's call is replaced by one that stops where each row says.
+TEST_F(WindowsFileIo, AReplaceStoppedHalfwayPutsTheDataBackOrSaysWhereItIs) {
+    const std::wstring target = WideFromUtf8(folder_.Utf8("a.img"));
+    const std::wstring replacement = WideFromUtf8(folder_.Utf8("a.img.velmora-00000001.tmp"));
+    const std::wstring backup = WideFromUtf8(folder_.Utf8("a.img.velmora-00000001.old"));
+    const auto moved_aside = [](const std::wstring& from, const std::wstring& to) {
+        return MoveFileExW(from.c_str(), to.c_str(), 0) != 0;
+    };
+    struct Row {
+        const char* name;
+        // What the system's call does before it answers.
+        std::function<DWORD(const std::wstring&, const std::wstring&, const std::wstring&)> replace;
+        DWORD error;
+        bool split;
+        std::vector<std::string> names;  // of the folder afterwards
+        std::string target_bytes;        // "" when there is no such file
+    };
+    std::unique_ptr<HeldOpen> holder;  // a row holds the new file open
+    const Row rows[] = {
+        {"the system's own, whole", io_detail::SystemReplace, ERROR_SUCCESS, false, {"a.img"}, "new"},
+        {"nothing moved", [](auto&, auto&, auto&) -> DWORD { return ERROR_UNABLE_TO_MOVE_REPLACEMENT; },
+         ERROR_UNABLE_TO_MOVE_REPLACEMENT, false, {"a.img", "a.img.velmora-00000001.tmp"}, "old"},
+        {"old moved aside: the new one goes in",
+         [&](const std::wstring& t, auto&, const std::wstring& b) -> DWORD {
+             moved_aside(t, b);
+             return ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+         },
+         ERROR_SUCCESS, false, {"a.img"}, "new"},
+        {"old moved aside, new one held: the old one goes back",
+         [&](const std::wstring& t, const std::wstring& r, const std::wstring& b) -> DWORD {
+             moved_aside(t, b);
+             holder = std::make_unique<HeldOpen>(Utf8FromWide(r), FILE_SHARE_READ | FILE_SHARE_WRITE);
+             return ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+         },
+         ERROR_SHARING_VIOLATION, false, {"a.img", "a.img.velmora-00000001.tmp"}, "old"},
+        {"old moved aside, a folder in its place: both kept",
+         [&](const std::wstring& t, auto&, const std::wstring& b) -> DWORD {
+             moved_aside(t, b);
+             CreateDirectoryW(t.c_str(), nullptr);
+             return ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+         },
+         ERROR_ALREADY_EXISTS, true, {"a.img", "a.img.velmora-00000001.old", "a.img.velmora-00000001.tmp"}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PutFile(Utf8FromWide(target), "old");
+        PutFile(Utf8FromWide(replacement), "new");
+        bool split = false;
+        const DWORD error = io_detail::ReplaceThroughBackup(target, replacement, backup, row.replace, split);
+        holder.reset();
+        EXPECT_EQ(error, row.error);
+        EXPECT_EQ(split, row.split);
+        EXPECT_EQ(NamesIn(folder_.Utf8()), row.names);
+        if (!row.target_bytes.empty()) {
+            EXPECT_EQ(FileBytesOf(Utf8FromWide(target)), row.target_bytes);
+        }
+        if (row.split) {
+            EXPECT_EQ(FileBytesOf(Utf8FromWide(backup)), "old");
+            EXPECT_EQ(FileBytesOf(Utf8FromWide(replacement)), "new");
+        }
+        RemoveDirectoryW(target.c_str());
+        for (const std::wstring& name : {target, replacement, backup}) DeleteFileW(name.c_str());
+    }
 }
 
 }  // namespace

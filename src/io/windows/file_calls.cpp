@@ -43,4 +43,43 @@ bool WriteAll(HANDLE file, const char* data, std::size_t size) noexcept {
     return true;
 }
 
+bool RemoveOnClose(HANDLE file, bool remove) noexcept {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = remove ? TRUE : FALSE;
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
+}
+
+bool MarkedForRemoval(HANDLE file) noexcept {
+    FILE_STANDARD_INFO standard{};
+    return GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard) && standard.DeletePending;
+}
+
+DWORD SystemReplace(const std::wstring& target, const std::wstring& replacement, const std::wstring& backup) {
+    return ReplaceFileW(target.c_str(), replacement.c_str(), backup.c_str(),
+                        REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr)
+               ? ERROR_SUCCESS
+               : GetLastError();
+}
+
+DWORD ReplaceThroughBackup(const std::wstring& target, const std::wstring& replacement, const std::wstring& backup,
+                           const ReplaceCall& replace, bool& split) {
+    split = false;
+    const DWORD error = replace(target, replacement, backup);
+    // Both files keep their names (the old file was not moved, or was moved
+    // back by the system), or the new one is in place.
+    if (error != ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        if (error == ERROR_SUCCESS) DeleteFileW(backup.c_str());
+        return error;
+    }
+    // The old file is `backup` and `target` is free: the new one goes in,
+    // else the old one goes back.
+    if (MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        DeleteFileW(backup.c_str());
+        return ERROR_SUCCESS;
+    }
+    const DWORD why = GetLastError();
+    if (!MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) split = true;
+    return why;
+}
+
 }  // namespace velmora::io_detail

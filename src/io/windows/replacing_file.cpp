@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "io/file_errors.h"
+#include "io/file_io.h"
 #include "io/replacing_file.h"
 #include "io/windows/file_calls.h"
 #include "io/windows/wide_text.h"
+#include "ipl/error.h"
 
 namespace velmora {
 
@@ -40,7 +42,12 @@ HANDLE CreateSibling(const std::string& path, std::string& sibling) {
         // DELETE: Commit renames it through this handle.
         const HANDLE file = CreateFileW(WidePath(sibling).c_str(), GENERIC_WRITE | DELETE, 0,
                                         nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+        if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) continue;
+        // Until Commit, the system removes it when the process ends in any
+        // way. Where a file system refuses the mark, the destructor still
+        // removes it as before.
+        if (file != INVALID_HANDLE_VALUE) io_detail::RemoveOnClose(file, true);
+        return file;
     }
     SetLastError(ERROR_FILE_EXISTS);
     return INVALID_HANDLE_VALUE;
@@ -116,6 +123,14 @@ void ReplacingFile::Write(std::string_view bytes) {
 // Through memory, as ReplacingFile::CopyFrom does the rest.
 std::uint64_t ReplacingFile::CopyBySystem(const InputFile&, std::uint64_t, std::uint64_t) { return 0; }
 
+namespace {
+
+// "X.velmora-1234abcd.old" beside "X.velmora-1234abcd.tmp": where the old
+// file waits while ReplaceFileW puts the new one in its place.
+std::string BackupName(const std::string& sibling) { return sibling.substr(0, sibling.size() - 4) + ".old"; }
+
+}  // namespace
+
 void ReplacingFile::Commit() {
     const HANDLE file = io_detail::SystemHandle(handle_);
     if (!FlushFileBuffers(file)) {
@@ -131,15 +146,32 @@ void ReplacingFile::Commit() {
     }
 
     const std::wstring target = WidePath(target_);
+    const std::wstring sibling = WidePath(sibling_);
+    // From the mark's clearing to the end, an interruption waits: the new
+    // file is either in place, or removed, or named in the message.
+    const io_detail::RenameGuard guard;
+    // A mark that cannot be cleared would take the new file with the
+    // handle; one never set (a file system that refused it) is no matter.
+    if (!io_detail::RemoveOnClose(file, false)) {
+        const DWORD error = GetLastError();
+        if (io_detail::MarkedForRemoval(file)) {
+            _close(handle_);  // the system removes the marked file
+            handle_ = -1;
+            ThrowCannotCreate(path_, error);
+        }
+    }
     DWORD error = RenameOverLikePosix(file, target);
     const bool closed = _close(handle_) == 0;
     handle_ = -1;
     if (error == ERROR_NOT_SUPPORTED) {
-        if (!closed) io_detail::ThrowWriteError();
         // One rename that either replaces the old file whole or leaves it as
         // it was; written through, so it is on disk when this returns.
-        error = MoveFileExW(WidePath(sibling_).c_str(), target.c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+        if (!closed) {
+            DeleteFileW(sibling.c_str());
+            sibling_.clear();
+            io_detail::ThrowWriteError();
+        }
+        error = MoveFileExW(sibling.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
                     ? ERROR_SUCCESS
                     : GetLastError();
     }
@@ -151,23 +183,23 @@ void ReplacingFile::Commit() {
             // Every handle on the old file lets it go (this program reading
             // it, say), but the plain rename cannot replace an open file:
             // ReplaceFileW moves the old one aside first.
-            const std::wstring sibling = WidePath(sibling_);
-            error = ReplaceFileW(target.c_str(), sibling.c_str(), nullptr,
-                                 REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
-                                 nullptr, nullptr)
-                        ? ERROR_SUCCESS
-                        : GetLastError();
-            // Then the old file is gone and the new one still has its own
-            // name: it must not be removed, and gets the old name if it can.
-            if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
-                if (MoveFileExW(sibling.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
-                    error = ERROR_SUCCESS;
-                else
-                    sibling_.clear();
+            const std::string backup = BackupName(sibling_);
+            bool split = false;
+            error = io_detail::ReplaceThroughBackup(target, sibling, WidePath(backup), io_detail::SystemReplace, split);
+            if (split) {
+                // Neither file could take the name: both are kept, and said.
+                const std::string kept = sibling_;
+                sibling_.clear();
+                throw Error("Cannot create file \"" + path_ + "\". " + SystemErrorText(static_cast<int>(error)) +
+                            ". The old file is now \"" + backup + "\", the new one \"" + kept + "\"");
             }
         }
     }
-    if (error != ERROR_SUCCESS) ThrowCannotCreate(path_, error);
+    if (error != ERROR_SUCCESS) {
+        DeleteFileW(sibling.c_str());
+        sibling_.clear();
+        ThrowCannotCreate(path_, error);
+    }
     sibling_.clear();
 }
 
