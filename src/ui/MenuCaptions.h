@@ -45,6 +45,16 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {"KarteBereich1",          "Bereich",                      "Area"},
     {"KarteAnsicht1",          "Ansicht",                      "View"},
     {"KarteEinpassen1",        "Einpassen",                    "Fit"},
+    // The map's Edit menu, and saving its edits into the game folder.
+    {"KarteBearbeiten1",       "Bearbeiten",                   "Edit"},
+    {"KarteRueckgaengig1",     "Rückgängig",                   "Undo"},
+    {"KarteWiederholen1",      "Wiederholen",                  "Redo"},
+    {"KarteLoeschen1",         "Löschen",                      "Delete"},
+    {"KarteMitLODs1",          "Mit LODs",                     "With LODs"},
+    {"SpielordnerSpeichern1",  "Änderungen werden gespeichert ...", "Saving changes ..."},
+    {"KarteSchliessenFrage1",  "Änderungen im Spielordner speichern?", "Save changes to the game folder?"},
+    {"KarteSpeichern1",        "Speichern",                    "Save"},
+    {"KarteVerwerfen1",        "Verwerfen",                    "Discard"},
     // The progress boxes of long work, and their parts.
     {"SpielordnerLesen1",      "Spielordner wird gelesen ...", "Reading the game folder ..."},
     {"Fortschritt1",           "Das neue Archiv wird geschrieben ...", "Writing the new archive ..."},

@@ -1,0 +1,157 @@
+#include "MapEditSession.h"
+
+#include <limits>
+#include <utility>
+
+namespace velmora::map {
+
+namespace {
+
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+std::span<const std::uint8_t> SpanOf(const std::string& bytes) {
+    return {reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()};
+}
+
+std::string StringOf(std::span<const std::uint8_t> bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+}  // namespace
+
+std::string EnglishName(const EditStepName& name) {
+    const char* verb = name.kind == EditKind::Delete ? "delete" : name.kind == EditKind::Move ? "move" : "turn";
+    return std::string(verb) + " " + std::to_string(name.instances) + (name.instances == 1 ? " instance" : " instances");
+}
+
+std::string GermanName(const EditStepName& name) {
+    const char* verb =
+        name.kind == EditKind::Delete ? "löschen" : name.kind == EditKind::Move ? "verschieben" : "drehen";
+    return std::to_string(name.instances) + (name.instances == 1 ? " Instanz " : " Instanzen ") + verb;
+}
+
+MapEditSession::MapEditSession(std::string folder, std::shared_ptr<const LoadedGameFolder> read, game::Limits limits)
+    : folder_(std::move(folder)), read_(std::move(read)), limits_(limits) {
+    LoadVersion();
+}
+
+MapEditSession::~MapEditSession() = default;
+
+const MapEditSession::Version& MapEditSession::VersionAt(std::size_t done) const {
+    static const Version kAsRead;
+    return done == 0 ? kAsRead : steps_[done - 1].after;
+}
+
+void MapEditSession::LoadVersion() {
+    // The loaded folder points into the folder it was loaded from: the new
+    // one first, then the old one goes.
+    auto edited = std::make_unique<game::GameFolder>(read_->folder());
+    for (const auto& [key, changed] : VersionAt(done_)) {
+        game::FolderFile& file = edited->files[key.file];
+        if (key.ipl)
+            file.ipls[*key.ipl].bytes = SpanOf(*changed.bytes);
+        else
+            file.bytes = SpanOf(*changed.bytes);
+    }
+    auto loaded = std::make_unique<game::LoadedFolder>(game::LoadFolder(*edited, limits_));
+    loaded_ = std::move(loaded);
+    edited_ = std::move(edited);
+}
+
+edit::EditOutcome MapEditSession::Apply(EditStepName name, edit::EditOutcome outcome) {
+    if (outcome.refused || outcome.files.empty()) return outcome;
+    Version after = VersionAt(done_);
+    for (const edit::NewFile& file : outcome.files)
+        after[{file.folder_file, file.ipl}] = {file.path, file.entry, std::make_shared<const std::string>(file.bytes)};
+    steps_.resize(done_);  // a new edit drops what could be redone
+    if (saved_ > done_) saved_ = kNone;
+    steps_.push_back({name, std::move(after)});
+    ++done_;
+    LoadVersion();
+    return outcome;
+}
+
+edit::EditOutcome MapEditSession::Delete(std::span<const edit::InstanceRef> instances, bool with_lods) {
+    const edit::EditOptions options{with_lods, limits_};
+    return Apply({EditKind::Delete, instances.size()}, edit::Remove(*loaded_, instances, options));
+}
+
+edit::EditOutcome MapEditSession::Move(std::span<const edit::InstanceRef> instances,
+                                       const std::array<long double, 3>& by, bool with_lods) {
+    const edit::EditOptions options{with_lods, limits_};
+    return Apply({EditKind::Move, instances.size()}, edit::Move(*loaded_, instances, by, options));
+}
+
+edit::EditOutcome MapEditSession::Turn(std::span<const edit::InstanceRef> instances, long double degrees,
+                                       bool with_lods) {
+    const edit::EditOptions options{with_lods, limits_};
+    return Apply({EditKind::Turn, instances.size()}, edit::Turn(*loaded_, instances, degrees, options));
+}
+
+std::optional<EditStepName> MapEditSession::UndoName() const {
+    if (!CanUndo()) return {};
+    return steps_[done_ - 1].name;
+}
+
+std::optional<EditStepName> MapEditSession::RedoName() const {
+    if (!CanRedo()) return {};
+    return steps_[done_].name;
+}
+
+void MapEditSession::Undo() {
+    if (!CanUndo()) return;
+    --done_;
+    LoadVersion();
+}
+
+void MapEditSession::Redo() {
+    if (!CanRedo()) return;
+    ++done_;
+    LoadVersion();
+}
+
+FolderChange MapEditSession::Change() const {
+    const Version& now = VersionAt(done_);
+    const Version& on_disk = disk_;
+    std::map<FileKey, ChangedFile> written;
+    for (const auto& [key, changed] : now) {
+        const auto disk = on_disk.find(key);
+        if (disk == on_disk.end() || disk->second.bytes != changed.bytes) written.emplace(key, changed);
+    }
+    const game::GameFolder& read = read_->folder();
+    for (const auto& [key, changed] : on_disk) {
+        if (now.contains(key)) continue;
+        // Back to the bytes as read.
+        const game::FolderFile& file = read.files[key.file];
+        const std::string bytes = StringOf(key.ipl ? file.ipls[*key.ipl].bytes : file.bytes);
+        written.emplace(key, ChangedFile{changed.path, changed.entry, std::make_shared<const std::string>(bytes)});
+    }
+    FolderChange change;
+    std::map<std::string, std::size_t> archives;
+    for (const auto& [key, file] : written) {
+        if (file.entry.empty()) {
+            change.files.push_back({file.path, *file.bytes});
+            continue;
+        }
+        const auto [at, added] = archives.emplace(file.path, change.archives.size());
+        if (added) change.archives.push_back({file.path, {}});
+        change.archives[at->second].files.push_back({file.entry, *file.bytes});
+    }
+    return change;
+}
+
+std::size_t MapEditSession::Save(const WorkProgress& progress) {
+    const FolderChange change = Change();
+    std::size_t count = change.files.size();
+    for (const FolderChange::Archive& archive : change.archives) count += archive.files.size();
+    if (count > 0) ApplyFolderChange(folder_, change, progress);
+    MarkSaved();
+    return count;
+}
+
+void MapEditSession::MarkSaved() {
+    saved_ = done_;
+    disk_ = VersionAt(done_);
+}
+
+}  // namespace velmora::map
