@@ -21,6 +21,7 @@
 #include "Unit1.h"
 #include "WindowPlace.h"
 #include "convert/game_text_to_binary.h"
+#include "ipl/game_text.h"
 #include "convert/listing_to_binary.h"
 #include "io/archive_file.h"
 #include "io/file_io.h"
@@ -63,7 +64,11 @@ std::optional<std::string> GameReadingOf(const std::string& path, const std::str
     // it wants them, or a line of another section with too few fields.
     if (message != kNoSectionsMessage && message != ListIndexMessage(3)) return std::nullopt;
     try {
-        return GameTextToBinary(ReadWholeFile(path));
+        const std::string text = ReadWholeFile(path);
+        // The question speaks of a text IPL with other sections: a text
+        // without any section (an empty file) is no such text.
+        if (ReadGameSections(text, kTextIplSectionKeywords).empty()) return std::nullopt;
+        return GameTextToBinary(text);
     } catch (const std::exception&) {
         return std::nullopt;
     }
