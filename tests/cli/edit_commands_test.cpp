@@ -14,6 +14,7 @@
 #include "support/companion.h"
 #include "support/game_folder.h"
 #include "support/img_builder.h"
+#include "support/game_folder_files.h"
 #include "support/ipl_file.h"
 
 namespace velmora::testing {
@@ -21,26 +22,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string Text(std::initializer_list<std::string_view> lines) {
-    std::string out;
-    for (std::string_view line : lines) out.append(line).append("\r\n");
-    return out;
-}
-
-// A stream instance record: model, x, LOD.
-struct Record {
-    std::uint32_t model;
-    float x;
-    std::int32_t lod;
-};
-
-std::string StreamIpl(std::initializer_list<Record> records) {
-    std::vector<TInstRecord> insts;
-    for (const Record& r : records)
-        insts.push_back({Bits(r.x), Bits(0), Bits(0), Bits(0), Bits(0), Bits(0), Bits(1), r.model, 0,
-                         static_cast<std::uint32_t>(r.lod)});
-    return WellFormed(insts, {}).ByteString();
-}
+using Record = StreamRecord;
 
 const std::string kLan = Text({
     "# LA north",                                     // 1

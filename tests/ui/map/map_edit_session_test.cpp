@@ -17,6 +17,7 @@
 #include "io/game_folder.h"
 #include "support/companion.h"
 #include "support/game_folder.h"
+#include "support/game_folder_files.h"
 #include "support/img_builder.h"
 #include "support/ipl_file.h"
 #include "support/temp_folder.h"
@@ -26,26 +27,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using velmora::testing::Bits;
+using velmora::testing::StreamIpl;
+using velmora::testing::StreamRecord;
+using velmora::testing::Text;
 
-std::string Text(std::initializer_list<std::string_view> lines) {
-    std::string out;
-    for (std::string_view line : lines) out.append(line).append("\r\n");
-    return out;
-}
-
-struct Record {
-    std::uint32_t model;
-    float x;
-    std::int32_t lod;
-};
-
-std::string StreamIpl(std::initializer_list<Record> records) {
-    std::vector<TInstRecord> insts;
-    for (const Record& r : records)
-        insts.push_back({Bits(r.x), Bits(0), Bits(0), Bits(0), Bits(0), Bits(0), Bits(1), r.model, 0,
-                         static_cast<std::uint32_t>(r.lod)});
-    return velmora::testing::WellFormed(insts, {}).ByteString();
-}
+using Record = StreamRecord;
 
 // Two buildings at x 10 and 30, each with its LOD; two stream records link
 // to those LODs, a third to none.
