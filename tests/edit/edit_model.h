@@ -279,10 +279,10 @@ inline std::string RunEditModel(Choices& choices, std::string* log = nullptr) {
         std::map<int, bool> chosen;
         if (kind < 2) {
             Selection selection;
-            const ModelObject* near = all.empty() ? nullptr : all[choices.Below(static_cast<unsigned>(all.size()))];
+            const ModelObject* picked = all.empty() ? nullptr : all[choices.Below(static_cast<unsigned>(all.size()))];
             const std::int32_t models[] = {-1, kObjectModel, kOtherModel, kLodModel};
             selection.model = models[choices.Below(4)];
-            if (near) selection.centre = {near->position[0], near->position[1] + 0.1L, near->position[2]};
+            if (picked) selection.centre = {picked->position[0], picked->position[1] + 0.1L, picked->position[2]};
             const long double radii[] = {0.5L, 1.3L, 4.1L, 9.7L};
             selection.radius = radii[choices.Below(4)];
             for (ModelObject* o : all)
