@@ -22,17 +22,14 @@
 #include "MapEditSave.h"
 #include "io/game_folder.h"
 #include "support/game_folder.h"
+#include "support/game_folder_files.h"
 #include "support/img_builder.h"
 #include "support/temp_folder.h"
 
 namespace velmora {
 namespace {
 
-std::string Text(std::initializer_list<std::string_view> lines) {
-    std::string out;
-    for (std::string_view line : lines) out.append(line).append("\r\n");
-    return out;
-}
+using velmora::testing::Text;
 
 // A building at 10 with its LOD, and one at 30 with none.
 velmora::testing::GameFolder SmallGame() {
