@@ -46,6 +46,7 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {"KarteAnsicht1",          "Ansicht",                      "View"},
     {"KarteEinpassen1",        "Einpassen",                    "Fit"},
     // The map's Edit menu, and saving its edits into the game folder.
+    {"KarteAenderungenSpeichern1", "Änderungen im Spielordner speichern", "Save changes to game folder"},
     {"KarteBearbeiten1",       "Bearbeiten",                   "Edit"},
     {"KarteRueckgaengig1",     "Rückgängig",                   "Undo"},
     {"KarteWiederholen1",      "Wiederholen",                  "Redo"},
