@@ -28,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include "AccessKeys.h"
+#include "MapEditGestures.h"
 #include "MapEditMenu.h"
 #include "MapEditSession.h"
 #include "MapEditStatus.h"
@@ -144,7 +145,12 @@ TMapForm::TMapForm(QListView* listing, MenuLanguage language) : listing_(listing
         ShowStatus();
     });
     connect(Map1, &MapView::PointerMoved, this, [this](std::optional<QPointF> world) { ShowPointer(world); });
-    connect(Map1, &MapView::SelectionChosen, this, [this] { MapSelectionChosen(); });
+    connect(Map1, &MapView::SelectionChosen, this, [this] {
+        gestures_->PickedOnView();
+        MapSelectionChosen();
+    });
+    connect(gestures_, &MapEditGestures::FolderSelectionChanged, this, [this] { ShowStatus(); });
+    connect(gestures_, &MapEditGestures::MoveBy, this, [this](double x, double y) { edit_menu_->MoveBy({x, y, 0}); });
     if (listing_ && listing_->selectionModel()) {
         connect(listing_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                 [this] { ListingSelectionChanged(); });
@@ -152,7 +158,7 @@ TMapForm::TMapForm(QListView* listing, MenuLanguage language) : listing_(listing
 
     resize(640, 560);
     Map1->setFocus();
-    ShowCaptions(language_);
+    ShowEditState();
     ShowNothing();
 }
 
@@ -184,6 +190,7 @@ void TMapForm::BuildClient() {
     column->addLayout(row);
     Map1 = new MapView(client);
     Map1->setObjectName(QStringLiteral("Map1"));
+    gestures_ = new MapEditGestures(*Map1);
     column->addWidget(Map1, 1);
     setCentralWidget(client);
 }
@@ -219,6 +226,7 @@ void TMapForm::BuildMenus() {
     KarteSchliessen1 = add_item(KarteDatei1, "KarteSchliessen1");
     edit_menu_ = new MapEditMenu(*this, language_);
     edit_menu_->SetSelection([this] { return SelectedInstances(); });
+    BuildClipboardItems();
     KarteAnsicht1 = add_menu("KarteAnsicht1");
     KarteEinpassen1 = add_item(KarteAnsicht1, "KarteEinpassen1");
     connect(KarteAenderungenSpeichern1, &QAction::triggered, this,
@@ -346,6 +354,7 @@ void TMapForm::ShowCaptions(MenuLanguage language) {
     const QString title = MapText(MapTextId::Title, language);
     setWindowTitle(TitleMarked(file_name_.isEmpty() ? title : title + QStringLiteral(" - ") + file_name_, session_.get()));
     edit_menu_->ShowCaptions(language);
+    ShowClipboardCaptions();
     KarteAenderungenSpeichern1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
 
     const QList<QAction*> levels[] = {menuBar()->actions(), KarteDatei1->actions(), KarteAnsicht1->actions()};

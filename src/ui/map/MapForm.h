@@ -35,7 +35,9 @@ class QCloseEvent;
 namespace velmora {
 
 class LoadedGameFolder;
+class MapEditGestures;
 class MapEditMenu;
+struct CopiedInstances;
 class MapView;
 namespace map {
 class MapEditSession;
@@ -126,6 +128,14 @@ private:
     void SaveChanges(std::function<void()> then);
     void ShowEditState();
     QString EditText() const;
+    void BuildClipboardItems();
+    void ShowClipboardCaptions();
+    void Copy();
+    void Paste();
+    void CopyAsScript(int format);
+    void PasteObjects();
+    // Adds the instances into the file and selects them.
+    void PasteInto(const edit::InstanceRef& into, const std::vector<edit::Instance>& instances);
     void Run(const std::function<void()>& command);
     // The text IPL the open stream IPL's LODs name: the game folder's copy,
     // else the one beside the file. Sets what the LOD panel says.
@@ -148,6 +158,13 @@ private:
     std::shared_ptr<const LoadedGameFolder> edit_read_;
     std::shared_ptr<map::MapEditSession> session_;
     MapEditMenu* edit_menu_ = nullptr;
+    MapEditGestures* gestures_ = nullptr;
+    std::shared_ptr<const CopiedInstances> copied_;  // Ctrl+C's, for Ctrl+V
+    QAction* KarteKopieren1 = nullptr;
+    QAction* KarteEinfuegen1 = nullptr;
+    QAction* KarteAlsMTAKopieren1 = nullptr;
+    QAction* KarteAlsPawnKopieren1 = nullptr;
+    QAction* KarteObjekteEinfuegen1 = nullptr;
     // The open file's own copy in the game folder, when its points are that
     // file's instances.
     std::optional<edit::InstanceRef> open_in_folder_;

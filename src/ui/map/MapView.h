@@ -123,6 +123,14 @@ public:
     void SetSelection(std::vector<std::uint32_t> points, bool centre_when_off_screen);
     const std::vector<std::uint32_t>& Selection() const noexcept { return selection_; }
 
+    // The game folder's point is drawn (in the area shown, not the open file's).
+    bool IsFaintShown(std::size_t point) const noexcept {
+        const MapPoints& faint = folder_->points;
+        if (faint.flags[point] & (kNoPosition | kFarPoint)) return false;
+        if (left_out_[folder_->file[point]]) return false;
+        return area_ < 0 || faint.Area(point) == area_;
+    }
+
     // The nearest game folder point drawn within `radius` pixels.
     std::optional<std::size_t> FaintPointAt(QPointF pixel, double radius = kPickRadius) const;
 
@@ -169,12 +177,6 @@ private:
     void DrawPoints(QPainter& painter, bool cars);
     void DrawFaint(QPainter& painter);
     void DrawLegend(QPainter& painter) const;
-    bool IsFaintShown(std::size_t point) const noexcept {
-        const MapPoints& faint = folder_->points;
-        if (faint.flags[point] & (kNoPosition | kFarPoint)) return false;
-        if (left_out_[folder_->file[point]]) return false;
-        return area_ < 0 || faint.Area(point) == area_;
-    }
     QString ModelText(std::int32_t model) const;
     void DrawFar(QPainter& painter);
     void DrawSelection(QPainter& painter);
