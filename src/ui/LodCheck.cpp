@@ -24,6 +24,8 @@ namespace {
 std::vector<check::Finding> CheckWithGameFolder(const OpenFileCheck& request, const WorkProgress& progress) {
     std::vector<StandIn> stand_ins;
     stand_ins.push_back({request.name, request.name, false, request.bytes});
+    for (const auto& [name, bytes] : request.edited)
+        if (check::NameKey(name) != check::NameKey(request.name)) stand_ins.push_back({name, name, false, bytes});
     const std::unique_ptr<LoadedGameFolder> loaded =
         ReadGameFolder(request.game_folder, std::move(stand_ins), GameFolderPart::Whole, progress);
     std::vector<check::Finding> findings;

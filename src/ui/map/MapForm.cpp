@@ -391,7 +391,9 @@ void TMapForm::ShowStatus() {
     SetPanel(KarteInhalt1, content);
     const std::size_t selected = Map1->Selection().size();
     // Editing, it says which instances of the folder an edit would change.
-    const std::vector<edit::InstanceRef> instances = selected ? SelectedInstances() : std::vector<edit::InstanceRef>();
+    const std::vector<edit::InstanceRef> instances = selected || !gestures_->FolderSelection().empty()
+                                                          ? SelectedInstances()
+                                                          : std::vector<edit::InstanceRef>();
     if (!instances.empty())
         SetPanel(KarteAuswahl1, SelectionText(instances.size(), FilesOf(instances), language_));
     else

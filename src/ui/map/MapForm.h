@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QMainWindow>
@@ -91,6 +92,9 @@ public:
     // With edits unsaved, asks the closing question: true on Discard (or
     // when there is nothing to lose); Save starts saving and gives false.
     bool MayDropEdits();
+    // The files the edits changed and the disk does not hold yet, each by
+    // its file or archive entry name with its bytes as edited.
+    std::vector<std::pair<std::string, std::string>> EditedFiles() const;
     // While the edits are being written.
     bool Saving() const noexcept { return saving_; }
     // What to do once the map has closed after saving its edits on the

@@ -56,6 +56,19 @@ bool TMapForm::MayDropEdits() {
     return false;
 }
 
+std::vector<std::pair<std::string, std::string>> TMapForm::EditedFiles() const {
+    std::vector<std::pair<std::string, std::string>> edited;
+    if (!session_ || !session_->Unsaved()) return edited;
+    const FolderChange change = session_->Change();
+    for (const FolderChange::File& file : change.files) {
+        const std::size_t slash = file.path.find_last_of('/');
+        edited.emplace_back(slash == std::string::npos ? file.path : file.path.substr(slash + 1), file.bytes);
+    }
+    for (const FolderChange::Archive& archive : change.archives)
+        for (const NewArchiveFile& entry : archive.files) edited.emplace_back(entry.name, entry.bytes);
+    return edited;
+}
+
 void TMapForm::closeEvent(QCloseEvent* event) {
     // The save's own box has Cancel; the map waits for it.
     if (saving_) {

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QClipboard>
 #include <QApplication>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
@@ -35,7 +37,7 @@ using velmora::testing::Text;
 
 const std::string kLanText = Text({
     "inst",
-    "4900, lodlan_a, 0, 10, 0, 0, 0, 0, 0, 1, -1",
+    "4900, lodlan_a, 0, 10, 20, 0, 0, 0, 0, 1, -1",
     "4000, lan_a, 0, 50, 0, 0, 0, 0, 0, 1, -1",
     "end",
 });
@@ -110,7 +112,16 @@ protected:
         return label && label->isVisibleTo(map_) ? label->text() : QString();
     }
 
-    void ClickPointAt(double x) { QTest::mouseClick(view_, Qt::LeftButton, {}, view_->ToScreen(x, 0).toPoint()); }
+    void ClickPointAt(double x, double y = 0, Qt::KeyboardModifiers keys = {}) {
+        QTest::mouseClick(view_, Qt::LeftButton, keys, view_->ToScreen(x, y).toPoint());
+    }
+
+    // The mouse over (x, 0), no button held.
+    void PointTo(double x) {
+        const QPointF at = view_->ToScreen(x, 0);
+        QMouseEvent move(QEvent::MouseMove, at, view_->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(view_, &move);
+    }
 
     // Deletes the open file's record 0 (and LAn.ipl's line 0, its LOD).
     void DeleteFirstRecord() {
@@ -258,6 +269,112 @@ TEST_F(MapWindowEditTest, GermanCaptionsForSavingAndTheClosingQuestion) {
     EXPECT_EQ(map_boxes_, QStringList{QStringLiteral("Änderungen im Spielordner speichern?")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return MapWindow() == nullptr; }, 10000));
     EXPECT_NE(LanText(), kLanText);
+}
+
+TEST_F(MapWindowEditTest, TheFoldersPointsArePickedToo) {
+    OpenMapOnFolder();
+    // LAn.ipl's building beneath, then Shift+click adds the open file's record.
+    ClickPointAt(50);
+    EXPECT_TRUE(view_->Selection().empty());
+    EXPECT_EQ(Panel("KarteAuswahl1"), QStringLiteral("1 selected from 1 file"));
+    ClickPointAt(10, 0, Qt::ShiftModifier);
+    EXPECT_EQ(view_->Selection(), std::vector<std::uint32_t>{0});
+    EXPECT_EQ(Panel("KarteAuswahl1"), QStringLiteral("2 selected from 2 files"));
+    MapItem("KarteLoeschen1")->trigger();
+    EXPECT_EQ(MapItem("KarteRueckgaengig1")->text(), QStringLiteral("Undo: delete 2 instances"));
+    EXPECT_EQ(view_->Points().instances, 1u);
+    MapItem("KarteRueckgaengig1")->trigger();
+
+    // The LOD alone, beneath: the record that used it loses its link.
+    ClickPointAt(10, 20);
+    EXPECT_EQ(Panel("KarteAuswahl1"), QStringLiteral("1 selected from 1 file"));
+    MapItem("KarteLoeschen1")->trigger();
+    EXPECT_EQ(Panel("KarteBearbeitung1"), QStringLiteral("1 lost its LOD"));
+    EXPECT_EQ(Rows("ListBox2")[1],
+              QStringLiteral("4000, lan_a, 0, 10.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 1.00000, -1"));
+    Trigger("Deutsch1");
+    EXPECT_EQ(Panel("KarteBearbeitung1"), QStringLiteral("1 hat seinen LOD verloren"));
+}
+
+TEST_F(MapWindowEditTest, CtrlDragMovesTheSelectionByWhatTheMouseMoved) {
+    OpenMapOnFolder();
+    ClickPointAt(30);
+    const QPoint from = view_->ToScreen(30, 0).toPoint();
+    const QPoint to = from + QPoint(40, 0);
+    QTest::mousePress(view_, Qt::LeftButton, Qt::ControlModifier, from);
+    QTest::mouseMove(view_, to);
+    QTest::mouseRelease(view_, Qt::LeftButton, Qt::ControlModifier, to);
+    EXPECT_EQ(MapItem("KarteRueckgaengig1")->text(), QStringLiteral("Undo: move 1 instance"));
+    EXPECT_NEAR(view_->Points().x[1], 30 + 40 / view_->Scale(), 1e-3);
+    EXPECT_EQ(view_->Points().y[1], 0.0f);
+    EXPECT_EQ(view_->Selection(), std::vector<std::uint32_t>{1});
+}
+
+TEST_F(MapWindowEditTest, CopiesArePastedAtTheMouseAndSelected) {
+    OpenMapOnFolder();
+    // A record of the open file goes back into it.
+    ClickPointAt(30);
+    MapItem("KarteKopieren1")->trigger();
+    PointTo(200);
+    MapItem("KarteEinfuegen1")->trigger();
+    ASSERT_EQ(view_->Points().instances, 3u);
+    EXPECT_NEAR(view_->Points().x[2], 200, 2 / view_->Scale());
+    EXPECT_EQ(view_->Selection(), std::vector<std::uint32_t>{2});
+    EXPECT_EQ(MapItem("KarteRueckgaengig1")->text(), QStringLiteral("Undo: paste 1 instance"));
+    EXPECT_EQ(Rows("ListBox2").size(), 7);
+
+    // LAn.ipl's building goes into LAn.ipl, selected beneath.
+    ClickPointAt(50);
+    MapItem("KarteKopieren1")->trigger();
+    PointTo(-300);
+    MapItem("KarteEinfuegen1")->trigger();
+    EXPECT_TRUE(view_->Selection().empty());
+    EXPECT_EQ(Panel("KarteAuswahl1"), QStringLiteral("1 selected from 1 file"));
+    MapItem("KarteAenderungenSpeichern1")->trigger();
+    WaitForSave();
+    const std::string lan = LanText();
+    EXPECT_NE(lan.find("\r\n4000, lan_a, 0, -"), std::string::npos) << lan;
+}
+
+TEST_F(MapWindowEditTest, TheSelectionAsMtaOrPawnAndObjectsPastedFromTheClipboard) {
+    OpenMapOnFolder();
+    ClickPointAt(30);
+    MapItem("KarteAlsPawnKopieren1")->trigger();
+    const QString pawn = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(pawn.startsWith(QStringLiteral("CreateObject(4000, 30, 0, 0, "))) << pawn.toStdString();
+    EXPECT_TRUE(pawn.contains(QStringLiteral("lan_a"))) << pawn.toStdString();
+    MapItem("KarteAlsMTAKopieren1")->trigger();
+    const QString mta = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(mta.contains(QStringLiteral("model=\"4000\"")) && mta.contains(QStringLiteral("posX=\"30\"")))
+        << mta.toStdString();
+
+    // clang-format off
+    const struct { const char* clipboard; const char* said; } bad[] = {
+        {"CreateObject(4000, 1.0, 2.0);", "clipboard: line 1: CreateObject has 3 arguments; it needs 7"},
+        {"no objects here", "The clipboard holds no objects of a .map or Pawn script."},
+    };
+    // clang-format on
+    for (const auto& row : bad) {
+        SCOPED_TRACE(row.clipboard);
+        QGuiApplication::clipboard()->setText(QString::fromLatin1(row.clipboard));
+        map_boxes_.clear();
+        MapItem("KarteObjekteEinfuegen1")->trigger();
+        ASSERT_EQ(map_boxes_.size(), 1);
+        EXPECT_TRUE(map_boxes_[0].startsWith(QString::fromLatin1(row.said))) << map_boxes_[0].toStdString();
+        EXPECT_EQ(view_->Points().instances, 2u);
+    }
+    map_boxes_.clear();
+    QGuiApplication::clipboard()->setText(QStringLiteral("<map>\n<object model=\"4000\" posX=\"70\" posY=\"5\" posZ=\"0\" />\n</map>\n"));
+    MapItem("KarteObjekteEinfuegen1")->trigger();
+    EXPECT_TRUE(map_boxes_.isEmpty());
+    ASSERT_EQ(view_->Points().instances, 3u);
+    EXPECT_EQ(view_->Points().x[2], 70.0f);
+    EXPECT_EQ(view_->Points().y[2], 5.0f);
+    EXPECT_EQ(MapItem("KarteObjekteEinfuegen1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+V")));
+    Trigger("Deutsch1");
+    EXPECT_EQ(MapItem("KarteAlsMTAKopieren1")->text(), QStringLiteral("Als MTA-Kartenobjekte kopieren"));
+    EXPECT_EQ(MapItem("KarteAlsPawnKopieren1")->text(), QStringLiteral("Als Pawn kopieren"));
+    EXPECT_EQ(MapItem("KarteObjekteEinfuegen1")->text(), QStringLiteral("Objekte einfügen"));
 }
 
 }  // namespace
