@@ -209,7 +209,9 @@ int main(int argc, char** argv) {
     const auto asked = Clock::now();
     const double asked_cpu = CpuMilliseconds();
     form1.findChild<QAction*>("Karte1")->trigger();
-    velmora::TMapForm* map = form1.MapWindow();
+    velmora::TMapForm* map = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->objectName() == QStringLiteral("MapForm")) map = qobject_cast<velmora::TMapForm*>(window);
     if (map == nullptr) return 1;
     velmora::MapView& view = *map->View();
     PaintWatch watch;
