@@ -53,6 +53,8 @@ velmora::testing::GameFolder SmallGame() {
     game.Add("data/Maps/LA/LAn.ipl", kLanText);
     velmora::testing::ImgBuilder img;
     img.Add("lan_stream0.ipl", kStream);
+    // A record whose LOD is past LAn.ipl's two lines, at x -100.
+    img.Add("lan_stream1.ipl", StreamIpl({{4000, -100.0f, 7}}));
     game.Add("models/gta3.img", img.Bytes());
     game.Add("models/gta_int.img", velmora::testing::ImgBuilder().Bytes());
     return game;
@@ -92,12 +94,17 @@ protected:
         };
     }
 
-    // The map window by its name, while it is shown.
-    static TMapForm* MapWindow() {
-        for (QWidget* window : QApplication::topLevelWidgets())
-            if (window->objectName() == QStringLiteral("MapForm") && window->isVisible())
-                return qobject_cast<TMapForm*>(window);
-        return nullptr;
+    // The findings of Check LOD links, once its window is up.
+    QStringList CheckLines() {
+        if (QWidget* last = FindingsWindow()) last->close();
+        EXPECT_TRUE(QTest::qWaitFor([] { return FindingsWindow() == nullptr; }, 2000));
+        Trigger("LODVerweisePruefen1");
+        EXPECT_TRUE(QTest::qWaitFor([] { return FindingsWindow() != nullptr; }, 10000));
+        QStringList lines;
+        if (!FindingsWindow()) return lines;
+        const auto* list = FindingsWindow()->findChild<QListView*>(QStringLiteral("Befunde1"));
+        for (int i = 0; list && i < list->model()->rowCount(); ++i) lines << list->model()->index(i, 0).data().toString();
+        return lines;
     }
 
     QAction* MapItem(const char* name) const {
@@ -174,7 +181,7 @@ TEST_F(MapWindowEditTest, DeleteSaveUndoAndRedoFollowedByTheListingTheTitleAndTh
     EXPECT_EQ(map_->windowTitle(), QStringLiteral("*Map - lan_stream0.ipl"));
     EXPECT_EQ(MapItem("KarteRueckgaengig1")->text(), QStringLiteral("Undo: delete 1 instance"));
     // The LOD only it used went too: the folder's points beneath are one fewer.
-    EXPECT_EQ(view_->Folder()->points.size(), 2u);
+    EXPECT_EQ(view_->Folder()->points.size(), 3u);
     // Nothing is written before Save.
     EXPECT_EQ(LanText(), kLanText);
 
@@ -375,6 +382,20 @@ TEST_F(MapWindowEditTest, TheSelectionAsMtaOrPawnAndObjectsPastedFromTheClipboar
     EXPECT_EQ(MapItem("KarteAlsMTAKopieren1")->text(), QStringLiteral("Als MTA-Kartenobjekte kopieren"));
     EXPECT_EQ(MapItem("KarteAlsPawnKopieren1")->text(), QStringLiteral("Als Pawn kopieren"));
     EXPECT_EQ(MapItem("KarteObjekteEinfuegen1")->text(), QStringLiteral("Objekte einfügen"));
+}
+
+TEST_F(MapWindowEditTest, CheckLodLinksChecksTheFolderAsEditedBeforeItIsSaved) {
+    OpenMapOnFolder();
+    const auto about_the_bad_record = [](const QStringList& lines) {
+        return lines.filter(QStringLiteral("lan_stream1.ipl")).size();
+    };
+    EXPECT_EQ(about_the_bad_record(CheckLines()), 1);
+    ClickPointAt(-100);
+    EXPECT_EQ(Panel("KarteAuswahl1"), QStringLiteral("1 selected from 1 file"));
+    MapItem("KarteLoeschen1")->trigger();
+    EXPECT_EQ(about_the_bad_record(CheckLines()), 0);
+    // Not saved: the folder on disk still has it.
+    EXPECT_EQ(Archive().find("lan_stream1.ipl") != std::string::npos, true);
 }
 
 }  // namespace
