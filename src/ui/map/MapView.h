@@ -32,10 +32,10 @@
 #include <QString>
 #include <QWidget>
 
-#include "MapFolder.h"
+#include "desk/map_folder.h"
 #include "MapGrid.h"
-#include "MapLodTargets.h"
-#include "MapPoints.h"
+#include "desk/map_lod_targets.h"
+#include "desk/map_points.h"
 #include "MenuCaptions.h"
 
 namespace velmora {
