@@ -35,7 +35,7 @@ struct OpenFileCheck {
     std::string game_folder;  // UTF-8; empty when none is chosen
     // The map's unsaved edits of the game folder: each changed file or
     // archive entry by its name, with its bytes as edited, stands in too.
-    std::vector<std::pair<std::string, std::string>> edited;
+    std::vector<std::pair<std::string, std::string>> edited = {};
 };
 
 // Reads what the check needs and runs it; for a thread of its own. Throws

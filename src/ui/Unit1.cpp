@@ -522,7 +522,7 @@ void TForm1::Karte1Click(QObject* /*Sender*/) {
 void TForm1::LODVerweisePruefen1Click(QObject* /*Sender*/) {
     if (ListedBytes.empty()) return;
     OpenFileCheck request{map_source_.name.toStdString(), ListedBytes, LocalPath(map_source_.folder),
-                          GameFolder.isEmpty() ? std::string() : LocalPath(GameFolder), {}};
+                          GameFolder.isEmpty() ? std::string() : LocalPath(GameFolder)};
     // The folder as the map's edits left it, before they are saved.
     if (Map && !GameFolder.isEmpty()) request.edited = Map->EditedFiles();
     auto findings = std::make_shared<std::vector<check::Finding>>();
