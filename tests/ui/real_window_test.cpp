@@ -351,8 +351,8 @@ protected:
                    Output("xprop -root _NET_SUPPORTED").find("_NET_ACTIVE_WINDOW") != std::string::npos;
         }, 20s)) << "openbox did not start";
 
-        // The program in a folder of its own, so the folder the open dialog
-        // shows first holds the file to open.
+        // The program in a folder of its own, beside the files it opens;
+        // names are typed in full, whichever folder a dialog starts in.
         folder_ = std::make_unique<testing::TempFolder>("real-window");
         dir_ = folder_->path();
         fs::copy_file(VELMORA_PROGRAM, dir_ / "velmora");
@@ -411,7 +411,7 @@ TEST_F(RealWindowTest, AUserOpensSavesShowsConvertingAndCloses) {
     // Alt+F, O, and a bare name in the folder the dialog shows.
     const std::string open = OpenFromMenu(*program_, main, "f", "o", "Open");
     ASSERT_FALSE(open.empty()) << "Alt+F, O showed no open dialog";
-    Type("good.ipl");
+    Type((dir_ / "good.ipl").string());
     Accept(*program_, "Open");
 
     // Alt+F, S: the listing as the companion writes it.
@@ -445,7 +445,7 @@ TEST_F(RealWindowTest, AUserOpensTheMapAndPicksAPoint) {
     ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
     AwaitCorner(main, 271, 236);
     ASSERT_FALSE(OpenFromMenu(*program_, main, "f", "o", "Open").empty()) << "Alt+F, O showed no open dialog";
-    Type("good.ipl");
+    Type((dir_ / "good.ipl").string());
     Accept(*program_, "Open");
 
     const std::string map = OpenFromMenu(*program_, main, "e", "m", "Map - good.ipl");
@@ -503,7 +503,7 @@ TEST_F(RealWindowTest, AUserConvertsATextFileIntoAnArchive) {
     const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
     ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
     ASSERT_FALSE(OpenFromMenu(*program_, main, "e", "o", "Open").empty()) << "Alt+E, O showed no open dialog";
-    Type("lae2_stream0.txt");
+    Type((dir_ / "lae2_stream0.txt").string());
     // The archive's dialog has the same title: the converting window coming
     // up says the text's dialog is done (a second Return if the first only
     // took the name box's completion).
@@ -513,7 +513,7 @@ TEST_F(RealWindowTest, AUserConvertsATextFileIntoAnArchive) {
     }
     ASSERT_FALSE(WindowOf(*program_, "Converting ...").empty()) << "the text was not converted";
     ASSERT_FALSE(AwaitWindow(*program_, "Open").empty()) << "no archive dialog";
-    Type("gta3.img");
+    Type((dir_ / "gta3.img").string());
     Accept(*program_, "Open");
     ASSERT_FALSE(AwaitWindow(*program_, "Entry name").empty()) << "no entry name window";
     Keys("Return");
@@ -553,7 +553,7 @@ TEST_F(RealWindowTest, AUserChecksLodLinksAndJumpsToAFinding) {
     ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
     AwaitCorner(main, 271, 236);
     ASSERT_FALSE(OpenFromMenu(*program_, main, "f", "o", "Open").empty()) << "Alt+F, O showed no open dialog";
-    Type("lae2_stream0.ipl");
+    Type((dir_ / "lae2_stream0.ipl").string());
     Accept(*program_, "Open");
 
     const std::string findings = OpenFromMenu(*program_, main, "e", "h", "Check LOD links - 1 finding");
@@ -582,7 +582,7 @@ TEST_F(RealWindowTest, AUserConvertsAMapsTextIplAsTheGameReadsIt) {
     ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
     AwaitCorner(main, 271, 236);
     ASSERT_FALSE(OpenFromMenu(*program_, main, "e", "c", "Open").empty()) << "Alt+E, C showed no open dialog";
-    Type("map.txt");
+    Type((dir_ / "map.txt").string());
     Accept(*program_, "Open");
     // "Error on compiling", then the question: both captioned as the program.
     for (int box = 0; box < 2; ++box) {
