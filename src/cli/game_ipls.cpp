@@ -33,7 +33,7 @@ std::optional<GameIpls> ReadGameIplsOrReport(const std::string& folder, bool who
     }
     bool failed = false;
     if (whole)
-        for (const std::string& failure : loaded->Failures()) {
+        for (const std::string& failure : game::FolderFailures(loaded->folder())) {
             Report(err, folder, failure.c_str());
             failed = true;
         }

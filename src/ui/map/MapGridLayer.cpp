@@ -74,7 +74,8 @@ void PaintGridLabels(QPainter& painter, const MapTransform& view) {
     }
     for (double y = std::ceil(b.y() / step) * step; y <= a.y(); y += step) {
         const double sy = view.ToScreen(0, y).y();
-        if (sy >= 28) PaintHaloText(painter, QPointF(3, sy - 3), QString::number(y, 'f', 0), kMapLabelColour);
+        // Clear of the scale bar's label in the bottom left corner.
+        if (sy >= 28 && sy <= view.height - 34) PaintHaloText(painter, QPointF(3, sy - 3), QString::number(y, 'f', 0), kMapLabelColour);
     }
 }
 

@@ -20,10 +20,10 @@
 #include <QRect>
 #include <QString>
 
-#include "MapFolder.h"
+#include "desk/map_folder.h"
 #include "MapGrid.h"
-#include "MapLodTargets.h"
-#include "MapPoints.h"
+#include "desk/map_lod_targets.h"
+#include "desk/map_points.h"
 #include "MapTransform.h"
 #include "MenuCaptions.h"
 

@@ -20,7 +20,7 @@
 #include <QRectF>
 
 #include "MapGrid.h"
-#include "MapPoints.h"
+#include "desk/map_points.h"
 #include "MapTransform.h"
 
 namespace velmora {

@@ -15,9 +15,9 @@
 
 #include <QString>
 
-#include "MapFolder.h"
-#include "MapLodTargets.h"
-#include "MapPoints.h"
+#include "desk/map_folder.h"
+#include "desk/map_lod_targets.h"
+#include "desk/map_points.h"
 #include "MenuCaptions.h"
 
 namespace velmora {

@@ -10,7 +10,7 @@
 
 #include <QPointF>
 
-#include "MapPoints.h"
+#include "desk/map_points.h"
 
 namespace velmora {
 

@@ -31,12 +31,12 @@
 #include <QString>
 #include <QWidget>
 
-#include "MapFolder.h"
+#include "desk/map_folder.h"
 #include "MapGrid.h"
+#include "desk/map_lod_targets.h"
+#include "desk/map_points.h"
 #include "MapLayers.h"
-#include "MapLodTargets.h"
 #include "MapPicking.h"
-#include "MapPoints.h"
 #include "MapTransform.h"
 #include "MenuCaptions.h"
 

@@ -2,8 +2,8 @@
 
 // What the map draws of the open file, in flat arrays: one entry per
 // instance, then one per parked car, in file order. About 25 bytes a point
-// with the grid (MapGrid.h), so a file of a million instances costs the map
-// some 25 MB, never a copy of the file.
+// with the view's grid (ui/map/MapGrid.h), so a file of a million instances
+// costs the map some 25 MB, never a copy of the file.
 //
 // Positions are kept as the file holds them (as floats). A position with a
 // NaN or an infinity has no place on the map; one beyond kFarBeyond on
