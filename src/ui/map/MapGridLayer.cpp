@@ -3,7 +3,6 @@
 
 #include <QFont>
 #include <QPainter>
-#include <QPainterPath>
 
 #include "MapLayers.h"
 #include "MapTexts.h"
@@ -75,18 +74,19 @@ void PaintGridLabels(QPainter& painter, const MapTransform& view) {
     for (double y = std::ceil(b.y() / step) * step; y <= a.y(); y += step) {
         const double sy = view.ToScreen(0, y).y();
         // Clear of the scale bar's label in the bottom left corner.
-        if (sy >= 28 && sy <= view.height - 34) PaintHaloText(painter, QPointF(3, sy - 3), QString::number(y, 'f', 0), kMapLabelColour);
+        if (sy >= 28 && sy <= view.height - 34)
+            PaintHaloText(painter, QPointF(3, sy - 3), QString::number(y, 'f', 0), kMapLabelColour);
     }
 }
 
 void PaintHaloText(QPainter& painter, QPointF at, const QString& text, const QColor& colour) {
-    QPainterPath path;
-    path.addText(at, painter.font(), text);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.strokePath(path, QPen(QColor(255, 255, 255, 220), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.fillPath(path, colour);
-    painter.restore();
+    // The halo as the text drawn a pixel off on each side: glyphs from the
+    // painter's cache, where an outlined path costs a frame milliseconds.
+    static const QPointF kAround[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
+    painter.setPen(QColor(255, 255, 255, 230));
+    for (const QPointF& off : kAround) painter.drawText(at + off, text);
+    painter.setPen(colour);
+    painter.drawText(at, text);
 }
 
 void PaintScaleBar(QPainter& painter, const MapTransform& view, MenuLanguage language) {
