@@ -258,7 +258,7 @@ void TForm1::ffnen1Click(QObject* /*Sender*/) {
 
 void TForm1::AusIMGArchivffnen1Click(QObject* /*Sender*/) {
     Run([this] {
-        SetInitialFolderToProgram(*odArchive);
+        SetInitialFolderToLastOrHome(*odArchive);
         const std::optional<QString> path = ChooseFile(*odArchive, RunFileDialog);
         if (!path) return;
         ListEntryOfArchive(*path);

@@ -172,7 +172,7 @@ void TForm1::ZeigeConverting1Click(QObject* /*Sender*/) {
 
 void TForm1::ConvertChosenText(const std::function<void(const QString& source, std::string bytes)>& then) {
     if (!Form2) return;
-    SetInitialFolderToProgram(*od);
+    SetInitialFolderToLastOrHome(*od);
     const std::optional<QString> source = ChooseFile(*od, RunFileDialog);
     if (!source) return;
     Form2->Show();
@@ -218,7 +218,7 @@ void TForm1::KonverterIPLtoBnryIPL1Click(QObject* /*Sender*/) {
 void TForm1::KonverterIPLinIMG1Click(QObject* /*Sender*/) {
     Run([this] {
         ConvertChosenText([this](const QString& source, std::string bytes) {
-            SetInitialFolderToProgram(*odArchive);
+            SetInitialFolderToLastOrHome(*odArchive);
             const std::optional<QString> archive_path = ChooseFile(*odArchive, RunFileDialog);
             if (!archive_path) return;
             const std::string archive = LocalPath(*archive_path);
