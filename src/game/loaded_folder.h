@@ -190,7 +190,8 @@ struct LodLeftAlone {
 struct LodDrift {
     LinkPlace ipl;          // the IPL whose links drifted (its `index` unused)
     std::size_t text = 0;   // the text IPL they index: index into `texts`
-    LodShift shift;         // its `links` index the IPL's links in `LoadedFolder::Links` order
+    LodShift shift;         // its `links` index the IPL's links in `Links` order, then those past
+                            // the text IPL's last inst line in theirs
     std::vector<LodRepair> repairs;
     std::vector<LodLeftAlone> left_alone;
 };
