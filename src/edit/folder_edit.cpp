@@ -61,7 +61,7 @@ std::string InstanceEnd(const game::LoadedFolder& folder, const InstanceRef& ref
         id = line.fields[0].In(text.bytes);
         if (line.field_count > 1) name = line.fields[1].In(text.bytes);
     } else {
-        const std::int32_t model = folder.streams[ref.file].records[ref.index].numbers.model_id;
+        const std::int32_t model = folder.streams[ref.file].records[ref.index].numbers().model_id;
         id = std::to_string(model);
         name = ModelName(folder, model);
     }
@@ -128,7 +128,7 @@ private:
         if (changes.empty()) changes.resize(stream.records.size());
         for (std::size_t r = 0; r < stream.records.size(); ++r)
             if (!changes[r].removed)
-                Relink({InstanceIn::Stream, s, r}, changes[r], stream.records[r].numbers.lod, text);
+                Relink({InstanceIn::Stream, s, r}, changes[r], stream.records[r].lod.written, text);
     }
 
     void Relink(const InstanceRef& ref, InstanceChange& change, std::int32_t old, const game::TextIplFile* text) {

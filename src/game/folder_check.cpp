@@ -266,14 +266,14 @@ private:
         std::vector<check::InstanceLod> lods;
         lods.reserve(stream->records.size());
         for (std::size_t r = 0; r < stream->records.size(); ++r)
-            lods.push_back({static_cast<std::int64_t>(r + 1), stream->records[r].numbers.lod});
+            lods.push_back({static_cast<std::int64_t>(r + 1), stream->records[r].lod.written});
         check::CheckStreamLods(ipl.place, FindingAt::Record, lods, link, false, unit);
 
         std::vector<std::size_t> link_records;  // the records of the links, Links() order
         for (std::size_t r = 0; r < stream->records.size(); ++r) {
             const StreamRecord& record = stream->records[r];
             const std::int64_t n = static_cast<std::int64_t>(r + 1);
-            const std::int32_t model = record.numbers.model_id;
+            const std::int32_t model = record.numbers().model_id;
             if (auto problem = ModelProblem(model))
                 unit.push_back({ipl.place, FindingAt::Record, n,
                                 *problem + ": the game crashes when it streams this in"});
@@ -302,11 +302,11 @@ private:
         for (std::size_t l = 0; l < link_records.size(); ++l) {
             const StreamRecord& record = stream->records[link_records[l]];
             const auto n = static_cast<std::int64_t>(link_records[l] + 1);
-            const auto from = [&] { return LinkFrom(record.numbers.model_id, record.lod.written); };
+            const auto from = [&] { return LinkFrom(record.numbers().model_id, record.lod.written); };
             const auto say = [&](std::string message) {
                 unit.push_back({ipl.place, FindingAt::Record, n, std::move(message)});
             };
-            LodPlaceProblems(from, record.numbers.position, text->read, record.lod.written, !shifted[l], say);
+            LodPlaceProblems(from, record.numbers().position, text->read, record.lod.written, !shifted[l], say);
         }
     }
 

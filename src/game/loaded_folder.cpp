@@ -36,7 +36,9 @@ std::vector<TextLine> SplitTextLines(std::string_view bytes) {
     return lines;
 }
 
-InstanceNumbers NumbersOf(const TInstRecord& record) {
+}  // namespace
+
+InstanceNumbers NumbersOf(const TInstRecord& record) noexcept {
     InstanceNumbers numbers;
     numbers.model_id = static_cast<std::int32_t>(record.ModelId);
     numbers.interior = static_cast<std::int32_t>(record.Interior);
@@ -48,6 +50,8 @@ InstanceNumbers NumbersOf(const TInstRecord& record) {
     return numbers;
 }
 
+namespace {
+
 ResolvedLod Resolve(std::int32_t lod, const TextIplFile* text) {
     ResolvedLod resolved;
     resolved.written = lod;
@@ -58,7 +62,7 @@ ResolvedLod Resolve(std::int32_t lod, const TextIplFile* text) {
         resolved.state = LodState::OutOfRange;
     } else {
         resolved.state = LodState::Resolved;
-        resolved.target = static_cast<std::size_t>(lod);
+        resolved.target = static_cast<std::uint32_t>(lod);
     }
     return resolved;
 }
@@ -121,12 +125,10 @@ void ReadStream(const LoadedFolder& loaded, const FolderFile& archive, std::size
     const auto held = static_cast<std::int64_t>((ipl.bytes.size() - kHeaderSize) / kInstRecordSize);
     const std::int64_t count = std::min<std::int64_t>(std::max(stream.header.noii, 0), held);
     const TextIplFile* text = stream.text ? &loaded.texts[*stream.text] : nullptr;
-    stream.records.resize(static_cast<std::size_t>(count));
-    for (std::size_t n = 0; n < stream.records.size(); ++n) {
-        StreamRecord& record = stream.records[n];
-        record.raw = ReadInstRecord(ipl.bytes.data() + kHeaderSize + n * kInstRecordSize);
-        record.numbers = NumbersOf(record.raw);
-        record.lod = Resolve(record.numbers.lod, text);
+    stream.records.reserve(static_cast<std::size_t>(count));
+    for (std::size_t n = 0; n < static_cast<std::size_t>(count); ++n) {
+        const std::uint8_t* bytes = ipl.bytes.data() + kHeaderSize + n * kInstRecordSize;
+        stream.records.push_back({Resolve(static_cast<std::int32_t>(ReadInstRecord(bytes).Lod), text), bytes});
     }
 }
 
@@ -140,7 +142,7 @@ void AddLinksPastTheEnd(const LoadedFolder& loaded, const LinkPlace& ipl, std::v
         const StreamIpl& stream = loaded.streams[ipl.ipl];
         for (std::size_t r = 0; r < stream.records.size(); ++r) {
             const StreamRecord& record = stream.records[r];
-            if (past_the_end(record.lod)) links.push_back({{record.numbers.position, record.lod.written}, {true, ipl.ipl, r}});
+            if (past_the_end(record.lod)) links.push_back({{record.numbers().position, record.lod.written}, {true, ipl.ipl, r}});
         }
     } else {
         const TextIplFile& text = loaded.texts[ipl.ipl];
@@ -211,7 +213,7 @@ std::vector<PlacedLink> Links(const LoadedFolder& loaded, const LinkPlace& ipl) 
         for (std::size_t r = 0; r < stream.records.size(); ++r) {
             const StreamRecord& record = stream.records[r];
             if (record.lod.state == LodState::Resolved)
-                links.push_back({{record.numbers.position, record.numbers.lod}, {true, ipl.ipl, r}});
+                links.push_back({{record.numbers().position, record.lod.written}, {true, ipl.ipl, r}});
         }
     } else {
         const TextIplFile& text = loaded.texts[ipl.ipl];

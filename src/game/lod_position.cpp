@@ -128,6 +128,11 @@ std::optional<LodShift> FindLodShift(std::span<const LodLink> links, const check
         shift.first_moved = std::min<std::int64_t>(shift.first_moved, votes[i].lod - places);
         reaches_last = reaches_last || votes[i].lod - places == last;
     }
+    // A link in front of the boundary that stands at its LOD disagrees too
+    // when that LOD lies where the edit took lines out or put them in.
+    const std::int64_t edited_from = shift.first_moved + std::min<std::int64_t>(places, 0);
+    for (std::size_t i = 0; i < first; ++i)
+        best += votes[i].in_place && !votes[i].shifted && votes[i].lod >= edited_from;
     // An edit among the last lines leaves fewer links behind it to show it:
     // one is enough when it reaches the last instance and none disagrees.
     const std::size_t fewest = reaches_last ? 1 : kFewestShifted;

@@ -143,8 +143,8 @@ TEST(LoadedFolder, ResolvesEachLinkOnceIntoTheTextIplItIndexes) {
     EXPECT_EQ(lan.paired_name, "LAN.ipl");
     EXPECT_EQ(lan.text, 0u);  // the first of the name in load order, as the game pairs it
     ASSERT_EQ(lan.records.size(), 4u);
-    EXPECT_EQ(lan.records[1].numbers.interior, 0x1103);
-    EXPECT_EQ(lan.records[1].numbers.rotation, (std::array<float, 4>{0.5f, 0, 0, 1}));
+    EXPECT_EQ(lan.records[1].numbers().interior, 0x1103);
+    EXPECT_EQ(lan.records[1].numbers().rotation, (std::array<float, 4>{0.5f, 0, 0, 1}));
     const std::vector<LodState> states = {lan.records[0].lod.state, lan.records[1].lod.state,
                                           lan.records[2].lod.state, lan.records[3].lod.state};
     EXPECT_EQ(states, (std::vector<LodState>{LodState::None, LodState::Resolved, LodState::OutOfRange,

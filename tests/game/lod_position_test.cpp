@@ -83,6 +83,8 @@ const ShiftRow kShifts[] = {
     {"OneShiftedShortOfTheEnd", {Link(1, 1), Link(17, 18)},                            0, {}, 0},
     {"PastTheEndAtNothing",  {Link(1, 1), {{500, 0, 0}, 20}},                          0, {}, 0},
     {"OneAtTheEndAgainstAnotherShift", {Link(15, 17), Link(19, 20)},                   0, {}, 0},
+    // Two links to one object, one in place: no removed lines lie before it.
+    {"PastTheEndOntoALinkInPlace", {Link(19, 19), Link(19, 24)},                       0, {}, 0},
 };
 // clang-format on
 
