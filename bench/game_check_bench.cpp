@@ -1,6 +1,6 @@
 // `velmora-cli check --game DIR` over a game-sized folder, whole process,
 // wall clock and peak memory, as a modder waits for it; beside it, in the
-// same run and interleaved, today's LOD check over the same text IPLs and
+// same run and interleaved, the LOD check of the same text IPLs and
 // archive (`velmora-cli check TEXT... ARCHIVE`), the yardstick. Target:
 // at most 1 s and 100 MiB.
 //

@@ -14,7 +14,7 @@ cmake --preset test
 cmake --build --preset test
 # Each test process may reserve at most 6 GiB of address space, far above
 # what any test needs: a runaway test (a failing comparison of big outputs
-# once grew to 24 GB) then fails alone instead of waking the out-of-memory
+# can grow to 24 GB) then fails alone instead of waking the out-of-memory
 # killer. A soft limit, so tests that set a lower one of their own still
 # may; not for the sanitizers, whose shadow memory needs terabytes.
 (ulimit -S -v $((6 * 1024 * 1024)) && ctest --preset test)

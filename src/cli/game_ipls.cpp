@@ -30,9 +30,10 @@ std::optional<GameIpls> ReadGameIplsOrReport(const std::string& folder, bool who
     game.files = interop::FolderIplFiles(loaded, failures);
     // A file that is only looked up for LODs is the check's concern.
     if (!whole) return game;
-    for (const std::string& failure : read->Failures()) Report(err, folder, failure.c_str());
+    const std::vector<std::string> unread = game::FolderFailures(read->folder());
+    for (const std::string& failure : unread) Report(err, folder, failure.c_str());
     for (const check::Finding& failure : failures) std::fprintf(err, "%s\n", check::FindingLine(failure).c_str());
-    if (!read->Failures().empty() || !failures.empty()) return std::nullopt;
+    if (!unread.empty() || !failures.empty()) return std::nullopt;
     return game;
 }
 

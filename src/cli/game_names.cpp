@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <memory>
-#include <string_view>
 
 #include "game/model_names.h"
 #include "interrupted_change.h"
@@ -29,19 +28,7 @@ std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string
 }
 
 void ReportFolderFailure(const std::string& folder, std::FILE* err) {
-    try {
-        throw;
-    } catch (const Error& e) {
-        // One line per file that failed, each under the folder's name.
-        std::string_view rest = e.what();
-        while (!rest.empty()) {
-            const std::size_t end = rest.find('\n');
-            Report(err, folder, std::string(rest.substr(0, end)).c_str());
-            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        }
-    } catch (...) {
-        Report(err, folder, std::current_exception());
-    }
+    Report(err, folder, std::current_exception());
 }
 
 }  // namespace velmora::cli

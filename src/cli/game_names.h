@@ -18,7 +18,7 @@ namespace velmora::cli {
 std::optional<std::vector<std::string>> ReadModelNamesOrReport(const std::string& folder, std::FILE* err);
 
 // The failure being handled, said as ReadModelNamesOrReport says it: one
-// "DIR: message" line for each line of its message.
+// "DIR: message" line.
 void ReportFolderFailure(const std::string& folder, std::FILE* err);
 
 }  // namespace velmora::cli

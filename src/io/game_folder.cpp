@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "check/stream_name.h"
-#include "game/model_names.h"
+#include "img/directory.h"
 #include "io/archive_file.h"
 #include "io/failure_message.h"
 #include "io/file_io.h"
@@ -44,8 +44,6 @@ std::span<const std::uint8_t> LoadedGameFolder::Keep(std::string bytes) {
     const std::string& kept = kept_.emplace_back(std::move(bytes));
     return {reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size()};
 }
-
-std::vector<std::string> LoadedGameFolder::Failures() const { return game::FolderFailures(folder_); }
 
 StandIn ReadStandIn(const std::string& path) {
     StandIn stand_in;

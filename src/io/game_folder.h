@@ -57,9 +57,6 @@ class LoadedGameFolder {
 public:
     // The folder for the core, whose spans point into this object.
     const game::GameFolder& folder() const noexcept { return folder_; }
-    // "PLACE: line N: message" for each list or named file that could not be
-    // read, in load order (game::FolderFailures); none when the folder was read whole.
-    std::vector<std::string> Failures() const;
     // The stand-ins as given; `used` says which matched.
     const std::vector<StandIn>& stand_ins() const noexcept { return stand_ins_; }
 

@@ -91,13 +91,6 @@ void ArchiveEntryChooser::Filter(const QString& text) {
     if (!Current()) list_->setCurrentItem(first_shown);
 }
 
-QStringList ArchiveEntryChooser::ShownNames() const {
-    QStringList names;
-    for (int i = 0; i < list_->topLevelItemCount(); ++i)
-        if (!list_->topLevelItem(i)->isHidden()) names << list_->topLevelItem(i)->text(0);
-    return names;
-}
-
 void ArchiveEntryChooser::accept() {
     const QTreeWidgetItem* item = Current();
     if (!item) return;  // nothing to choose: the window stays

@@ -40,9 +40,6 @@ public:
     // The directory index of the entry chosen; nothing before one is.
     std::optional<std::size_t> Chosen() const { return chosen_; }
 
-    // The names the list shows now, in order.
-    QStringList ShownNames() const;
-
     void accept() override;
 
 protected:

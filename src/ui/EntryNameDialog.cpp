@@ -41,9 +41,7 @@ EntryNameDialog::EntryNameDialog(const QString& name, std::uint64_t size, const 
 }
 
 QString EntryNameDialog::Name() const { return EntryName1->text(); }
-QString EntryNameDialog::Note() const { return EntryNote1->text(); }
 bool EntryNameDialog::Acceptable() const { return EntryNameProblem(Name(), size_).isEmpty(); }
-void EntryNameDialog::SetName(const QString& name) { EntryName1->setText(name); }
 
 void EntryNameDialog::Judge() {
     QString problem = EntryNameProblem(Name(), size_);

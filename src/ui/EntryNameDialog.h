@@ -38,10 +38,7 @@ public:
                     QWidget* parent = nullptr, MenuLanguage language = MenuLanguage::English);
 
     QString Name() const;
-    // What the window says about the name now.
-    QString Note() const;
     bool Acceptable() const;
-    void SetName(const QString& name);
 
 private:
     void Judge();

@@ -54,10 +54,8 @@ public:
     // The selected characters, lines joined by "\n"; empty when none are.
     QString SelectedText() const;
 
-    // The line in the top row, and how far the rows are scrolled to the
-    // left, in pixels.
+    // The line in the top row.
     std::size_t FirstVisibleLine() const;
-    int SidewaysOffset() const noexcept { return sideways_; }
     // The rows that fit wholly in the view, and the height of one.
     int VisibleRows() const;
     int RowHeight() const;

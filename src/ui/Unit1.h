@@ -67,12 +67,8 @@ public:
     void Karte1Click(QObject* Sender);
     void LODVerweisePruefen1Click(QObject* Sender);
 
-    // The map window while it is open.
-    TMapForm* MapWindow() const { return Map; }
     // True while a game folder chosen is being read.
     bool ReadingGameFolder() const;
-    // The findings of the last Check LOD links, once they are in.
-    QWidget* FindingsWindow() const { return Findings; }
 
     // Lists the binary IPL file at `path` as Open does once its dialog has
     // named the file, under the error box like every command: for a file

@@ -68,9 +68,9 @@ TEST_F(GameFolderRead, ReadsWhatTheListsNameInLoadOrderAndKeepsEachFailure) {
     EXPECT_EQ(gta3.ipls[0].place, "Models/GTA3.img/LAN_stream0.ipl");
     EXPECT_EQ(AsString(gta3.ipls[0].bytes).substr(0, 11), "bnry-stream");
     EXPECT_EQ(gta3.ipls[1].entry, 2u);
-    EXPECT_EQ(loaded->Failures(),
-              (std::vector<std::string>{"data/gta.dat: line 3: DATA\\MAPS\\LA\\GONE.IDE: " +
-                                        std::string(kNotInGameFolderMessage)}));
+    // A file the list names and the folder lacks is kept with its failure.
+    for (const game::FolderFile& file : folder.files)
+        EXPECT_EQ(file.failure, file.place == "DATA\\MAPS\\LA\\GONE.IDE" ? kNotInGameFolderMessage : "") << file.place;
 }
 
 TEST_F(GameFolderRead, ModelsOnlyReadsTheIdeFiles) {

@@ -3,6 +3,8 @@
 // converted into a small archive, and Cancel in the middle of a put.
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -19,6 +21,16 @@ namespace velmora::test {
 namespace {
 
 using velmora::testing::ImgBuilder;
+
+// Types a name into the dialog's box, as the user does.
+void TypeName(EntryNameDialog& dialog, const QString& name) {
+    dialog.findChild<QLineEdit*>(QStringLiteral("EntryName1"))->setText(name);
+}
+
+// What the dialog says about the name in its box.
+QString NoteOf(const EntryNameDialog& dialog) {
+    return dialog.findChild<QLabel*>(QStringLiteral("EntryNote1"))->text();
+}
 
 TEST(EntryNameDialogRules, SaysWhatTheNameDoesBeforeAnythingIsWritten) {
     std::vector<img::Entry> entries(1);
@@ -40,8 +52,8 @@ TEST(EntryNameDialogRules, SaysWhatTheNameDoesBeforeAnythingIsWritten) {
     EntryNameDialog dialog(QStringLiteral("x.ipl"), 100, entries);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.label);
-        dialog.SetName(row.name);
-        EXPECT_EQ(dialog.Note(), row.note);
+        TypeName(dialog, row.name);
+        EXPECT_EQ(NoteOf(dialog), row.note);
         EXPECT_EQ(dialog.Acceptable(), row.ok);
     }
 }
@@ -51,12 +63,12 @@ TEST(EntryNameDialogRules, SpeaksTheMenusLanguage) {
     entries[0].name = "lae2_stream0.ipl";
     EntryNameDialog dialog(QStringLiteral("lae2_stream1.ipl"), 100, entries, nullptr, MenuLanguage::German);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Eintragsname"));
-    EXPECT_EQ(dialog.Note(), QStringLiteral("F\u00FCgt einen neuen Eintrag hinzu."));
-    dialog.SetName(QStringLiteral("lae2_stream0.ipl"));
-    EXPECT_EQ(dialog.Note(), QStringLiteral("Ersetzt den Eintrag dieses Namens."));
+    EXPECT_EQ(NoteOf(dialog), QStringLiteral("F\u00FCgt einen neuen Eintrag hinzu."));
+    TypeName(dialog, QStringLiteral("lae2_stream0.ipl"));
+    EXPECT_EQ(NoteOf(dialog), QStringLiteral("Ersetzt den Eintrag dieses Namens."));
     // img put's own messages are the companion's.
-    dialog.SetName(QStringLiteral("maps/x.ipl"));
-    EXPECT_EQ(dialog.Note(), QStringLiteral("Name is not a plain file name"));
+    TypeName(dialog, QStringLiteral("maps/x.ipl"));
+    EXPECT_EQ(NoteOf(dialog), QStringLiteral("Name is not a plain file name"));
 }
 
 class ArchiveConvertTest : public UiTest {
@@ -68,7 +80,7 @@ protected:
         Answer({Choose(Path("lae2_stream0.txt")), Choose(archive)});
         form1_->RunEntryName = [&](EntryNameDialog& dialog) {
             offered_ = dialog.Name();
-            dialog.SetName(name);
+            TypeName(dialog, name);
             return true;
         };
         Trigger("KonverterIPLinIMG1");

@@ -175,8 +175,8 @@ TEST_F(GameFolderTest, AFolderReadInPartGivesTheNamesItCanAndSaysSo) {
     EXPECT_EQ(panel->toolTip(), folder + "\n" + unread);
 
     Trigger("Karte1");
-    ASSERT_NE(form1_->MapWindow(), nullptr);
-    auto* map_panel = form1_->MapWindow()->findChild<QLabel*>(QStringLiteral("KarteSpielordner1"));
+    ASSERT_NE(MapWindow(), nullptr);
+    auto* map_panel = MapWindow()->findChild<QLabel*>(QStringLiteral("KarteSpielordner1"));
     ASSERT_NE(map_panel, nullptr);
     EXPECT_EQ(map_panel->text(), "0 instances of the game folder beneath; " + note);
     EXPECT_TRUE(map_panel->toolTip().endsWith("\n" + unread));

@@ -38,9 +38,9 @@ protected:
         ExpectAllAnswered();
         Trigger("LODVerweisePruefen1");
         // The check runs off the window's thread; its window comes after.
-        EXPECT_TRUE(QTest::qWaitFor([this] { return form1_->FindingsWindow() != nullptr; }, 5000));
-        if (!form1_->FindingsWindow()) return {};
-        list_ = form1_->FindingsWindow()->findChild<QListView*>(QStringLiteral("Befunde1"));
+        EXPECT_TRUE(QTest::qWaitFor([] { return FindingsWindow() != nullptr; }, 5000));
+        if (!FindingsWindow()) return {};
+        list_ = FindingsWindow()->findChild<QListView*>(QStringLiteral("Befunde1"));
         EXPECT_NE(list_, nullptr);
         QStringList lines;
         for (int i = 0; list_ && i < list_->model()->rowCount(); ++i)
@@ -106,33 +106,33 @@ TEST_F(LodCheckTest, TitleCountsTheFindingsInTheMenusLanguage) {
         SCOPED_TRACE(row.name);
         Trigger(row.language);
         CheckLines(row.instances);
-        ASSERT_NE(form1_->FindingsWindow(), nullptr);
-        EXPECT_EQ(form1_->FindingsWindow()->windowTitle(), row.title);
+        ASSERT_NE(FindingsWindow(), nullptr);
+        EXPECT_EQ(FindingsWindow()->windowTitle(), row.title);
     }
 }
 
 TEST_F(LodCheckTest, EnterJumpsLikeADoubleClickAndEscapeCloses) {
     const QStringList lines = CheckLines({Instance(100, kNoLod), Instance(101, 7), Instance(102, 9)});
     ASSERT_EQ(lines.size(), 2);
-    QWidget* window = form1_->FindingsWindow();
+    QWidget* window = FindingsWindow();
     window->activateWindow();
     list_->setFocus();
     list_->setCurrentIndex(list_->model()->index(1, 0));
     QTest::keyClick(list_, Qt::Key_Return);
     EXPECT_EQ(SelectedListingRows(), std::vector<int>{3});
     QTest::keyClick(list_, Qt::Key_Escape);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return form1_->FindingsWindow() == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return FindingsWindow() == nullptr; }, 2000));
 }
 
 // Its records are the checked file's: another file listed closes it, the
 // same file listed again (as names from a folder do) leaves it open.
 TEST_F(LodCheckTest, AnotherFileListedClosesTheFindings) {
     CheckLines({Instance(100, 7)});
-    ASSERT_NE(form1_->FindingsWindow(), nullptr);
+    ASSERT_NE(FindingsWindow(), nullptr);
     WriteBytes(Path("other.ipl"), BinaryFile({Instance(100, kNoLod)}, {}));
     Answer({Choose(Path("other.ipl"))});
     Trigger("ffnen1");
-    EXPECT_TRUE(QTest::qWaitFor([this] { return form1_->FindingsWindow() == nullptr; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return FindingsWindow() == nullptr; }, 2000));
 }
 
 // Lazily made lines, the open file's first, each group in its order.

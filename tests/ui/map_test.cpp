@@ -85,7 +85,7 @@ protected:
         Trigger("Karte1");
         // The map reads the file again without a word.
         for (std::size_t b = boxes; b < boxes_.size(); ++b) ADD_FAILURE() << boxes_[b].text.toStdString();
-        map_ = form1_->MapWindow();
+        map_ = MapWindow();
         ASSERT_NE(map_, nullptr);
         view_ = map_->View();
         view_->setFixedSize(kWidth, kHeight);
@@ -148,7 +148,7 @@ TEST_F(MapPictureTest, OpensBesideTheMainWindowTitledWithTheFile) {
     EXPECT_EQ(Panel("KarteLods1"), QStringLiteral("LODs from LAE2.IPL, 1 LOD points nowhere"));
     // Choosing the item again brings the same window forward.
     Trigger("Karte1");
-    EXPECT_EQ(form1_->MapWindow(), map_);
+    EXPECT_EQ(MapWindow(), map_);
 }
 
 TEST_F(MapPictureTest, HomePutsTheCentreInTheMiddleNorthUp) {
@@ -472,8 +472,8 @@ TEST_F(MapTest, AFileChangedBeforeTheMapOpensIsDrawnAsListed) {
     WriteBytes(Path("moved.ipl"), BinaryFile({Instance(500, 500, 1)}, {}));
     Trigger("Karte1");
     EXPECT_TRUE(boxes_.empty());
-    ASSERT_NE(form1_->MapWindow(), nullptr);
-    const MapPoints& points = form1_->MapWindow()->View()->Points();
+    ASSERT_NE(MapWindow(), nullptr);
+    const MapPoints& points = MapWindow()->View()->Points();
     ASSERT_EQ(points.size(), 1u);
     EXPECT_EQ(points.x[0], 0.0f);
     EXPECT_EQ(points.y[0], 0.0f);

@@ -24,12 +24,21 @@ namespace {
 
 using velmora::testing::ImgBuilder;
 
+// The names the chooser's list shows, in order.
+QStringList ShownNames(const ArchiveEntryChooser& chooser) {
+    QStringList names;
+    const auto* list = chooser.findChild<QTreeWidget*>(QStringLiteral("EntryList"));
+    for (int i = 0; list && i < list->topLevelItemCount(); ++i)
+        if (!list->topLevelItem(i)->isHidden()) names << list->topLevelItem(i)->text(0);
+    return names;
+}
+
 class OpenArchiveTest : public UiTest {
 protected:
     OpenArchiveTest() {
         form1_->RunEntryChooser = [this](ArchiveEntryChooser& chooser) {
             caption_ = chooser.windowTitle();
-            offered_ = chooser.ShownNames();
+            offered_ = ShownNames(chooser);
             auto* list = chooser.findChild<QTreeWidget*>(QStringLiteral("EntryList"));
             for (int i = 0; list && i < list->topLevelItemCount(); ++i)
                 counts_ << list->topLevelItem(i)->text(1) + u'/' + list->topLevelItem(i)->text(2);
@@ -232,7 +241,7 @@ TEST_F(OpenArchiveTest, TypingFiltersByNameAndEnterOrADoubleClickChooses) {
         QStringList shown;
         choose_ = [&](ArchiveEntryChooser& chooser) {
             const bool chosen = row.answer(chooser);
-            shown = chooser.ShownNames();
+            shown = ShownNames(chooser);
             return chosen;
         };
         OpenFromArchive(Path("gta3.img"));

@@ -129,9 +129,12 @@ TEST_F(TextViewTest, TheRowsFollowTheCaretSideways) {
     QTest::keyClick(&view_, Qt::Key_Down);
     QTest::keyClick(&view_, Qt::Key_End);
     EXPECT_EQ(view_.caret(), (Place{1, 304}));
-    EXPECT_GT(view_.SidewaysOffset(), view_.fontMetrics().horizontalAdvance(QString(250, u'x')));
+    // The rows' left edge shows the line's end, far beyond what fits.
+    QTest::mouseClick(view_.viewport(), Qt::LeftButton, {}, InRow(1));
+    EXPECT_GT(view_.caret().column, 250u);
     QTest::keyClick(&view_, Qt::Key_Home);
-    EXPECT_EQ(view_.SidewaysOffset(), 0);
+    QTest::mouseClick(view_.viewport(), Qt::LeftButton, {}, InRow(1));
+    EXPECT_EQ(view_.caret(), (Place{1, 0}));
     // No scroll bar for it, as designed.
     EXPECT_EQ(view_.horizontalScrollBar()->maximum(), 0);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QString>
 #include <QStringList>
@@ -81,6 +82,17 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
+
+    // The shown window (the map, the findings) with this object name, or
+    // null while none is.
+    template <typename T = QWidget>
+    static T* OpenWindow(const char* name) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->objectName() == QLatin1String(name)) return qobject_cast<T*>(window);
+        return nullptr;
+    }
+    static TMapForm* MapWindow() { return OpenWindow<TMapForm>("MapForm"); }
+    static QWidget* FindingsWindow() { return OpenWindow("FindingsForm"); }
 
     velmora::testing::TempFolder folder_{"ui"};
     std::unique_ptr<TForm1> form1_;
