@@ -172,8 +172,9 @@ bool RoundTripInOneWindow(QApplication& application, const QTemporaryDir& dir, c
     const Timing open = Time([&] { trigger("ffnen1"); });
     // grab() paints the window for real, also where nothing is on a screen.
     const Timing paint = Time([&] { form1.grab(); });
+    // As Ctrl+End scrolls: to the last row, once every row has its place.
     const Timing scroll = Time([&] {
-        listing->scrollToBottom();
+        listing->scrollTo(listing->model()->index(listing->model()->rowCount() - 1, 0));
         form1.grab();
     });
     answers = {text};

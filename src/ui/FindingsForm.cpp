@@ -10,7 +10,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
-#include "LodCheck.h"
+#include "desk/open_file_check.h"
 #include "check/finding_line.h"
 
 namespace velmora {

@@ -1,6 +1,6 @@
 #include "MapEditTargets.h"
 
-#include "MapFolder.h"
+#include "desk/map_folder.h"
 #include "check/stream_name.h"
 
 namespace velmora {

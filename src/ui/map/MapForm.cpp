@@ -28,8 +28,8 @@
 #include <QVBoxLayout>
 
 #include "AccessKeys.h"
-#include "MapLodTargets.h"
-#include "MapPoints.h"
+#include "desk/map_lod_targets.h"
+#include "desk/map_points.h"
 #include "MapTexts.h"
 #include "MapView.h"
 #include "ProgramIcon.h"

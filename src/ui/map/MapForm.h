@@ -17,8 +17,8 @@
 #include <QString>
 
 #include "FileDialogs.h"
-#include "MapFolder.h"
-#include "MapLodTargets.h"
+#include "desk/map_folder.h"
+#include "desk/map_lod_targets.h"
 #include "MenuCaptions.h"
 #include "MessageBoxes.h"
 

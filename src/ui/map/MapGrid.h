@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "MapPoints.h"
+#include "desk/map_points.h"
 
 namespace velmora {
 

@@ -1,12 +1,13 @@
 #pragma once
 
 // The map itself: a top-down view of the open file's points, north (+Y) up.
-// The grid, the world's frame, the LOD links and the points are painted
-// into a cached image that is redrawn only when the view, the points or the
-// area shown change; selection, the rubber band and the scale bar are
-// painted over it each time. Points go to the painter in batches, one mark
-// per few pixels: a million points cost a pass over flat arrays, not a
-// million calls.
+// This widget keeps what is shown and routes the window system's events;
+// the jobs are elsewhere: the view transform (MapTransform.h), the layers
+// that paint (MapLayers.h), picking (MapPicking.h) and the tooltip's texts
+// (MapPointTexts.h). The grid, the folder beneath, the LOD links and the
+// points are painted into a cached image that is redrawn only when the
+// view, the points or the area shown change; the selection, the legend, the
+// rubber band and the scale bar are painted over it each time.
 //
 // Mouse: the wheel zooms around the pointer, a drag pans, a click picks the
 // nearest point within a few pixels, Shift+drag picks every point in a
@@ -23,45 +24,23 @@
 #include <string_view>
 #include <vector>
 
-#include <QColor>
 #include <QImage>
-#include <QLineF>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
-#include "MapFolder.h"
+#include "desk/map_folder.h"
 #include "MapGrid.h"
-#include "MapLodTargets.h"
-#include "MapPoints.h"
+#include "desk/map_lod_targets.h"
+#include "desk/map_points.h"
+#include "MapLayers.h"
+#include "MapPicking.h"
+#include "MapTransform.h"
 #include "MenuCaptions.h"
 
 namespace velmora {
-
-// clang-format off
-inline const QColor kMapBackground   {0xf4, 0xf1, 0xe8};
-inline const QColor kMapFrameColour  {0x40, 0x40, 0x40};
-inline const QColor kMapGridColour   {0xcf, 0xcb, 0xc0};
-inline const QColor kMapFineColour   {0xe6, 0xe2, 0xd8};
-inline const QColor kMapLabelColour  {0x70, 0x6c, 0x64};
-inline const QColor kInstanceColour  {0x1f, 0x5f, 0xbf};
-inline const QColor kCarColour       {0xe0, 0x70, 0x00};
-inline const QColor kLinkColour      {0x20, 0xa0, 0x60};
-inline const QColor kBrokenColour    {0xe0, 0x00, 0x00};
-inline const QColor kFarColour       {0x80, 0x30, 0xc0};
-inline const QColor kSelectionColour {0xff, 0x00, 0xc0};
-// clang-format on
-
-// A click picks a point this close, in pixels, and nothing farther.
-inline constexpr double kPickRadius = 5.0;
-
-// The colour of the game folder's file number `file` on the map, faint
-// beside the open file's own: a fixed palette, cycled.
-QColor MapFileColour(std::size_t file);
-// The legend names this many files at most, then how many more are in view.
-inline constexpr std::size_t kLegendLines = 6;
 
 class MapView : public QWidget {
     Q_OBJECT
@@ -90,11 +69,7 @@ public:
     // shows every area. Starts at 0.
     void ShowArea(int area);
     int ShownArea() const noexcept { return area_; }
-    bool IsShown(std::size_t point) const noexcept {
-        const std::uint8_t flags = points_.flags[point];
-        if (flags & kNoPosition) return false;
-        return (flags & kCarPoint) || area_ < 0 || points_.Area(point) == area_;
-    }
+    bool IsShown(std::size_t point) const noexcept { return points_.IsShownIn(point, area_); }
     // Instances with a position that the area shown hides.
     std::size_t HiddenCount() const noexcept { return hidden_; }
     // Instances whose LOD is neither -1 nor one of the text IPL's instances.
@@ -108,10 +83,10 @@ public:
     void ZoomBy(double factor, QPointF around);
     void PanBy(QPointF pixels);
     void CentreOn(QPointF world);
-    double Scale() const noexcept { return scale_; }
-    QPointF Centre() const noexcept { return centre_; }
-    QPointF ToScreen(double x, double y) const noexcept;
-    QPointF ToWorld(QPointF pixel) const noexcept;
+    double Scale() const noexcept { return view_.scale; }
+    QPointF Centre() const noexcept { return view_.centre; }
+    QPointF ToScreen(double x, double y) const noexcept { return View().ToScreen(x, y); }
+    QPointF ToWorld(QPointF pixel) const noexcept { return View().ToWorld(pixel); }
 
     // The nearest shown point within `radius` pixels of `pixel`.
     std::optional<std::size_t> PointAt(QPointF pixel, double radius = kPickRadius) const;
@@ -132,12 +107,9 @@ public:
 
     // The legend as last drawn: files with points in view, most first (at
     // most kLegendLines), and how many more files have points in view.
-    struct LegendLine {
-        std::uint32_t file;
-        std::uint32_t count;
-    };
-    const std::vector<LegendLine>& Legend() const noexcept { return legend_; }
-    std::size_t LegendMore() const noexcept { return legend_more_; }
+    using LegendLine = MapLegendLine;
+    const std::vector<LegendLine>& Legend() const noexcept { return legend_.lines; }
+    std::size_t LegendMore() const noexcept { return legend_.more; }
 
     // The bytes the map holds for its points, grid and images.
     std::size_t MemoryBytes() const noexcept;
@@ -161,29 +133,18 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void Changed();  // the view moved: the cached layer is stale
-    void ClampScale();
-    void RenderLayer();
-    void DrawGrid(class QPainter& painter) const;
-    void DrawLinks(QPainter& painter) const;
-    void DrawPoints(QPainter& painter, bool cars);
-    void DrawFaint(QPainter& painter);
-    void DrawLegend(QPainter& painter) const;
-    bool IsFaintShown(std::size_t point) const noexcept {
-        const MapPoints& faint = folder_->points;
-        if (faint.flags[point] & (kNoPosition | kFarPoint)) return false;
-        if (left_out_[folder_->file[point]]) return false;
-        return area_ < 0 || faint.Area(point) == area_;
+    // The transform at the widget's present size.
+    MapTransform View() const noexcept {
+        MapTransform view = view_;
+        view.width = width();
+        view.height = height();
+        return view;
     }
-    QString ModelText(std::int32_t model) const;
-    void DrawFar(QPainter& painter);
-    void DrawSelection(QPainter& painter);
-    void DrawScaleBar(QPainter& painter) const;
-    // Visits every point whose place may lie in the view: the grid's cells
-    // in sight when zoomed in, else every point in [from, to).
-    template <typename Visit>
-    void ForEachInView(const MapGrid& grid, std::size_t from, std::size_t to, Visit&& visit,
-                       const MapBounds& bounds) const;
+    // The view moved to `view`: the cached layer is stale.
+    void MoveTo(const MapTransform& view, bool fitted);
+    void Changed();
+    void RenderLayer();
+    MapFaintFilter FaintFilter() const noexcept { return {*folder_, left_out_, area_}; }
     void CountHidden();
 
     MapPoints points_;
@@ -195,22 +156,8 @@ private:
     std::vector<std::uint8_t> left_out_;  // per folder file: the open file, not drawn
     std::size_t faint_count_ = 0;
     MapGrid faint_grid_;
-    std::vector<std::uint32_t> in_view_;  // per folder file, at the last render
-    std::vector<LegendLine> legend_;
-    std::size_t legend_more_ = 0;
-    struct FaintMark {
-        std::uint16_t file;
-        QRect rect;
-    };
-    std::vector<FaintMark> faint_marks_;
-    // Far points, for their arrows: their place on the frame, and which way
-    // the arrow points.
-    struct FarPoint {
-        float x, y;
-        std::uint32_t point;
-        std::uint8_t direction;
-    };
-    std::vector<FarPoint> far_;
+    MapLegend legend_;
+    std::vector<MapFarPoint> far_;
     QString file_name_;
     QString lod_file_name_;
     MenuLanguage language_ = MenuLanguage::English;
@@ -218,19 +165,14 @@ private:
     std::size_t hidden_ = 0;
     std::size_t broken_ = 0;
 
-    double scale_ = 0.1;
+    MapTransform view_;    // its size filled in by View()
     bool fitted_ = false;  // not moved since the last Fit
-    QPointF centre_;
 
     std::vector<std::uint32_t> selection_;
 
     QImage layer_;
     bool layer_stale_ = true;
-    // One byte a pixel block: a mark is already drawn there this pass.
-    std::vector<std::uint8_t> covered_;
-    // Batches handed to the painter, kept between frames.
-    std::vector<QRect> marks_;
-    std::vector<QLineF> lines_;
+    MapScratch scratch_;
 
     enum class Drag { None, Pending, Pan, Band };
     Drag drag_ = Drag::None;

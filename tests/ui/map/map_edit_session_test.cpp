@@ -12,7 +12,7 @@
 
 #include "MapEditSession.h"
 #include "MapEditTargets.h"
-#include "MapFolder.h"
+#include "desk/map_folder.h"
 #include "img/directory.h"
 #include "io/game_folder.h"
 #include "support/companion.h"

@@ -2,7 +2,7 @@
 
 // What the map keeps of a game folder: every instance of its text IPLs and
 // of its archives' stream IPLs, in flat arrays like the open file's points
-// (MapPoints.h), drawn faintly beneath them and coloured by file; the text
+// (desk/map_points.h), drawn faintly beneath them and coloured by file; the text
 // IPLs' instances as LOD targets, for the LODs of an open stream IPL; and
 // the model names. Built once from the loaded folder (game/loaded_folder.h)
 // when a folder is chosen, then shared, never changed; nothing is parsed
@@ -30,8 +30,8 @@
 #include <string_view>
 #include <vector>
 
-#include "MapLodTargets.h"
-#include "MapPoints.h"
+#include "desk/map_lod_targets.h"
+#include "desk/map_points.h"
 
 namespace velmora {
 

@@ -1,4 +1,4 @@
-#include "MapLodTargets.h"
+#include "map_lod_targets.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "MapPoints.h"
+#include "map_points.h"
 
 #include <algorithm>
 #include <bit>

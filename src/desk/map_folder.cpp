@@ -1,4 +1,4 @@
-#include "MapFolder.h"
+#include "map_folder.h"
 
 #include <algorithm>
 #include <limits>

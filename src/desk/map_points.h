@@ -2,8 +2,8 @@
 
 // What the map draws of the open file, in flat arrays: one entry per
 // instance, then one per parked car, in file order. About 25 bytes a point
-// with the grid (MapGrid.h), so a file of a million instances costs the map
-// some 25 MB, never a copy of the file.
+// with the view's grid (ui/map/MapGrid.h), so a file of a million instances
+// costs the map some 25 MB, never a copy of the file.
 //
 // Positions are kept as the file holds them (as floats). A position with a
 // NaN or an infinity has no place on the map; one beyond kFarBeyond on
@@ -75,6 +75,12 @@ struct MapPoints {
     std::size_t size() const noexcept { return x.size(); }
     bool IsCar(std::size_t point) const noexcept { return flags[point] & kCarPoint; }
     int Area(std::size_t point) const noexcept { return static_cast<int>(interior[point] & 0xFF); }
+    // Drawn when the map shows `area` (-1: every area): a point with a
+    // position that is a car or an instance of that area.
+    bool IsShownIn(std::size_t point, int area) const noexcept {
+        if (flags[point] & kNoPosition) return false;
+        return (flags[point] & kCarPoint) || area < 0 || Area(point) == area;
+    }
     // Where the point is drawn: its position, or for a far one the frame's
     // edge in its direction. Only for points with a position.
     float PlaceX(std::size_t point) const noexcept { return flags[point] & kFarPoint ? OnFrame(x[point]) : x[point]; }
