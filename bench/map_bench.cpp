@@ -209,9 +209,11 @@ int main(int argc, char** argv) {
     const auto asked = Clock::now();
     const double asked_cpu = CpuMilliseconds();
     form1.findChild<QAction*>("Karte1")->trigger();
+    // The map window, found as a user's tools find it: by its object name.
     velmora::TMapForm* map = nullptr;
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (window->objectName() == QStringLiteral("MapForm")) map = qobject_cast<velmora::TMapForm*>(window);
+        if (window->isVisible() && window->objectName() == QLatin1String("MapForm"))
+            map = qobject_cast<velmora::TMapForm*>(window);
     if (map == nullptr) return 1;
     velmora::MapView& view = *map->View();
     PaintWatch watch;

@@ -21,6 +21,7 @@
 #include <ctime>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <QAbstractItemModel>
@@ -84,6 +85,9 @@ bool OpenAgainstConversion(QApplication& application, const velmora::bench::Benc
                            const QString& path) {
     std::vector<double> core, core_cpu;
     std::vector<double> open, open_cpu;
+    // Open's steps: the command (reading, converting, the model's reset),
+    // the events after it, the list's first paint (with its layout).
+    std::vector<double> steps[3], steps_cpu[3];
     int boxes = 0;
     int rows = 0;
     for (int run = 0; run < kRuns; ++run) {
@@ -111,13 +115,15 @@ bool OpenAgainstConversion(QApplication& application, const velmora::bench::Benc
         // From the menu command to the listing's first rows on the screen:
         // the view lays its rows out once the command has returned to the
         // event loop, as it does for a user.
-        const Timing shown = Time([&] {
-            item->trigger();
-            application.processEvents();
-            list->viewport()->repaint();
-        });
-        open.push_back(shown.wall_ms);
-        open_cpu.push_back(shown.cpu_ms);
+        const Timing command = Time([&] { item->trigger(); });
+        const Timing laid_out = Time([&] { application.processEvents(); });
+        const Timing painted = Time([&] { list->viewport()->repaint(); });
+        open.push_back(command.wall_ms + laid_out.wall_ms + painted.wall_ms);
+        open_cpu.push_back(command.cpu_ms + laid_out.cpu_ms + painted.cpu_ms);
+        for (const auto& [step, timing] : {std::pair{0, command}, {1, laid_out}, {2, painted}}) {
+            steps[step].push_back(timing.wall_ms);
+            steps_cpu[step].push_back(timing.cpu_ms);
+        }
         rows = list->model()->rowCount();
     }
 
@@ -129,6 +135,10 @@ bool OpenAgainstConversion(QApplication& application, const velmora::bench::Benc
     std::printf("  %-40s %8.1f ms wall %8.1f ms cpu\n", "BinaryToListing alone", core_ms, Median(core_cpu));
     std::printf("  %-40s %8.1f ms wall %8.1f ms cpu\n", "Open until the listing is shown", open_ms,
                 Median(open_cpu));
+    const char* const step_names[3] = {"  of it the command", "  the events after it", "  the list's layout and paint"};
+    for (int step = 0; step < 3; ++step)
+        std::printf("  %-40s %8.1f ms wall %8.1f ms cpu\n", step_names[step], Median(steps[step]),
+                    Median(steps_cpu[step]));
     std::printf("  %-40s %7.2f x  wall %7.2f x  cpu  target <= %.1f: %s\n", "Open / conversion",
                 open_ms / core_ms, Median(open_cpu) / Median(core_cpu), kOpenTarget,
                 open_ms / core_ms <= kOpenTarget ? "met" : "NOT MET");
@@ -210,7 +220,7 @@ bool RoundTripInOneWindow(QApplication& application, const QTemporaryDir& dir, c
                 listing->model()->rowCount(), QFile(binary).size() / 1e6, QFile(text).size() / 1e6);
     Report("open until shown", open, "read, convert, model reset");
     Report("first paint", paint, "");
-    Report("scroll to end", scroll, "and paint");
+    Report("scroll to end", scroll, "Ctrl+End: the rows not laid out yet, the paint");
     Report("save", save, "join, write beside, sync, rename");
     Report("converter", convert, "load into the box, convert, write");
     Report("  of it the box", load, "the text into Memo1 alone");

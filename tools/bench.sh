@@ -19,18 +19,38 @@
 # whole process, on archives made for the run; last,
 # the LOD check over a game-sized set of archive and text IPLs, and the
 # game-folder check (check --game) over a game-sized folder beside it.
+#
+# --quick (first argument) runs only the conversions' whole-process table
+# (medians of 5 runs), the desktop's Open and the archive's writes, in about
+# four minutes on a quiet machine; the arguments after it go to velmora_bench
+# as above (--velmora_process_runs=N among them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+quick=false
+if [ "${1:-}" = "--quick" ]; then
+  quick=true
+  shift
+fi
 
 bash tools/install-deps.sh --bench
 build="${VELMORA_BENCH_BUILD_DIR:-build/bench}"
 
 cmake --preset bench -B "$build"
+# The desktop program's Open, without a display if there is none.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
+if $quick; then
+  cmake --build "$build" --target velmora_bench velmora_open_bench velmora_img_bench
+  uptime
+  "$build/bench/velmora_bench" --velmora_whole_process_only --velmora_process_runs=5 "$@"
+  "$build/bench/velmora_open_bench" 2> >(grep -v propagateSizeHints >&2)
+  "$build/bench/velmora_img_bench"
+  uptime
+  exit 0
+fi
 cmake --build "$build" --target velmora_bench velmora_open_bench velmora_map_bench velmora_img_bench \
   velmora_check_bench velmora_game_check_bench velmora_edit_bench
 "$build/bench/velmora_bench" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true "$@"
-# The desktop program's Open, without a display if there is none.
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then export QT_QPA_PLATFORM=offscreen; fi
 "$build/bench/velmora_open_bench" 2> >(grep -v propagateSizeHints >&2)
 # The map window on the same file: first paint, frames, hit test, memory;
 # then again with a game-sized folder (150,000 instances, 600 files) beneath.

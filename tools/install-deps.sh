@@ -6,8 +6,9 @@
 #   bash tools/install-deps.sh [--test] [--bench] [--package] [PACKAGE...]
 set -euo pipefail
 
+# lld: the build links with it when it is there, in a third of GNU ld's time.
 packages=(
-  g++ cmake ninja-build pkg-config
+  g++ cmake ninja-build pkg-config lld
   qt6-base-dev qt6-qpa-plugins libgl-dev
   libcli11-dev
 )

@@ -1,61 +1,39 @@
 #include "game_ipls.h"
 
-#include <exception>
-#include <filesystem>
+#include <memory>
 
+#include "check/finding_line.h"
 #include "game/loaded_folder.h"
 #include "game/model_names.h"
 #include "game_names.h"
 #include "interrupted_change.h"
 #include "io/game_folder.h"
-#include "io/utf8_path.h"
-#include "ipl/binary_format.h"
 #include "report.h"
 
 namespace velmora::cli {
 
-namespace {
-
-std::string FileName(const std::string& place) { return Utf8FromPath(PathFromUtf8(place).filename()); }
-
-}  // namespace
-
 std::optional<GameIpls> ReadGameIplsOrReport(const std::string& folder, bool whole, std::FILE* err) {
     if (!FinishInterruptedChangeOrReport(folder, err)) return std::nullopt;
     GameIpls game;
-    std::unique_ptr<LoadedGameFolder> loaded;
+    std::unique_ptr<LoadedGameFolder> read;
+    game::LoadedFolder loaded;
     try {
-        loaded = ReadGameFolder(folder, {}, GameFolderPart::Whole);
-        game.names = game::FolderModelNames(game::LoadFolder(loaded->folder(), game::NameLimits()));
+        read = ReadGameFolder(folder, {}, GameFolderPart::Whole);
+        // One load serves the names and the files.
+        loaded = game::LoadFolder(read->folder(), game::NameLimits());
+        game.names = game::FolderModelNames(loaded);
     } catch (...) {
         ReportFolderFailure(folder, err);
         return std::nullopt;
     }
-    bool failed = false;
-    if (whole)
-        for (const std::string& failure : game::FolderFailures(loaded->folder())) {
-            Report(err, folder, failure.c_str());
-            failed = true;
-        }
-    const auto read = [&](const std::string& place, const std::string& name, std::span<const std::uint8_t> bytes) {
-        try {
-            game.files.push_back(interop::ReadIplInstances(place, name, bytes));
-        } catch (...) {
-            // A file that is only looked up for LODs is the check's concern.
-            if (!whole) return;
-            Report(err, place, std::current_exception());
-            failed = true;
-        }
-    };
-    for (const game::FolderFile& file : loaded->folder().files) {
-        if (!file.failure.empty()) continue;
-        if (file.listed.kind == game::ListedKind::TextIpl) read(file.place, FileName(file.place), file.bytes);
-        if (file.listed.kind != game::ListedKind::Archive) continue;
-        for (const game::ArchiveIpl& ipl : file.ipls)
-            if (ipl.failure.empty() && HasBinaryMagic(ipl.bytes))
-                read(ipl.place, file.entries[ipl.entry].name, ipl.bytes);
-    }
-    if (failed) return std::nullopt;
+    std::vector<check::Finding> failures;
+    game.files = interop::FolderIplFiles(loaded, failures);
+    // A file that is only looked up for LODs is the check's concern.
+    if (!whole) return game;
+    const std::vector<std::string> unread = game::FolderFailures(read->folder());
+    for (const std::string& failure : unread) Report(err, folder, failure.c_str());
+    for (const check::Finding& failure : failures) std::fprintf(err, "%s\n", check::FindingLine(failure).c_str());
+    if (!unread.empty() || !failures.empty()) return std::nullopt;
     return game;
 }
 

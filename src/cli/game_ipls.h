@@ -1,9 +1,10 @@
 #pragma once
 
-// export --game DIR: the game folder read once for the model names and for
-// its IPL files (text IPLs and the archives' stream IPLs, in load order),
-// which are either exported whole or looked up for LODs. The one place the
-// export touches the game-folder reader.
+// export --game DIR: the game folder read and loaded once, for the model
+// names and for its IPL files (text IPLs and the archives' stream IPLs, in
+// load order, taken from the loaded model), which are either exported whole
+// or looked up for LODs. The one place the export touches the game-folder
+// reader.
 
 #include <cstdio>
 #include <optional>

@@ -214,7 +214,7 @@ std::vector<edit::Instance> InstancesOf(const std::vector<interop::ScriptFile>& 
                             std::to_string(object.model) + " is no model ID");
             edit::Instance instance;
             instance.model_id = object.model;
-            instance.interior = object.interior;
+            instance.interior = interop::StoredInterior(object);
             instance.position = {object.x, object.y, object.z};
             instance.rotation = interop::StoredSingles(object);
             instance.lod = -1;

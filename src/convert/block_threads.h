@@ -6,9 +6,8 @@
 //
 //   ForEachBlock(count, threads, work)         work(i) for every block, any order
 //   BlocksInOrder(count, threads, slots, make, take)
-//       make(i, slot) on the threads (the caller's too, while it waits),
-//       take(i, slot) on the caller's thread in the order of i, never more
-//       than slots.size() blocks made ahead
+//       make(i, slot) on the threads, take(i, slot) on the caller's thread in
+//       the order of i, never more than slots.size() blocks made ahead
 //
 // A block whose work throws keeps its exception; no block after it is
 // started, and the caller gets the exception of the first such block in
@@ -127,30 +126,29 @@ void BlocksInOrder(std::size_t count, unsigned threads, std::span<Slot> slots, M
     std::vector<std::size_t> made(window, kNone);  // which block each slot holds, made
     std::vector<std::exception_ptr> failure(window);
 
-    // Makes block `i`, which the caller claimed, and tells who waits; the
-    // lock is held on entry and on return, not while the block is made.
-    auto make_claimed = [&](std::size_t i, std::unique_lock<std::mutex>& lock) {
-        lock.unlock();
-        Slot& slot = slots[i % window];
-        std::exception_ptr thrown;
-        try {
-            make(i, slot);
-        } catch (...) {
-            thrown = std::current_exception();
-        }
-        lock.lock();
-        failure[i % window] = thrown;
-        if (thrown) end = std::min(end, i + 1);
-        made[i % window] = i;
-        changed.notify_all();
-    };
-    auto can_start = [&] { return next < end && next < taken + window; };
     auto loop = [&] {
-        std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
-            changed.wait(lock, [&] { return next >= end || can_start(); });
-            if (next >= end) return;
-            make_claimed(next++, lock);
+            std::size_t i;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return next >= end || next < taken + window; });
+                if (next >= end) return;
+                i = next++;
+            }
+            Slot& slot = slots[i % window];
+            std::exception_ptr thrown;
+            try {
+                make(i, slot);
+            } catch (...) {
+                thrown = std::current_exception();
+            }
+            {
+                const std::lock_guard<std::mutex> lock(mutex);
+                failure[i % window] = thrown;
+                if (thrown) end = std::min(end, i + 1);
+                made[i % window] = i;
+            }
+            changed.notify_all();
         }
     };
     auto stop = [&] {
@@ -165,15 +163,8 @@ void BlocksInOrder(std::size_t count, unsigned threads, std::span<Slot> slots, M
     for (std::size_t i = 0; i < count; ++i) {
         std::exception_ptr thrown;
         {
-            // Waiting for block i, the caller makes a block of its own
-            // whenever one may be started, so no processor idles while a
-            // helper is held up.
             std::unique_lock<std::mutex> lock(mutex);
-            for (;;) {
-                changed.wait(lock, [&] { return made[i % window] == i || can_start(); });
-                if (made[i % window] == i) break;
-                make_claimed(next++, lock);
-            }
+            changed.wait(lock, [&] { return made[i % window] == i; });
             thrown = failure[i % window];
         }
         take(i, slots[i % window]);

@@ -75,7 +75,7 @@ void AddTextIpl(Builder& builder, MapFolder& folder, const game::TextIplFile& te
 void AddStreamIpl(Builder& builder, const game::StreamIpl& stream) {
     if (!builder.Open(stream.place, stream.name, true)) return;
     for (std::size_t r = 0; r < stream.records.size(); ++r) {
-        const game::InstanceNumbers& n = stream.records[r].numbers;
+        const game::InstanceNumbers n = stream.records[r].numbers();
         builder.Add(n.position[0], n.position[1], n.position[2], n.model_id, n.lod,
                     static_cast<std::uint32_t>(n.interior), static_cast<std::uint32_t>(r + 1), true);
     }

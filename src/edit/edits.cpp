@@ -95,7 +95,7 @@ std::vector<InstanceRef> Select(const game::LoadedFolder& folder, const Selectio
         }
     for (std::size_t s = 0; s < folder.streams.size(); ++s)
         for (std::size_t r = 0; r < folder.streams[s].records.size(); ++r)
-            if (Matches(folder.streams[s].records[r].numbers, selection))
+            if (Matches(folder.streams[s].records[r].numbers(), selection))
                 selected.push_back({InstanceIn::Stream, s, r});
     return selected;
 }

@@ -10,6 +10,7 @@
 #include "edit/stream_rewrite.h"
 #include "edit/text_rewrite.h"
 #include "game/folder_check.h"
+#include "game/messages.h"
 #include "ipl/error.h"
 
 namespace velmora::edit {
@@ -60,7 +61,7 @@ std::string InstanceEnd(const game::LoadedFolder& folder, const InstanceRef& ref
         id = line.fields[0].In(text.bytes);
         if (line.field_count > 1) name = line.fields[1].In(text.bytes);
     } else {
-        const std::int32_t model = folder.streams[ref.file].records[ref.index].numbers.model_id;
+        const std::int32_t model = folder.streams[ref.file].records[ref.index].numbers().model_id;
         id = std::to_string(model);
         name = ModelName(folder, model);
     }
@@ -127,7 +128,7 @@ private:
         if (changes.empty()) changes.resize(stream.records.size());
         for (std::size_t r = 0; r < stream.records.size(); ++r)
             if (!changes[r].removed)
-                Relink({InstanceIn::Stream, s, r}, changes[r], stream.records[r].numbers.lod, text);
+                Relink({InstanceIn::Stream, s, r}, changes[r], stream.records[r].lod.written, text);
     }
 
     void Relink(const InstanceRef& ref, InstanceChange& change, std::int32_t old, const game::TextIplFile* text) {
@@ -213,9 +214,47 @@ std::optional<std::string> LimitOf(const Finding& finding) {
     return finding.message.substr(at, finding.message.find(')', at) - at);
 }
 
-// The first limit the new folder breaks that the old did not, as the check says it.
-std::optional<Finding> BrokenLimit(const game::LoadedFolder& folder, const std::vector<NewFile>& files,
-                                   const game::Limits& limits) {
+// Where an added instance whose model lies outside the IDs stands in the
+// changed folder (its line or record), with the start of what the check
+// says of it there.
+struct OutsideModel {
+    std::string place;
+    std::int64_t number = 0;
+    std::string message;
+};
+
+std::vector<OutsideModel> AddedOutsideTheIds(const game::LoadedFolder& changed, const PlannedEdit& edit,
+                                             const game::Limits& limits) {
+    const std::int64_t ids = limits.Get(game::LimitId::ModelIds);
+    const auto outside = [&](const Instance& instance) { return instance.model_id < 0 || instance.model_id >= ids; };
+    std::vector<OutsideModel> found;
+    // Added lines follow the last inst line, added records the last record.
+    for (std::size_t t = 0; t < edit.added_to_texts.size() && t < changed.texts.size(); ++t) {
+        const std::vector<Instance>& added = edit.added_to_texts[t];
+        const std::vector<game::InstLine>& insts = changed.texts[t].insts;
+        if (added.size() > insts.size()) continue;
+        for (std::size_t k = 0; k < added.size(); ++k)
+            if (outside(added[k]))
+                found.push_back({changed.texts[t].place, insts[insts.size() - added.size() + k].line,
+                                 game::ModelOutsideMessage(added[k].model_id, ids)});
+    }
+    for (std::size_t s = 0; s < edit.added_to_streams.size() && s < changed.streams.size(); ++s) {
+        const std::vector<Instance>& added = edit.added_to_streams[s];
+        const std::size_t records = changed.streams[s].records.size();
+        if (added.size() > records) continue;
+        for (std::size_t k = 0; k < added.size(); ++k)
+            if (outside(added[k]))
+                found.push_back({changed.streams[s].place, static_cast<std::int64_t>(records - added.size() + k + 1),
+                                 game::ModelOutsideMessage(added[k].model_id, ids)});
+    }
+    return found;
+}
+
+// The first finding that refuses the edit, as the check says it: a limit
+// the new folder breaks that the old did not, or an added instance whose
+// model lies outside the IDs.
+std::optional<Finding> Refusal(const game::LoadedFolder& folder, const PlannedEdit& edit,
+                               const std::vector<NewFile>& files, const game::Limits& limits) {
     game::GameFolder changed = *folder.folder;
     for (const NewFile& file : files) {
         const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(file.bytes.data()),
@@ -228,8 +267,15 @@ std::optional<Finding> BrokenLimit(const game::LoadedFolder& folder, const std::
     std::set<std::pair<std::string, std::string>> before;
     for (const Finding& finding : game::CheckGameFolder(*folder.folder, options))
         if (auto limit = LimitOf(finding)) before.emplace(finding.place, *limit);
-    for (const Finding& finding : game::CheckGameFolder(changed, options))
+    const game::LoadedFolder loaded = game::LoadFolder(changed, limits);
+    const std::vector<OutsideModel> outside = AddedOutsideTheIds(loaded, edit, limits);
+    for (const Finding& finding : game::CheckGameFolder(loaded, options)) {
         if (auto limit = LimitOf(finding); limit && !before.contains({finding.place, *limit})) return finding;
+        for (const OutsideModel& model : outside)
+            if (finding.place == model.place && finding.number == model.number &&
+                finding.message.starts_with(model.message))
+                return finding;
+    }
     return {};
 }
 
@@ -327,7 +373,7 @@ EditOutcome FinishEdit(const game::LoadedFolder& folder, PlannedEdit edit, const
     // Only an instance added, or a link that had no LOD getting one, can
     // raise what the limits count; the check runs only then.
     if (!outcome.files.empty() && (outcome.added > 0 || relinker.gained_a_lod())) {
-        outcome.refused = BrokenLimit(folder, outcome.files, limits);
+        outcome.refused = Refusal(folder, edit, outcome.files, limits);
         if (outcome.refused) outcome.files.clear();
     }
     return outcome;

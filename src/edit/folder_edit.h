@@ -5,7 +5,12 @@
 // mapped to that instance's new index (in the text IPL itself and in every
 // stream IPL linked to it); a link whose LOD is removed becomes -1 and is
 // said; each changed file gets its new bytes; and an edit that would break
-// one of the game's limits is refused with the check's own finding.
+// one of the game's limits, or add an instance whose model lies outside the
+// IDs, is refused with the check's own finding.
+//
+//   add model 20000 to LAn.ipl
+//     -> refused: "data/maps/LA/LAn.ipl: line 9: model 20000 is outside the IDs 0 to 19,999: the
+//        game has no model to place", no files
 //
 //   LAn.ipl inst lines 0..3, line 1 removed; line 3 has LOD 2; lan_stream0 record 1 has LOD 1
 //     -> LAn.ipl line 3's LOD becomes 1 ("1 removed, 1 LOD link re-pointed")
@@ -56,7 +61,8 @@ struct EditOutcome {
     // then one line per changed file ("3 removed, 41 LOD links re-pointed").
     std::vector<check::Finding> said;
     std::vector<NewFile> files;
-    // The edit would break a limit: the check's finding, and no files.
+    // The edit would break a limit, or add a model outside the IDs: the
+    // check's finding, and no files.
     std::optional<check::Finding> refused;
     std::size_t removed = 0, moved = 0, added = 0, repointed = 0, lost = 0;
 };

@@ -8,7 +8,7 @@ bool IsEditable(const game::LoadedFolder& folder, const InstanceRef& ref) {
 
 Instance ValuesOf(const game::LoadedFolder& folder, const InstanceRef& ref) {
     if (ref.in == InstanceIn::Text) return folder.texts[ref.file].insts[ref.index].numbers;
-    return folder.streams[ref.file].records[ref.index].numbers;
+    return folder.streams[ref.file].records[ref.index].numbers();
 }
 
 std::optional<InstanceRef> LodOf(const game::LoadedFolder& folder, const InstanceRef& ref) {

@@ -26,7 +26,7 @@ std::string RewriteStreamIpl(const game::StreamIpl& stream, std::span<const Inst
     for (std::size_t r = 0; r < stream.records.size(); ++r) {
         const InstanceChange& change = changes[r];
         if (change.removed) continue;
-        TInstRecord record = stream.records[r].raw;
+        TInstRecord record = stream.records[r].raw();
         if (change.position) {
             record.PosX = std::bit_cast<std::uint32_t>((*change.position)[0]);
             record.PosY = std::bit_cast<std::uint32_t>((*change.position)[1]);

@@ -60,8 +60,12 @@ public:
             of_archive.resize(folder_.files[loaded.archives[stream.archive].file].ipls.size());
             of_archive[stream.ipl] = &stream;
         }
-        for (const LodDrift& drift : loaded.drifts)
-            if (drift.ipl.stream) drifts_.emplace(drift.ipl.ipl, &drift);
+        for (const LodDrift& drift : loaded.drifts) {
+            if (drift.ipl.stream)
+                drifts_.emplace(drift.ipl.ipl, &drift);
+            else
+                text_drifts_.emplace(loaded.texts[drift.ipl.ipl].file, &drift);
+        }
     }
 
     std::vector<Finding> Run() {
@@ -121,7 +125,8 @@ private:
         }
     }
 
-    // Every instance's model, and the text IPL's own LOD links.
+    // Every instance's model, and the text IPL's own LOD links: their drift
+    // once, as a stream IPL's is said, in place of a warning per link.
     void CheckTextIpls() {
         for (std::size_t i = 0; i < folder_.files.size(); ++i) {
             if (!texts_[i]) continue;
@@ -129,7 +134,13 @@ private:
             const std::string& place = folder_.files[i].place;
             std::vector<Finding>& unit = units_[i];
             lod_entities_[i] += static_cast<std::int64_t>(text.instances.size());
-            for (const check::TextInstance& instance : text.instances) {
+            std::vector<bool> shifted(text.instances.size(), false);
+            if (const auto drift = text_drifts_.find(i); drift != text_drifts_.end()) {
+                unit.push_back({place, FindingAt::File, 0, LodShiftMessage(drift->second->shift, text.name)});
+                for (const LodRepair& repair : drift->second->repairs) shifted[repair.link.index] = true;
+            }
+            for (std::size_t n = 0; n < text.instances.size(); ++n) {
+                const check::TextInstance& instance = text.instances[n];
                 if (!instance.read) continue;
                 const auto at = [&](std::string message) {
                     unit.push_back({place, FindingAt::Line, instance.line, std::move(message)});
@@ -143,7 +154,7 @@ private:
                     return "LOD " + std::to_string(instance.lod) + " of " +
                            End(instance.id, instance.model) + " -> ";
                 };
-                LodPlaceProblems(from, instance.position, text, instance.lod, true, at);
+                LodPlaceProblems(from, instance.position, text, instance.lod, !shifted[n], at);
             }
         }
     }
@@ -255,14 +266,14 @@ private:
         std::vector<check::InstanceLod> lods;
         lods.reserve(stream->records.size());
         for (std::size_t r = 0; r < stream->records.size(); ++r)
-            lods.push_back({static_cast<std::int64_t>(r + 1), stream->records[r].numbers.lod});
+            lods.push_back({static_cast<std::int64_t>(r + 1), stream->records[r].lod.written});
         check::CheckStreamLods(ipl.place, FindingAt::Record, lods, link, false, unit);
 
         std::vector<std::size_t> link_records;  // the records of the links, Links() order
         for (std::size_t r = 0; r < stream->records.size(); ++r) {
             const StreamRecord& record = stream->records[r];
             const std::int64_t n = static_cast<std::int64_t>(r + 1);
-            const std::int32_t model = record.numbers.model_id;
+            const std::int32_t model = record.numbers().model_id;
             if (auto problem = ModelProblem(model))
                 unit.push_back({ipl.place, FindingAt::Record, n,
                                 *problem + ": the game crashes when it streams this in"});
@@ -284,16 +295,18 @@ private:
         const auto drift = drifts_.find(static_cast<std::size_t>(stream - loaded_.streams.data()));
         if (drift != drifts_.end()) {
             unit.push_back({ipl.place, FindingAt::File, 0, LodShiftMessage(drift->second->shift, text->name)});
-            for (const std::size_t s : drift->second->shift.links) shifted[s] = true;
+            // Links past the text IPL's end come after the resolved ones: said apart.
+            for (const std::size_t s : drift->second->shift.links)
+                if (s < shifted.size()) shifted[s] = true;
         }
         for (std::size_t l = 0; l < link_records.size(); ++l) {
             const StreamRecord& record = stream->records[link_records[l]];
             const auto n = static_cast<std::int64_t>(link_records[l] + 1);
-            const auto from = [&] { return LinkFrom(record.numbers.model_id, record.lod.written); };
+            const auto from = [&] { return LinkFrom(record.numbers().model_id, record.lod.written); };
             const auto say = [&](std::string message) {
                 unit.push_back({ipl.place, FindingAt::Record, n, std::move(message)});
             };
-            LodPlaceProblems(from, record.numbers.position, text->read, record.lod.written, !shifted[l], say);
+            LodPlaceProblems(from, record.numbers().position, text->read, record.lod.written, !shifted[l], say);
         }
     }
 
@@ -372,7 +385,8 @@ private:
     std::vector<std::vector<Finding>> units_;  // by file
     std::vector<const TextIplFile*> texts_;     // by file
     std::vector<std::vector<const StreamIpl*>> streams_;  // by file, by its ipls
-    std::unordered_map<std::size_t, const LodDrift*> drifts_;  // by stream IPL
+    std::unordered_map<std::size_t, const LodDrift*> drifts_;       // by stream IPL
+    std::unordered_map<std::size_t, const LodDrift*> text_drifts_;  // by file: a text IPL's own links
     std::vector<std::int64_t> lod_entities_;  // by text IPL file
     std::int64_t slots_ = 0;
 };

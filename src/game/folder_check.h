@@ -19,9 +19,9 @@
 //     (check/binary_ipl.h), as the LOD check says them;
 //   - an instance whose model no IDE file defines, or outside the IDs;
 //   - a LOD that stands farther than `lod_distance` from its instance, or
-//     whose model's name does not start with "lod"; many stream LODs shifted
-//     alike by one edit of their text IPL, once per stream IPL
-//     (game/lod_position.h) instead of a warning per record;
+//     whose model's name does not start with "lod"; LODs shifted alike by
+//     one edit of the text IPL they index, once per stream IPL or text IPL
+//     (game/lod_position.h) instead of a warning per link;
 //   - the limits (game/limits.h): LOD-indexable entities at the text IPL,
 //     text IPLs with instances at the first past the limit, IPL slots at the
 //     file or entry that takes the first slot past it (the game's own, the

@@ -36,7 +36,9 @@ std::vector<TextLine> SplitTextLines(std::string_view bytes) {
     return lines;
 }
 
-InstanceNumbers NumbersOf(const TInstRecord& record) {
+}  // namespace
+
+InstanceNumbers NumbersOf(const TInstRecord& record) noexcept {
     InstanceNumbers numbers;
     numbers.model_id = static_cast<std::int32_t>(record.ModelId);
     numbers.interior = static_cast<std::int32_t>(record.Interior);
@@ -48,6 +50,8 @@ InstanceNumbers NumbersOf(const TInstRecord& record) {
     return numbers;
 }
 
+namespace {
+
 ResolvedLod Resolve(std::int32_t lod, const TextIplFile* text) {
     ResolvedLod resolved;
     resolved.written = lod;
@@ -58,7 +62,7 @@ ResolvedLod Resolve(std::int32_t lod, const TextIplFile* text) {
         resolved.state = LodState::OutOfRange;
     } else {
         resolved.state = LodState::Resolved;
-        resolved.target = static_cast<std::size_t>(lod);
+        resolved.target = static_cast<std::uint32_t>(lod);
     }
     return resolved;
 }
@@ -121,20 +125,39 @@ void ReadStream(const LoadedFolder& loaded, const FolderFile& archive, std::size
     const auto held = static_cast<std::int64_t>((ipl.bytes.size() - kHeaderSize) / kInstRecordSize);
     const std::int64_t count = std::min<std::int64_t>(std::max(stream.header.noii, 0), held);
     const TextIplFile* text = stream.text ? &loaded.texts[*stream.text] : nullptr;
-    stream.records.resize(static_cast<std::size_t>(count));
-    for (std::size_t n = 0; n < stream.records.size(); ++n) {
-        StreamRecord& record = stream.records[n];
-        record.raw = ReadInstRecord(ipl.bytes.data() + kHeaderSize + n * kInstRecordSize);
-        record.numbers = NumbersOf(record.raw);
-        record.lod = Resolve(record.numbers.lod, text);
+    stream.records.reserve(static_cast<std::size_t>(count));
+    for (std::size_t n = 0; n < static_cast<std::size_t>(count); ++n) {
+        const std::uint8_t* bytes = ipl.bytes.data() + kHeaderSize + n * kInstRecordSize;
+        stream.records.push_back({Resolve(static_cast<std::int32_t>(ReadInstRecord(bytes).Lod), text), bytes});
     }
 }
 
 constexpr const char* kNoInstanceNearMessage = "no instance stands at its position within ";
 
+// The links of `ipl` that point past the last inst line of `text`, where a
+// removed line pushes the links to the last objects, after `links`.
+void AddLinksPastTheEnd(const LoadedFolder& loaded, const LinkPlace& ipl, std::vector<PlacedLink>& links) {
+    const auto past_the_end = [](const ResolvedLod& lod) { return lod.state == LodState::OutOfRange && lod.written >= 0; };
+    if (ipl.stream) {
+        const StreamIpl& stream = loaded.streams[ipl.ipl];
+        for (std::size_t r = 0; r < stream.records.size(); ++r) {
+            const StreamRecord& record = stream.records[r];
+            if (past_the_end(record.lod)) links.push_back({{record.numbers().position, record.lod.written}, {true, ipl.ipl, r}});
+        }
+    } else {
+        const TextIplFile& text = loaded.texts[ipl.ipl];
+        for (std::size_t i = 0; i < text.insts.size(); ++i) {
+            const InstLine& line = text.insts[i];
+            if (line.read && past_the_end(line.lod))
+                links.push_back({{line.numbers.position, line.lod.written}, {false, ipl.ipl, i}});
+        }
+    }
+}
+
 // The drift of one IPL's links into `text`, when they show one.
 void FindDrift(LoadedFolder& loaded, const LinkPlace& ipl, std::size_t text_index) {
-    const std::vector<PlacedLink> placed = Links(loaded, ipl);
+    std::vector<PlacedLink> placed = Links(loaded, ipl);
+    AddLinksPastTheEnd(loaded, ipl, placed);
     if (placed.empty()) return;
     std::vector<LodLink> links;
     links.reserve(placed.size());
@@ -151,35 +174,16 @@ void FindDrift(LoadedFolder& loaded, const LinkPlace& ipl, std::size_t text_inde
         drift.repairs.push_back({placed[s].place, links[s].lod,
                                  static_cast<std::int32_t>(links[s].lod - shift->places)});
     }
-    // Links past the edit that neither stand at their LOD nor moved with it.
+    // Links past the edit that neither stand at their LOD nor moved with it
+    // (past the end only those the shift would bring back among the lines).
     const std::int64_t past = shift->first_moved + std::min<std::int64_t>(shift->places, 0);
+    const auto lines = static_cast<std::int64_t>(text.insts.size());
     for (std::size_t l = 0; l < links.size(); ++l) {
         if (shifted[l] || links[l].lod < past || StandsAtLod(links[l], text.read)) continue;
+        if (links[l].lod >= lines && links[l].lod - shift->places >= lines) continue;
         drift.left_alone.push_back({placed[l].place, links[l].lod,
                                     kNoInstanceNearMessage + std::to_string(kShiftSearch) +
                                         " places of LOD " + std::to_string(links[l].lod)});
-    }
-    // A link to one of the last objects points past the end once a line is
-    // taken out: no link to resolve, but the same shift brings it back.
-    const auto out_of_range = [&](const ResolvedLod& lod, const Position& position, std::size_t index) {
-        if (lod.state != LodState::OutOfRange || lod.written < 0) return;
-        const LinkPlace place{ipl.stream, ipl.ipl, index};
-        const LodLink link{position, static_cast<std::int32_t>(lod.written - shift->places)};
-        if (link.lod < 0 || link.lod >= static_cast<std::int64_t>(text.insts.size())) return;
-        if (StandsAtLod(link, text.read))
-            drift.repairs.push_back({place, lod.written, link.lod});
-        else
-            drift.left_alone.push_back({place, lod.written,
-                                        kNoInstanceNearMessage + std::to_string(kShiftSearch) +
-                                            " places of LOD " + std::to_string(lod.written)});
-    };
-    if (ipl.stream) {
-        const StreamIpl& stream = loaded.streams[ipl.ipl];
-        for (std::size_t r = 0; r < stream.records.size(); ++r)
-            out_of_range(stream.records[r].lod, stream.records[r].numbers.position, r);
-    } else {
-        for (std::size_t i = 0; i < text.insts.size(); ++i)
-            out_of_range(text.insts[i].lod, text.insts[i].numbers.position, i);
     }
     const auto by_link = [](const auto& a, const auto& b) { return a.link.index < b.link.index; };
     std::stable_sort(drift.repairs.begin(), drift.repairs.end(), by_link);
@@ -209,7 +213,7 @@ std::vector<PlacedLink> Links(const LoadedFolder& loaded, const LinkPlace& ipl) 
         for (std::size_t r = 0; r < stream.records.size(); ++r) {
             const StreamRecord& record = stream.records[r];
             if (record.lod.state == LodState::Resolved)
-                links.push_back({{record.numbers.position, record.numbers.lod}, {true, ipl.ipl, r}});
+                links.push_back({{record.numbers().position, record.lod.written}, {true, ipl.ipl, r}});
         }
     } else {
         const TextIplFile& text = loaded.texts[ipl.ipl];

@@ -77,7 +77,7 @@ struct TextLine {
 };
 
 // What became of a LOD link when it was resolved.
-enum class LodState {
+enum class LodState : std::uint8_t {
     None,        // -1: no LOD
     Resolved,    // `target` is an inst line of the text IPL the link indexes
     OutOfRange,  // below -1, or past that text IPL's inst lines
@@ -87,7 +87,7 @@ enum class LodState {
 struct ResolvedLod {
     std::int32_t written = -1;  // as the file holds it
     LodState state = LodState::None;
-    std::size_t target = 0;     // Resolved: index into the indexed text IPL's `insts`
+    std::uint32_t target = 0;   // Resolved: index into the indexed text IPL's `insts`
 };
 
 // The numbers the game reads from an instance, text or stream.
@@ -139,10 +139,18 @@ struct ArchiveFile {
     std::string path;      // as the list writes it ("MODELS\GTA3.IMG")
 };
 
+// The numbers the game reads from a stream IPL's instance record.
+InstanceNumbers NumbersOf(const TInstRecord& record) noexcept;
+
+// One of a stream IPL's instance records: its resolved LOD, and where its
+// bits lie in the stream IPL's bytes, read when asked. Kept small (24
+// bytes): a game's folder holds some 300,000.
 struct StreamRecord {
-    TInstRecord raw;  // the bits as the file holds them
-    InstanceNumbers numbers;
-    ResolvedLod lod;  // into the paired text IPL's `insts`
+    ResolvedLod lod;            // into the paired text IPL's `insts`
+    const std::uint8_t* bytes;  // its 40 bytes in StreamIpl::bytes
+    // The bits as the file holds them.
+    TInstRecord raw() const noexcept { return ReadInstRecord(bytes); }
+    InstanceNumbers numbers() const noexcept { return NumbersOf(raw()); }
 };
 
 // An archive entry named "*.ipl" that starts with "bnry".
@@ -190,7 +198,8 @@ struct LodLeftAlone {
 struct LodDrift {
     LinkPlace ipl;          // the IPL whose links drifted (its `index` unused)
     std::size_t text = 0;   // the text IPL they index: index into `texts`
-    LodShift shift;         // its `links` index the IPL's links in `LoadedFolder::Links` order
+    LodShift shift;         // its `links` index the IPL's links in `Links` order, then those past
+                            // the text IPL's last inst line in theirs
     std::vector<LodRepair> repairs;
     std::vector<LodLeftAlone> left_alone;
 };

@@ -19,6 +19,12 @@ const check::TextInstance* ReadInstance(const check::TextIpl& text, std::int64_t
     return instance.read ? &instance : nullptr;
 }
 
+// A LOD the detection weighs: a read instance, or past the last one, where
+// a removed line pushes the links to the last objects.
+bool Weighed(const check::TextIpl& text, std::int64_t lod) noexcept {
+    return ReadInstance(text, lod) || lod >= static_cast<std::int64_t>(text.instances.size());
+}
+
 bool AtPlaces(const LodLink& link, const check::TextIpl& text, std::int64_t places) {
     const check::TextInstance* own = ReadInstance(text, link.lod - places);
     return own && SamePlace(own->position, link.position);
@@ -38,7 +44,7 @@ std::int64_t MostCommonShift(std::span<const LodLink> links, const check::TextIp
                              std::vector<std::vector<std::int64_t>>& shifts) {
     std::map<std::int64_t, std::size_t> votes;
     for (std::size_t i = 0; i < links.size(); ++i) {
-        if (!ReadInstance(text, links[i].lod) || StandsAtLod(links[i], text)) continue;
+        if (!Weighed(text, links[i].lod) || StandsAtLod(links[i], text)) continue;
         for (std::int64_t places = -kShiftSearch; places <= kShiftSearch; ++places)
             if (places != 0 && AtPlaces(links[i], text, places)) {
                 shifts[i].push_back(places);
@@ -81,7 +87,7 @@ std::optional<LodShift> FindLodShift(std::span<const LodLink> links, const check
     if (places == 0) return {};
     std::vector<LinkVote> votes;
     for (std::size_t i = 0; i < links.size(); ++i) {
-        if (!ReadInstance(text, links[i].lod)) continue;
+        if (!Weighed(text, links[i].lod)) continue;
         LinkVote vote{links[i].lod, i, StandsAtLod(links[i], text), false, false};
         vote.shifted = vote.in_place ? AtPlaces(links[i], text, places)
                                      : std::find(shifts[i].begin(), shifts[i].end(), places) != shifts[i].end();
@@ -113,13 +119,24 @@ std::optional<LodShift> FindLodShift(std::span<const LodLink> links, const check
     }
     LodShift shift;
     shift.places = places;
-    shift.first_moved = static_cast<std::int64_t>(text.instances.size());
+    const auto last = static_cast<std::int64_t>(text.instances.size()) - 1;
+    shift.first_moved = last + 1;
+    bool reaches_last = false;
     for (std::size_t i = first; i < votes.size(); ++i) {
         if (!votes[i].shifted) continue;
         shift.links.push_back(votes[i].link);
         shift.first_moved = std::min<std::int64_t>(shift.first_moved, votes[i].lod - places);
+        reaches_last = reaches_last || votes[i].lod - places == last;
     }
-    if (shift.links.size() < kFewestShifted || best * 4 >= shift.links.size()) return {};
+    // A link in front of the boundary that stands at its LOD disagrees too
+    // when that LOD lies where the edit took lines out or put them in.
+    const std::int64_t edited_from = shift.first_moved + std::min<std::int64_t>(places, 0);
+    for (std::size_t i = 0; i < first; ++i)
+        best += votes[i].in_place && !votes[i].shifted && votes[i].lod >= edited_from;
+    // An edit among the last lines leaves fewer links behind it to show it:
+    // one is enough when it reaches the last instance and none disagrees.
+    const std::size_t fewest = reaches_last ? 1 : kFewestShifted;
+    if (shift.links.size() < fewest || best * 4 >= shift.links.size()) return {};
     std::sort(shift.links.begin(), shift.links.end());
     shift.behind_line = shift.first_moved > 0
                             ? text.instances[static_cast<std::size_t>(shift.first_moved - 1)].line
@@ -130,11 +147,12 @@ std::optional<LodShift> FindLodShift(std::span<const LodLink> links, const check
 std::string LodShiftMessage(const LodShift& shift, std::string_view text_name) {
     const std::int64_t places = shift.places < 0 ? -shift.places : shift.places;
     const bool removed = shift.places > 0;
-    std::string message = "warning: " + std::to_string(shift.links.size()) + " LODs point " +
+    const bool one = shift.links.size() == 1;
+    std::string message = "warning: " + std::to_string(shift.links.size()) + (one ? " LOD points " : " LODs point ") +
                           std::to_string(places) + (places == 1 ? " place " : " places ") +
-                          (removed ? "past" : "before") +
-                          " an instance at their own position in " + std::string(text_name) +
-                          ", every one behind line " + std::to_string(shift.behind_line) + ": ";
+                          (removed ? "past" : "before") + " an instance at " + (one ? "its" : "their") +
+                          " own position in " + std::string(text_name) + (one ? ", behind line " : ", every one behind line ") +
+                          std::to_string(shift.behind_line) + ": ";
     if (places == 1)
         message += removed ? "was a line removed there?" : "was a line added there?";
     else

@@ -62,7 +62,10 @@ struct LodShift {
 // another number); a few may, because in a real map some objects stand at one spot
 // and a shifted link lands on one by chance, but they must be few against
 // the shifted links (fewer than a quarter), and there must be at least
-// kFewestShifted of those.
+// kFewestShifted of those, or one that reaches the last instance (an edit
+// among the last lines leaves few links behind it). A LOD past the last
+// instance is weighed too: a removed line pushes the links to the last
+// objects there.
 //
 //   instances at 0, 10, 20, ... 190; links (own position, LOD) (10, 1),
 //   (50, 6), (90, 10), (40, 5): instance 4 was removed
@@ -70,6 +73,9 @@ struct LodShift {
 //   the same with a link at 130 to instance 13, which by chance stands
 //   there too (a link in place behind the edit) -> the same shift: 1 link
 //   against 3
+//   instances at 0, 10, ... 180 (instance 18 was removed); a link (190, 19)
+//     -> places 1, links {0}, first moved 18: LOD 19 is past the end, and
+//        the last instance stands at its position
 std::optional<LodShift> FindLodShift(std::span<const LodLink> links, const check::TextIpl& text);
 
 // True when the link's LOD is an instance, read, that stands at the link's

@@ -27,6 +27,12 @@ Quaternion SingleQuaternion(const ScriptObject& object) {
     return {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z), static_cast<float>(q.w)};
 }
 
+// The drawn matrix lies farther than the tolerance from the rotation written.
+bool TiltDropped(const Quaternion& q, std::uint32_t interior) {
+    return MatrixDistance(StoredRotation(q, interior, RotationRule::AsDrawn),
+                          StoredRotation(q, interior, RotationRule::Full)) > kDrawnTolerance;
+}
+
 }  // namespace
 
 std::array<float, 4> StoredSingles(const ScriptObject& object) {
@@ -34,10 +40,19 @@ std::array<float, 4> StoredSingles(const ScriptObject& object) {
     return {static_cast<float>(q.x), static_cast<float>(q.y), static_cast<float>(q.z), static_cast<float>(q.w)};
 }
 
+std::int32_t StoredInterior(const ScriptObject& object) {
+    const Quaternion q = SingleQuaternion(object);
+    const auto interior = static_cast<std::uint32_t>(object.interior);
+    if (!TiltDropped(q, interior)) return object.interior;
+    // The flag keeps the whole rotation only where x and y are both non-zero.
+    const std::uint32_t flagged = interior | kFullRotationFlag;
+    return TiltDropped(q, flagged) ? object.interior : static_cast<std::int32_t>(flagged);
+}
+
 std::string InstanceLine(const ScriptObject& object, std::string_view name) {
     const Quaternion q = SingleQuaternion(object);
     std::string line = std::to_string(object.model) + ", " + std::string(name) + ", " +
-                       std::to_string(object.interior);
+                       std::to_string(StoredInterior(object));
     for (float value : {object.x, object.y, object.z, static_cast<float>(q.x), static_cast<float>(q.y),
                         static_cast<float>(q.z), static_cast<float>(q.w)})
         line += ", " + Exact(value);
@@ -45,11 +60,7 @@ std::string InstanceLine(const ScriptObject& object, std::string_view name) {
 }
 
 std::string TiltWarning(const ScriptObject& object) {
-    const Quaternion q = SingleQuaternion(object);
-    const auto interior = static_cast<std::uint32_t>(object.interior);
-    if (MatrixDistance(StoredRotation(q, interior, RotationRule::AsDrawn),
-                       StoredRotation(q, interior, RotationRule::Full)) <= kDrawnTolerance)
-        return "";
+    if (!TiltDropped(SingleQuaternion(object), static_cast<std::uint32_t>(StoredInterior(object)))) return "";
     return "warning: the game draws only the heading of this rotation: its tilt is below the game's threshold";
 }
 

@@ -11,6 +11,7 @@
 //     "1337, dummy, 0, 1.50000, 2.00000, 3.00000, 0.00000, 0.00000, -0.70710677, 0.70710677, -1"
 
 #include <array>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -37,10 +38,19 @@ ImportedIpl ObjectsToTextIpl(std::span<const ScriptFile> files, std::span<const 
 // The stored quaternion of an object's angles (x, y, z, w), as singles.
 std::array<float, 4> StoredSingles(const ScriptObject& object);
 
+// The interior word an object is written with: its interior, and flag 512
+// where the game would draw only the heading of a rotation whose small tilt
+// (|x|, |y| <= 0.05) has both x and y non-zero, so that it draws the
+// rotation as written.
+//   CreateObject(1, 0, 0, 0, 2, 3, 0)  -> 512 (x and y both tilt)
+//   CreateObject(1, 0, 0, 0, 3, 0, 0)  -> 0 (x alone: the flag cannot help; TiltWarning says so)
+std::int32_t StoredInterior(const ScriptObject& object);
+
 // One object's inst line, without its line end.
 std::string InstanceLine(const ScriptObject& object, std::string_view name);
 
-// A warning for a rotation whose tilt the game will not draw; "" when it draws it whole.
+// A warning for a rotation whose tilt the game will not draw, with the
+// interior word it is written with; "" when it draws it whole.
 std::string TiltWarning(const ScriptObject& object);
 
 }  // namespace velmora::interop

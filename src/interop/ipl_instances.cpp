@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 
 #include "check/stream_name.h"
 #include "ipl/error.h"
@@ -13,15 +14,17 @@ namespace velmora::interop {
 
 namespace {
 
+std::string CutRecordMessage(std::int64_t n, std::int64_t of) {
+    return "Unexpected end of file in instance record " + std::to_string(n) + " of " + std::to_string(of);
+}
+
 std::vector<IplInstance> BinaryInstances(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kHeaderSize) throw Error(kCutHeaderMessage);
     const TIplHeader header = ReadHeader(bytes.data() + kMagic.size());
     std::vector<IplInstance> instances;
     std::size_t offset = kHeaderSize;
     for (std::int64_t n = 1; n <= header.noii; ++n) {
-        if (bytes.size() - offset < kInstRecordSize)
-            throw Error("Unexpected end of file in instance record " + std::to_string(n) + " of " +
-                        std::to_string(header.noii));
+        if (bytes.size() - offset < kInstRecordSize) throw Error(CutRecordMessage(n, header.noii));
         instances.push_back({ReadInstRecord(bytes.data() + offset), n});
         offset += kInstRecordSize;
     }
@@ -47,7 +50,59 @@ std::vector<IplInstance> TextInstances(std::string_view text) {
     return instances;
 }
 
+IplFile TextFile(const game::TextIplFile& text, std::vector<check::Finding>& failures) {
+    IplFile file{text.place, text.name, false, {}};
+    file.instances.reserve(text.insts.size());
+    for (const game::InstLine& line : text.insts) {
+        TInstRecord record{};
+        record.ModelId = static_cast<std::uint32_t>(-1);
+        record.Lod = static_cast<std::uint32_t>(-1);
+        if (line.read) {
+            const game::InstanceNumbers& n = line.numbers;
+            record = {std::bit_cast<std::uint32_t>(n.position[0]), std::bit_cast<std::uint32_t>(n.position[1]),
+                      std::bit_cast<std::uint32_t>(n.position[2]), std::bit_cast<std::uint32_t>(n.rotation[0]),
+                      std::bit_cast<std::uint32_t>(n.rotation[1]), std::bit_cast<std::uint32_t>(n.rotation[2]),
+                      std::bit_cast<std::uint32_t>(n.rotation[3]), static_cast<std::uint32_t>(n.model_id),
+                      static_cast<std::uint32_t>(n.interior), static_cast<std::uint32_t>(n.lod)};
+        } else {
+            for (const check::Finding& finding : text.findings)
+                if (finding.at == check::FindingAt::Line && finding.number == line.line && check::IsProblem(finding))
+                    failures.push_back(finding);
+        }
+        file.instances.push_back({record, line.line});
+    }
+    return file;
+}
+
+IplFile StreamFile(const game::StreamIpl& stream, std::vector<check::Finding>& failures) {
+    IplFile file{stream.place, stream.name, true, {}};
+    if (stream.bytes.size() < kHeaderSize)
+        failures.push_back({stream.place, check::FindingAt::File, 0, kCutHeaderMessage});
+    else if (stream.header.noii > static_cast<std::int64_t>(stream.records.size()))
+        failures.push_back({stream.place, check::FindingAt::File, 0,
+                            CutRecordMessage(static_cast<std::int64_t>(stream.records.size()) + 1, stream.header.noii)});
+    file.instances.reserve(stream.records.size());
+    for (std::size_t r = 0; r < stream.records.size(); ++r)
+        file.instances.push_back({stream.records[r].raw(), static_cast<std::int64_t>(r + 1)});
+    return file;
+}
+
 }  // namespace
+
+std::vector<IplFile> FolderIplFiles(const game::LoadedFolder& folder, std::vector<check::Finding>& failures) {
+    std::vector<IplFile> files;
+    files.reserve(folder.texts.size() + folder.streams.size());
+    // Text IPLs and archives in load order, each archive's stream IPLs in its entry order.
+    std::size_t next_text = 0, next_stream = 0;
+    for (std::size_t f = 0; f < folder.folder->files.size(); ++f) {
+        if (next_text < folder.texts.size() && folder.texts[next_text].file == f)
+            files.push_back(TextFile(folder.texts[next_text++], failures));
+        for (; next_stream < folder.streams.size() && folder.archives[folder.streams[next_stream].archive].file == f;
+             ++next_stream)
+            files.push_back(StreamFile(folder.streams[next_stream], failures));
+    }
+    return files;
+}
 
 IplFile ReadIplInstances(std::string place, std::string name, std::span<const std::uint8_t> bytes) {
     IplFile file{std::move(place), std::move(name), HasBinaryMagic(bytes), {}};

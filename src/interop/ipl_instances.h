@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "check/finding.h"
+#include "game/loaded_folder.h"
 #include "ipl/binary_format.h"
 
 namespace velmora::interop {
@@ -34,6 +36,15 @@ struct IplFile {
 // instance record 3 of 5"), a line that is no instance line (with its
 // line: "'2x' is not a valid floating point value").
 IplFile ReadIplInstances(std::string place, std::string name, std::span<const std::uint8_t> bytes);
+
+// The IPL files of a loaded game folder, text IPLs and the archives' stream
+// IPLs in the game's load order, read from the loaded model (the numbers as
+// the game reads them), not parsed again. What keeps a file from being
+// exported whole goes to `failures`: an inst line whose numbers do not read
+// (the check's findings at that line; the line stays in the file as an
+// instance of model -1, so that LOD indices keep their places) and a stream
+// IPL cut short ("Unexpected end of file in instance record 3 of 5").
+std::vector<IplFile> FolderIplFiles(const game::LoadedFolder& folder, std::vector<check::Finding>& failures);
 
 // The model of the instance that `lod` of `from` points at, or -1: a text
 // IPL's LODs index its own instances, a stream IPL's (X_stream<N>.ipl)

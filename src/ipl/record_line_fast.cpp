@@ -25,23 +25,27 @@ constexpr char kPlainFieldSeparator = '.';
 // read as below. Reading the field found is reading it in place, since a
 // plain field ends at the first blank or comma. (The value stays in the x87
 // unit from reading to storing: passing an extended real through memory
-// costs more than the division.)
-std::optional<std::uint32_t> ReadPlainReal(FieldWalker& walker, FieldKind kind) noexcept {
+// costs more than the division. The stored bits go straight into `stored`:
+// an optional assembled in memory from the bits and its flag, then read as
+// one word, stalls the processor on every field.)
+bool ReadPlainReal(FieldWalker& walker, FieldKind kind, std::uint32_t& stored) noexcept {
     const char* const begin = walker.PlainFieldBegin();
-    if (begin == nullptr) return std::nullopt;
+    if (begin == nullptr) return false;
     const PrefixRead<long double> read = ReadRealFastPrefix(begin, walker.LineEnd(), kPlainFieldSeparator);
-    if (read.end == nullptr) return std::nullopt;
+    if (read.end == nullptr) return false;
     const std::optional<std::uint32_t> bits = StoredReal(kind, read.value);
-    if (!bits || !walker.EndPlainFieldAt(read.end)) return std::nullopt;
-    return bits;
+    if (!bits || !walker.EndPlainFieldAt(read.end)) return false;
+    stored = *bits;
+    return true;
 }
 
-std::optional<std::int32_t> ReadPlainInteger(FieldWalker& walker) noexcept {
+bool ReadPlainInteger(FieldWalker& walker, std::uint32_t& stored) noexcept {
     const char* const begin = walker.PlainFieldBegin();
-    if (begin == nullptr) return std::nullopt;
+    if (begin == nullptr) return false;
     const PrefixRead<std::int32_t> read = ReadIntegerFastPrefix(begin, walker.LineEnd());
-    if (read.end == nullptr || !walker.EndPlainFieldAt(read.end)) return std::nullopt;
-    return read.value;
+    if (read.end == nullptr || !walker.EndPlainFieldAt(read.end)) return false;
+    stored = static_cast<std::uint32_t>(read.value);
+    return true;
 }
 
 // The field where the walker stands, found whole; nothing when it is missing
@@ -79,13 +83,13 @@ std::optional<FastLine<Record>> ReadLineFast(std::string_view line) noexcept {
             RawField never_read;
             if (!walker.Next(never_read)) return std::nullopt;
         } else if (IsRealKind(spec.kind)) {
-            std::optional<std::uint32_t> stored = ReadPlainReal(walker, spec.kind);
-            if (!stored) stored = ReadRealField(walker, spec.kind);
+            if (ReadPlainReal(walker, spec.kind, read.record.*spec.member)) continue;
+            const std::optional<std::uint32_t> stored = ReadRealField(walker, spec.kind);
             if (!stored) return std::nullopt;
             read.record.*spec.member = *stored;
         } else {
-            std::optional<std::int32_t> value = ReadPlainInteger(walker);
-            if (!value) value = ReadIntegerField(walker);
+            if (ReadPlainInteger(walker, read.record.*spec.member)) continue;
+            const std::optional<std::int32_t> value = ReadIntegerField(walker);
             if (!value) return std::nullopt;
             read.record.*spec.member = static_cast<std::uint32_t>(*value);
         }

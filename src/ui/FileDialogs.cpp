@@ -73,6 +73,11 @@ void SetInitialFolderToProgram(QFileDialog& dialog) {
     OfferChosenName(dialog);
 }
 
+void SetInitialFolderToLastOrHome(QFileDialog& dialog) {
+    dialog.setDirectory(QDir::homePath());
+    OfferChosenName(dialog);
+}
+
 std::optional<QString> ChooseFile(QFileDialog& dialog, const FileDialogRunner& run) {
     const bool accepted = run(dialog);
     // Enter in the name box's list of completions accepts the dialog but

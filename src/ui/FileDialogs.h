@@ -34,6 +34,11 @@ QFileDialog* MakeGameFolderDialog(QWidget* parent);
 // folder of the name last accepted in it.
 void SetInitialFolderToProgram(QFileDialog& dialog);
 
+// Where the archive dialogs and the Converter's start: the folder of the
+// name last accepted in the dialog, or the user's home, never the program's
+// folder.
+void SetInitialFolderToLastOrHome(QFileDialog& dialog);
+
 // Shows the dialog through `run`; the accepted name stays in the dialog for
 // the next time. Empty when the user cancelled.
 std::optional<QString> ChooseFile(QFileDialog& dialog, const FileDialogRunner& run);

@@ -33,6 +33,7 @@
 #include "BackgroundWork.h"
 #include "FindingsForm.h"
 #include "ListingModel.h"
+#include "ListingView.h"
 #include "desk/open_file_check.h"
 #include "desk/map_folder.h"
 #include "MapTexts.h"
@@ -56,8 +57,9 @@ namespace velmora {
 
 namespace {
 
-QListView* MakeListBox(QWidget* client, const char* name, const QRect& place, ListingModel* model) {
-    auto* list = new QListView(client);
+// `list` made by the caller: the header's short list is a plain one, the
+// listing's lays out its rows in batches.
+QListView* MakeListBox(QListView* list, const char* name, const QRect& place, ListingModel* model) {
     list->setObjectName(QString::fromLatin1(name));
     list->setGeometry(place);
     list->setModel(model);
@@ -130,7 +132,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
     // Created in this order on purpose: ListBox2, made last, lies on top of
     // ListBox1 and hides it, and the tab order follows.
-    ListBox1 = MakeListBox(client, "ListBox1", QRect(8, 8, 513, 121), HeaderLines);
+    ListBox1 = MakeListBox(new QListView(client), "ListBox1", QRect(8, 8, 513, 121), HeaderLines);
     ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
     ListBox1->setFrameShape(QFrame::Box);
     ListBox1->setFrameShadow(QFrame::Plain);
@@ -145,7 +147,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
     panel->setMinimumWidth(50);
     StatusBar1->addWidget(panel);
 
-    ListBox2 = MakeListBox(client, "ListBox2", QRect(8, 8, 513, 249), ListingLines);
+    ListBox2 = MakeListBox(new ListingView(client), "ListBox2", QRect(8, 8, 513, 249), ListingLines);
     ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     // Painted whole, frame included, so that no pixel of the list it covers
     // shows through, at any scale.
@@ -257,7 +259,7 @@ void TForm1::ffnen1Click(QObject* /*Sender*/) {
 
 void TForm1::AusIMGArchivffnen1Click(QObject* /*Sender*/) {
     Run([this] {
-        SetInitialFolderToProgram(*odArchive);
+        SetInitialFolderToLastOrHome(*odArchive);
         const std::optional<QString> path = ChooseFile(*odArchive, RunFileDialog);
         if (!path) return;
         ListEntryOfArchive(*path);

@@ -129,6 +129,23 @@ TEST_F(InteropCommands, FailuresAndUsageErrors) {
     EXPECT_EQ(ReadFile(dir_ / "kept.map"), "old");
 }
 
+// The folder's files come from its loaded model: a line whose numbers do
+// not read stops the whole folder's export with the check's own words,
+// but not an export that only looks LODs up in it.
+TEST_F(InteropCommands, AFolderLineThatDoesNotReadIsSaidAsTheCheckSaysIt) {
+    std::filesystem::copy(dir_ / "game", dir_ / "bad", std::filesystem::copy_options::recursive);
+    WriteFile(dir_ / "bad/data/maps/lae2.ipl", Text({"inst", "4010, lod_pier, 0, 1.5, 2x, 3, 0, 0, 0, 1, -1",
+                                                     "4000, pier, 13, 0.1, 0, 0, 0, 0, 0, 1, x", "end"}));
+    Result r = Run("export --format pawn --game bad");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "data/maps/lae2.ipl: line 3: LOD: 'x' is not a valid integer value\n");
+
+    r = Run("export --format pawn --game bad lae2.ipl");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "CreateObject(4010, 1.5, -2, 3, 0, 0, 0); // lod_pier\nCreateObject(4000, 0.1, 0, 0, 90, 0, 0); // pier\n");
+}
+
 TEST_F(InteropCommands, ImportsScriptsWithNames) {
     WriteFile(dir_ / "a.map", "<map>\n"
                               "  <object id=\"x\" model=\"4000\" interior=\"13\" posX=\"1.5\" posY=\"2\" posZ=\"3\""

@@ -83,7 +83,7 @@ TEST_P(DriftRepairs, PointEachLinkAtTheObjectAtItsPlace) {
     for (int o = 0; o < kObjects; ++o) {
         SCOPED_TRACE("record " + std::to_string(o + 1));
         if (row.removed && o == row.at) continue;  // said above, left as it was
-        const std::int32_t lod = after[static_cast<std::size_t>(o)].numbers.lod;
+        const std::int32_t lod = after[static_cast<std::size_t>(o)].lod.written;
         ASSERT_GE(lod, 0);
         ASSERT_LT(static_cast<std::size_t>(lod), text.size());
         EXPECT_EQ(text[static_cast<std::size_t>(lod)], XOf(o));

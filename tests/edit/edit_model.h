@@ -239,7 +239,7 @@ inline std::string Compare(const EditModel& model, const game::LoadedFolder& loa
         if (loaded.streams[s].records.size() != objects.size()) return model.StreamName(s) + ": another number of records";
         for (std::size_t r = 0; r < objects.size(); ++r) {
             const std::string wrong =
-                same(objects[r], loaded.streams[s].records[r].numbers,
+                same(objects[r], loaded.streams[s].records[r].numbers(),
                      lod_index(model.texts[model.stream_text[s]], objects[r].lod),
                      model.StreamName(s) + " record " + std::to_string(r + 1));
             if (!wrong.empty()) return wrong;

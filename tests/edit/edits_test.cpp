@@ -226,22 +226,65 @@ TEST_P(Edits, GiveTheWholeFolderExpected) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, Edits, ::testing::ValuesIn(kEditRows), velmora::testing::RowName());
 
-TEST(Edits, AreRefusedWhenTheyWouldBreakALimit) {
+// An edit that would break one of the game's limits, or add a model the
+// game has no ID for, is refused with the check's own finding; nothing is written.
+struct RefusedRow {
+    const char* name;
+    std::int64_t lod_entities;  // --limit ipl-lod-entities
+    std::int64_t model_ids;     // --limit model-ids
+    const char* into;
+    std::int32_t model;
+    const char* refused;  // the finding; nullptr: accepted
+};
+
+class Refused : public ::testing::TestWithParam<RefusedRow> {};
+
+TEST_P(Refused, WithTheChecksFindingAndNoFiles) {
+    const RefusedRow& row = GetParam();
     game::Limits limits;
+    limits.Set(game::LimitId::IplLodEntities, row.lod_entities);
+    limits.Set(game::LimitId::ModelIds, row.model_ids);
+    const Read read(SmallFolder(), limits);
+    EditOptions options;
+    options.limits = limits;
+    const Instance added[] = {NewInstance(row.model, 1, -1)};
+    const EditOutcome outcome = Add(read.loaded, *FindIplFile(read.loaded, row.into), added, options);
+    if (!row.refused) {
+        EXPECT_FALSE(outcome.refused) << check::FindingLine(*outcome.refused);
+        EXPECT_EQ(outcome.files.size(), 1u);
+        return;
+    }
+    ASSERT_TRUE(outcome.refused);
+    EXPECT_EQ(check::FindingLine(*outcome.refused), row.refused);
+    EXPECT_TRUE(outcome.files.empty());
+}
+
+// clang-format off
+const RefusedRow kRefused[] = {
     // 5 inst lines and 2 stream instances with a LOD: exactly the limit.
+    {"LodEntities", 7, 20000, kText, 4000,
+     "data/maps/LA/LAn.ipl: 8 LOD-indexable entities (6 inst lines, 2 stream instances with a LOD): "
+     "the game keeps 7 in a fixed table and writes past it (--limit ipl-lod-entities)"},
+    {"ModelPastTheIds", 1000, 20000, kText, 20000,
+     "data/maps/LA/LAn.ipl: line 9: model 20000 is outside the IDs 0 to 19,999: the game has no model to place"},
+    {"NegativeModel", 1000, 20000, kText, -1,
+     "data/maps/LA/LAn.ipl: line 9: model -1 is outside the IDs 0 to 19,999: the game has no model to place"},
+    {"ModelPastTheIdsInAStreamIpl", 1000, 20000, kStream, 25000,
+     "models/gta3.img/lan_stream0.ipl: record 4: model 25000 is outside the IDs 0 to 19,999: "
+     "the game crashes when it streams this in"},
+    {"ModelWithinRaisedIds", 1000, 30000, kStream, 25000, nullptr},
+    {"LastId", 1000, 20000, kText, 19999, nullptr},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Rows, Refused, ::testing::ValuesIn(kRefused), velmora::testing::RowName());
+
+TEST(Edits, ARemoveKeepsWithinALimitAnAddWouldBreak) {
+    game::Limits limits;
     limits.Set(game::LimitId::IplLodEntities, 7);
     const Read read(SmallFolder(), limits);
     EditOptions options;
     options.limits = limits;
-    const Instance added[] = {NewInstance(4000, 1, -1)};
-    const EditOutcome outcome = Add(read.loaded, *FindIplFile(read.loaded, kText), added, options);
-    ASSERT_TRUE(outcome.refused);
-    EXPECT_EQ(check::FindingLine(*outcome.refused),
-              "data/maps/LA/LAn.ipl: 8 LOD-indexable entities (6 inst lines, 2 stream instances with a LOD): "
-              "the game keeps 7 in a fixed table and writes past it (--limit ipl-lod-entities)");
-    EXPECT_TRUE(outcome.files.empty());
-
-    // Removing one keeps within it.
     const std::vector<InstanceRef> one = Select(read.loaded, At(4000, 50));
     EXPECT_FALSE(Remove(read.loaded, one, options).refused);
 }

@@ -143,8 +143,8 @@ TEST(LoadedFolder, ResolvesEachLinkOnceIntoTheTextIplItIndexes) {
     EXPECT_EQ(lan.paired_name, "LAN.ipl");
     EXPECT_EQ(lan.text, 0u);  // the first of the name in load order, as the game pairs it
     ASSERT_EQ(lan.records.size(), 4u);
-    EXPECT_EQ(lan.records[1].numbers.interior, 0x1103);
-    EXPECT_EQ(lan.records[1].numbers.rotation, (std::array<float, 4>{0.5f, 0, 0, 1}));
+    EXPECT_EQ(lan.records[1].numbers().interior, 0x1103);
+    EXPECT_EQ(lan.records[1].numbers().rotation, (std::array<float, 4>{0.5f, 0, 0, 1}));
     const std::vector<LodState> states = {lan.records[0].lod.state, lan.records[1].lod.state,
                                           lan.records[2].lod.state, lan.records[3].lod.state};
     EXPECT_EQ(states, (std::vector<LodState>{LodState::None, LodState::Resolved, LodState::OutOfRange,
@@ -187,25 +187,29 @@ struct DriftRow {
 
 void PrintTo(const DriftRow& row, std::ostream* os) { *os << row.name; }
 
-class Drift : public ::testing::TestWithParam<DriftRow> {};
+// The text IPL as it is after the row's edit, the stream IPL as it was
+// made before, with each old object's inst index now and the line the edit
+// stands behind (the line added, or the one before the line removed).
+struct DriftFolder {
+    FolderFixture files;
+    std::vector<std::int64_t> index_of = std::vector<std::int64_t>(kObjects, -1);
+    std::int64_t edited_line = 0;
+};
 
-TEST_P(Drift, IsFoundWithItsFirstLineAndEveryLinkRepaired) {
-    const DriftRow& row = GetParam();
-    // The text IPL as it is now, with the file line of each old object.
+DriftFolder MakeDriftFolder(const DriftRow& row) {
+    DriftFolder made;
     std::vector<std::string> lines = {"# made by hand", "inst"};
-    std::vector<std::int64_t> index_of(kObjects, -1);  // its inst index now
-    std::int64_t edited_line = 0;  // the line added, or the one before the line removed
     for (int i = 0; i < kObjects; ++i) {
         if (i == row.added) {
             lines.push_back("4000, lod_new, 0, -500, -500, 0, 0, 0, 0, 1, -1");
-            edited_line = static_cast<std::int64_t>(lines.size());
+            made.edited_line = static_cast<std::int64_t>(lines.size());
         }
         if (i == row.removed) {
-            edited_line = static_cast<std::int64_t>(lines.size());
+            made.edited_line = static_cast<std::int64_t>(lines.size());
             continue;
         }
         lines.push_back(ObjectLine(i));
-        index_of[i] = static_cast<std::int64_t>(lines.size()) - 3;  // after the comment and "inst"
+        made.index_of[i] = static_cast<std::int64_t>(lines.size()) - 3;  // after the comment and "inst"
     }
     std::vector<Record> records;
     for (int i = 0; i < kObjects; ++i) records.push_back({At(i)[0], At(i)[1], i});
@@ -219,9 +223,28 @@ TEST_P(Drift, IsFoundWithItsFirstLineAndEveryLinkRepaired) {
 
     ImgBuilder gta3;
     gta3.Add("lae2_stream0.ipl", StreamBytes(records));
-    FolderFixture f = Folder({"IPL DATA\\MAPS\\LAE2.IPL"}, gta3.Bytes());
-    f.files["data/maps/lae2.ipl"] = text;
-    const GameFolder folder = f.Folder();
+    made.files = Folder({"IPL DATA\\MAPS\\LAE2.IPL"}, gta3.Bytes());
+    made.files.files["data/maps/lae2.ipl"] = text;
+    return made;
+}
+
+// What the check says of LOD links, under a LOD distance of 1 so that a
+// link that stands at the wrong object says so.
+std::vector<std::string> LinkFindings(const LoadedFolder& loaded) {
+    GameCheckOptions options;
+    options.lod_distance = 1;
+    std::vector<std::string> said;
+    for (const check::Finding& finding : CheckGameFolder(loaded, options))
+        if (finding.message.find("LOD") != std::string::npos) said.push_back(check::Line(finding));
+    return said;
+}
+
+class Drift : public ::testing::TestWithParam<DriftRow> {};
+
+TEST_P(Drift, IsFoundWithItsFirstLineAndEveryLinkRepaired) {
+    const DriftRow& row = GetParam();
+    const DriftFolder made = MakeDriftFolder(row);
+    const GameFolder folder = made.files.Folder();
     const LoadedFolder loaded = LoadFolder(folder, Limits{});
 
     const std::size_t expected_drifts = row.own_links ? 2 : 1;
@@ -230,7 +253,7 @@ TEST_P(Drift, IsFoundWithItsFirstLineAndEveryLinkRepaired) {
         SCOPED_TRACE(drift.ipl.stream ? "stream IPL" : "text IPL");
         EXPECT_EQ(drift.text, 0u);
         EXPECT_EQ(drift.shift.places, row.removed >= 0 ? 1 : -1);
-        EXPECT_EQ(drift.shift.behind_line, edited_line);
+        EXPECT_EQ(drift.shift.behind_line, made.edited_line);
         // Every link to an object the edit moved points back at it, the
         // one now past the end too; the link to the removed object is left
         // alone, and said.
@@ -238,7 +261,7 @@ TEST_P(Drift, IsFoundWithItsFirstLineAndEveryLinkRepaired) {
         std::vector<std::int32_t> left_alone;
         const int first = row.removed >= 0 ? row.removed + 1 : row.added;
         for (int i = first; i < kObjects; ++i)
-            expected.emplace_back(i, static_cast<std::int32_t>(index_of[i]));
+            expected.emplace_back(i, static_cast<std::int32_t>(made.index_of[i]));
         for (const LodRepair& repair : drift.repairs) repaired.emplace_back(repair.lod, repair.new_lod);
         EXPECT_EQ(repaired, expected);
         for (const LodLeftAlone& link : drift.left_alone) left_alone.push_back(link.lod);
@@ -252,19 +275,41 @@ TEST_P(Drift, IsFoundWithItsFirstLineAndEveryLinkRepaired) {
         }
     }
 
-    // The check says the stream IPL's drift once, in place of a warning per link.
-    std::vector<std::string> said;
-    for (const check::Finding& finding : CheckGameFolder(loaded, GameCheckOptions{}))
-        if (finding.message.find("LODs point") != std::string::npos) said.push_back(check::Line(finding));
-    // Not the link to the removed object, nor, when nothing follows the
-    // objects, the one pushed past the last inst line.
-    const int shifted = row.removed >= 0 ? kObjects - row.removed - (row.own_links ? 1 : 2) : kObjects - row.added;
-    const std::string edit = row.removed >= 0 ? "past" : "before";
-    EXPECT_EQ(said, (std::vector<std::string>{
-                        "models/gta3.img/lae2_stream0.ipl: warning: " + std::to_string(shifted) + " LODs point 1 place " +
-                        edit + " an instance at their own position in lae2.ipl, every one behind line " +
-                        std::to_string(edited_line) + ": was a line " + (row.removed >= 0 ? "removed" : "added") +
-                        " there?"}));
+    // The check says each IPL's drift once, in place of a warning per
+    // link: the text IPL's own links first, then the stream IPL's. Every
+    // link to a moved object is counted, the one pushed past the last inst
+    // line too (said apart as well, since the game finds nothing there);
+    // the link to the removed object is not, and stands at the wrong one.
+    const int shifted = row.removed >= 0 ? kObjects - row.removed - 1 : kObjects - row.added;
+    const std::string count = shifted == 1 ? "1 LOD points 1 place " : std::to_string(shifted) + " LODs point 1 place ";
+    const std::string summary = count + (row.removed >= 0 ? "past" : "before") + " an instance at " +
+                                (shifted == 1 ? "its" : "their") + " own position in lae2.ipl, " +
+                                (shifted == 1 ? "" : "every one ") + "behind line " + std::to_string(made.edited_line) +
+                                ": was a line " + (row.removed >= 0 ? "removed" : "added") + " there?";
+    // The link to the removed object now stands at the next one.
+    const auto stands_away = [&](const std::string& from) {
+        return "warning: LOD " + std::to_string(row.removed) + " of " + from + " -> lae2.ipl line " +
+               std::to_string(made.edited_line + 1) + " (4000, lod_o" + std::to_string(row.removed + 1) +
+               ") stands 7.0 units away: the game draws that object as this one's LOD";
+    };
+    std::vector<std::string> expected;
+    if (row.own_links) {
+        expected.push_back("data/maps/lae2.ipl: warning: " + summary);
+        // The house lines follow the comment, "inst" and the objects left.
+        const int house_line = 2 + (kObjects - 1) + row.removed + 1;
+        if (row.removed >= 0)
+            expected.push_back("data/maps/lae2.ipl: line " + std::to_string(house_line) + ": " +
+                               stands_away("(4001, house" + std::to_string(row.removed) + ")"));
+    }
+    expected.push_back("models/gta3.img/lae2_stream0.ipl: warning: " + summary);
+    if (row.removed >= 0)
+        expected.push_back("models/gta3.img/lae2_stream0.ipl: record " + std::to_string(row.removed + 1) + ": " +
+                           stands_away("(4000)"));
+    if (row.removed >= 0 && !row.own_links)
+        expected.push_back("models/gta3.img/lae2_stream0.ipl: record " + std::to_string(kObjects) + ": LOD " +
+                           std::to_string(kObjects - 1) + " is past the " + std::to_string(kObjects - 1) +
+                           " instances of lae2.ipl");
+    EXPECT_EQ(LinkFindings(loaded), expected);
 }
 
 // clang-format off
@@ -272,15 +317,30 @@ const DriftRow kDrifts[] = {
     {"RemovedAtTheStart",   7,  -1},
     {"RemovedInTheMiddle",  62, -1},
     {"RemovedAtTheEnd",     113, -1},
+    {"RemovedThirdToLast",  117, -1},
+    {"RemovedSecondToLast", 118, -1},
     {"AddedAtTheStart",     -1, 2},
     {"AddedInTheMiddle",    -1, 58},
     {"AddedAtTheEnd",       -1, 117},
+    {"AddedSecondToLast",   -1, 118},
+    {"AddedBeforeTheLast",  -1, 119},
     {"RemovedWithOwnLinks", 37, -1, true},
     {"AddedWithOwnLinks",   -1, 81, true},
 };
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(LoadedFolder, Drift, ::testing::ValuesIn(kDrifts), velmora::testing::RowName());
+
+// The last line taken out moves no object: only the link to it is left,
+// past the end, said as such and not as a drift.
+TEST(LoadedFolder, TheLastLineRemovedIsNoDrift) {
+    const DriftFolder made = MakeDriftFolder({"RemovedTheLast", kObjects - 1, -1});
+    const GameFolder folder = made.files.Folder();
+    const LoadedFolder loaded = LoadFolder(folder, Limits{});
+    EXPECT_TRUE(loaded.drifts.empty());
+    EXPECT_EQ(LinkFindings(loaded), (std::vector<std::string>{"models/gta3.img/lae2_stream0.ipl: record 120: LOD 119 "
+                                                              "is past the 119 instances of lae2.ipl"}));
+}
 
 TEST(LoadedFolder, LinksInPlaceHaveNoDrift) {
     std::vector<Record> records;
@@ -290,6 +350,9 @@ TEST(LoadedFolder, LinksInPlaceHaveNoDrift) {
         records.push_back({At(i)[0], At(i)[1], i});
     }
     text += "end\r\n";
+    // Broken links past the end, where nothing near the end stands: no edit explains them.
+    records.push_back({5000, 3, 30});
+    records.push_back({-5000, 3, 45});
     ImgBuilder gta3;
     gta3.Add("lae2_stream0.ipl", StreamBytes(records));
     FolderFixture f = Folder({"IPL DATA\\MAPS\\LAE2.IPL"}, gta3.Bytes());

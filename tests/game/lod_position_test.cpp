@@ -75,6 +75,16 @@ const ShiftRow kShifts[] = {
     // Far from anything that stands at their place: no shift, only distances.
     {"NothingNearby",        {{{500, 0, 0}, 3}, {{600, 0, 0}, 4}},                     0, {}, 0},
     {"BeyondTheSearch",      {Link(0, 17), Link(1, 18)},                               0, {}, 0},
+    // An edit among the last lines: one shifted link is enough when it
+    // reaches the last instance, past the end or not.
+    {"LastButOneRemoved",    {Link(1, 1), Link(19, 20)},                               1, {1}, 21},
+    {"LastButOneRemovedTwo", {Link(18, 19), Link(19, 20)},                             1, {0, 1}, 20},
+    {"AddedBeforeTheLast",   {Link(1, 1), Link(19, 18)},                               -1, {1}, 21},
+    {"OneShiftedShortOfTheEnd", {Link(1, 1), Link(17, 18)},                            0, {}, 0},
+    {"PastTheEndAtNothing",  {Link(1, 1), {{500, 0, 0}, 20}},                          0, {}, 0},
+    {"OneAtTheEndAgainstAnotherShift", {Link(15, 17), Link(19, 20)},                   0, {}, 0},
+    // Two links to one object, one in place: no removed lines lie before it.
+    {"PastTheEndOntoALinkInPlace", {Link(19, 19), Link(19, 24)},                       0, {}, 0},
 };
 // clang-format on
 
@@ -89,6 +99,11 @@ TEST(LodPosition, TheMessageSaysTheLikelyEdit) {
     EXPECT_EQ(LodShiftMessage(shift, "lae2.ipl"),
               "warning: 173 LODs point 1 place past an instance at their own position in "
               "lae2.ipl, every one behind line 57: was a line removed there?");
+    shift.links.resize(1);
+    EXPECT_EQ(LodShiftMessage(shift, "lae2.ipl"),
+              "warning: 1 LOD points 1 place past an instance at its own position in "
+              "lae2.ipl, behind line 57: was a line removed there?");
+    shift.links.resize(173);
     shift.places = -2;
     EXPECT_EQ(LodShiftMessage(shift, "lae2.ipl"),
               "warning: 173 LODs point 2 places before an instance at their own position in "

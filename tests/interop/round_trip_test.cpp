@@ -95,6 +95,51 @@ TEST(RoundTrip, EveryFormatGivesBackPositionAndDrawnRotation) {
     }
 }
 
+// A small tilt the game draws whole (flag 512, x and y non-zero) comes back
+// flagged, so that the game draws the imported rotation as the exported
+// one; a tilt about one axis alone cannot be kept by the flag, and is said.
+TEST(RoundTrip, SmallTiltsComeBackDrawnWhole) {
+    struct Row {
+        const char* name;
+        Quaternion stored;  // before normalising
+        std::uint32_t interior;
+        bool flagged;       // the imported line carries flag 512
+        bool warned;
+    };
+    const Row rows[] = {
+        {"BothAxes", {0.02L, 0.03L, -0.3L, 0.95L}, 512 | 7, true, false},
+        {"BothAxesNegative", {-0.04L, -0.01L, 0.0L, 1.0L}, 512, true, false},
+        {"JustBelowTheThreshold", {0.0499L, -0.0499L, 0.5L, 0.863L}, 512, true, false},
+        {"AboveTheThresholdNeedsNoFlag", {0.2L, 0.1L, 0.0L, 0.97L}, 0, false, false},
+        {"OneAxisOnly", {0.03L, 0.0L, 0.0L, 1.0L}, 512, false, true},
+        {"HeadingOnly", {0.0L, 0.0L, 0.38L, 0.92L}, 0, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const long double n = Length(row.stored);
+        const Quaternion q{row.stored.x / n, row.stored.y / n, row.stored.z / n, row.stored.w / n};
+        const IplFile file = FileOf({Instance(1337, 1, 2, 3, q, row.interior)});
+        for (ScriptFormat format : {ScriptFormat::Mta, ScriptFormat::Pawn, ScriptFormat::Streamer}) {
+            ExportOptions options;
+            options.format = format;
+            options.rotation = RotationRule::Full;
+            const ScriptFile read{"a", ReadScript(ExportScript({&file, 1}, {}, options).text)};
+            const ImportedIpl ipl = ObjectsToTextIpl({&read, 1}, {});
+            const TInstRecord now = ReadIplInstances("b.ipl", "b.ipl", BytesOf(ipl.text)).instances.at(0).record;
+            EXPECT_EQ((now.Interior & kFullRotationFlag) != 0, row.flagged);
+            EXPECT_EQ(now.Interior & 0xFF, format == ScriptFormat::Pawn ? 0u : row.interior & 0xFF);
+            EXPECT_EQ(ipl.warnings.size(), row.warned ? 1u : 0u);
+            // As the game draws it, the imported line against the rotation exported.
+            const Matrix wanted = StoredRotation(q, row.interior, RotationRule::Full);
+            const long double off = MatrixDistance(StoredRotation(StoredOf(now), now.Interior, RotationRule::AsDrawn), wanted);
+            if (row.warned)
+                EXPECT_GT(off, 1e-5L);
+            else
+                EXPECT_LE(off, 1e-5L);
+        }
+    }
+}
+
 // The writers' lines, whole: names, interiors, removals with the LOD's model.
 TEST(ExportLines, AsTheModsWriteThem) {
     std::vector<std::string> names(4013);

@@ -77,7 +77,7 @@ TEST_F(ConverterTest, UsesTheMainWindowsDialogsAndTheirLastNames) {
                 return Choose(Path("binary.ipl"))(dialog);
             }});
     Trigger("KonverterIPLtoBnryIPL1");
-    EXPECT_EQ(folder, QCoreApplication::applicationDirPath());
+    EXPECT_EQ(folder, QDir::homePath()) << "the Converter starts in the user's home, not the program's folder";
     EXPECT_EQ(offered_by_save, QStringList{Path("saved.ipl")});
 
     // And Save then offers the Converter's output name.

@@ -1,3 +1,6 @@
+#include <functional>
+#include <vector>
+
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -11,6 +14,7 @@
 
 #include "AccessKeys.h"
 #include "ListingModel.h"
+#include "ListingView.h"
 #include "MenuCaptions.h"
 #include "TextView.h"
 #include "ui_fixture.h"
@@ -218,6 +222,47 @@ TEST_F(MainWindow, RowsAre13PixelsAndAsWideAsTheList) {
     EXPECT_EQ(row.height(), ListingModel::kRowHeight);
     EXPECT_GE(row.width(), listing->viewport()->width() - 2);
     EXPECT_EQ(listing->horizontalScrollBar()->maximum(), 0);
+}
+
+// A listing longer than the rows the list lays out before it first paints:
+// right after Open, before any event has run, a row far down is still
+// reached as the findings and the map reach one, and as Ctrl+End does.
+TEST_F(MainWindow, ReachesEveryRowOfAListingLongerThanABatchAtOnce) {
+    const int instances = ListingView::kRowsLaidOutAtOnce + 1000;
+    WriteBytes(Path("long.ipl"), BinaryFile(std::vector<TInstRecord>(instances, FirstInstance()), {OnlyCar()}));
+    struct Reach {
+        const char* how;
+        std::function<void(QListView&)> go;
+    };
+    const Reach reaches[] = {
+        {"scrollTo", [](QListView& list) {
+             list.scrollTo(list.model()->index(list.model()->rowCount() - 1, 0));
+         }},
+        {"Ctrl+End", [](QListView& list) {
+             // From the first row, as after a click on it.
+             list.setCurrentIndex(list.model()->index(0, 0));
+             QTest::keyClick(&list, Qt::Key_End, Qt::ControlModifier);
+         }},
+    };
+    for (const Reach& reach : reaches) {
+        SCOPED_TRACE(reach.how);
+        Answer({Choose(Path("long.ipl"))});
+        Trigger("ffnen1");
+        auto* listing = Find<QListView>("ListBox2");
+        const int rows = listing->model()->rowCount();
+        ASSERT_EQ(rows, instances + 5);  // inst, end, cars, the car, end
+        reach.go(*listing);
+        const QRect last = listing->visualRect(listing->model()->index(rows - 1, 0));
+        EXPECT_TRUE(listing->viewport()->rect().contains(last)) << last.y();
+        // Once the events have run, the scroll bar spans every row.
+        listing->scrollToTop();
+        QApplication::processEvents();
+        listing->scrollToBottom();
+        EXPECT_TRUE(listing->viewport()->rect().contains(
+            listing->visualRect(listing->model()->index(rows - 1, 0))));
+        listing->scrollToTop();
+    }
+    ExpectAllAnswered();
 }
 
 TEST_F(MainWindow, StatusBarHasOnePanelThatSaysLoaded) {

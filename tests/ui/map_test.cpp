@@ -121,6 +121,13 @@ protected:
         return rows;
     }
 
+    // What the tooltip shows with the pointer resting at `at`.
+    QString TooltipAt(QPointF at) {
+        QHelpEvent help(QEvent::ToolTip, at.toPoint(), view_->mapToGlobal(at.toPoint()));
+        QApplication::sendEvent(view_, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    }
+
     void Click(QPointF at, Qt::KeyboardModifiers modifiers = {}) {
         QTest::mouseClick(view_, Qt::LeftButton, modifiers, at.toPoint());
     }
@@ -146,6 +153,8 @@ TEST_F(MapPictureTest, OpensBesideTheMainWindowTitledWithTheFile) {
     EXPECT_EQ(Find<QAction>("Karte1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+M")));
     EXPECT_EQ(Panel("KarteInhalt1"), QStringLiteral("7 instances, 1 car"));
     EXPECT_EQ(Panel("KarteLods1"), QStringLiteral("LODs from LAE2.IPL, 1 LOD points nowhere"));
+    // Its tooltips show while the listing's window is the active one.
+    EXPECT_TRUE(map_->testAttribute(Qt::WA_AlwaysShowToolTips));
     // Choosing the item again brings the same window forward.
     Trigger("Karte1");
     EXPECT_EQ(MapWindow(), map_);
@@ -259,12 +268,12 @@ TEST_F(MapPictureTest, ALineChosenOffScreenBringsItsPointToTheMiddle) {
 TEST_F(MapPictureTest, TheTooltipSaysWhatAPointIs) {
     // clang-format off
     const struct { std::size_t point; const char* text; } rows[] = {
-        {5, "lae2_stream0.ipl: record 6 (line 7)\nModel 105\nPosition 1000, -1000, 5\nInterior 0\n"
+        {5, "lae2_stream0.ipl: record 6 (line 7)\nModel 105\nPosition 1000.00000, -1000.00000, 5.00000\nInterior 0\n"
             "LOD 0 -> LAE2.IPL line 3 (4012, lod_pier)"},
-        {6, "lae2_stream0.ipl: record 7 (line 8)\nModel 106\nPosition -1000, -1000, 5\nInterior 0\n"
+        {6, "lae2_stream0.ipl: record 7 (line 8)\nModel 106\nPosition -1000.00000, -1000.00000, 5.00000\nInterior 0\n"
             "LOD 7 points nowhere"},
-        {0, "lae2_stream0.ipl: record 1 (line 2)\nModel 100\nPosition 0, 0, 5\nInterior 0\nLOD none"},
-        {7, "lae2_stream0.ipl: car 1 (line 11)\nModel 400\nPosition 0, 1500, 10"},
+        {0, "lae2_stream0.ipl: record 1 (line 2)\nModel 100\nPosition 0.00000, 0.00000, 5.00000\nInterior 0\nLOD none"},
+        {7, "lae2_stream0.ipl: car 1 (line 11)\nModel 400\nPosition 0.00000, 1500.00000, 10.00000"},
     };
     // clang-format on
     for (const auto& row : rows) {
@@ -272,7 +281,7 @@ TEST_F(MapPictureTest, TheTooltipSaysWhatAPointIs) {
         EXPECT_EQ(view_->DescribePoint(row.point), QString::fromUtf8(row.text));
     }
     Trigger("Deutsch1");
-    EXPECT_EQ(view_->DescribePoint(7), QStringLiteral("lae2_stream0.ipl: Auto 1 (Zeile 11)\nModell 400\nPosition 0, 1500, 10"));
+    EXPECT_EQ(view_->DescribePoint(7), QStringLiteral("lae2_stream0.ipl: Auto 1 (Zeile 11)\nModell 400\nPosition 0.00000, 1500.00000, 10.00000"));
 }
 
 TEST_F(MapPictureTest, SavesWhatItShowsAsPng) {
@@ -394,6 +403,63 @@ TEST_F(MapTest, OtherAreasAreHiddenUntilAllAreasIsChosen) {
     EXPECT_EQ(view_->PointAt(view_->ToScreen(50, 50)), std::optional<std::size_t>(3));
 }
 
+TEST_F(MapTest, ALineChosenInAnAreaNotShownSwitchesTheMapToItsArea) {
+    OpenMap(BinaryFile({Instance(0, 0, 1), Instance(50, 0, 2, kNoLod, 3), Instance(0, 50, 3, kNoLod, 17)}, {}),
+            "areas.ipl");
+    auto* areas = map_->findChild<QComboBox*>(QStringLiteral("Bereiche1"));
+    ASSERT_NE(areas, nullptr);
+    auto* list = Find<QListView>("ListBox2");
+    // Row 2 is record 2, in area 3.
+    list->selectionModel()->select(list->model()->index(2, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(view_->ShownArea(), 3);
+    EXPECT_EQ(areas->currentText(), QStringLiteral("Area 3"));
+    EXPECT_EQ(Panel("KarteAuswahl1"), QStringLiteral("1 selected, hidden by the area filter: switched to area 3"));
+    EXPECT_TRUE(ColourNear(Picture(), view_->ToScreen(50, 0), kSelectionColour, 4)) << "the mark shows";
+
+    // With one of them shown, the area stays.
+    list->selectionModel()->select(list->model()->index(1, 0), QItemSelectionModel::Select);
+    EXPECT_EQ(view_->ShownArea(), 3);
+    EXPECT_EQ(Panel("KarteAuswahl1"), QStringLiteral("2 selected"));
+    // In German.
+    Trigger("Deutsch1");
+    list->selectionModel()->select(list->model()->index(3, 0), QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(areas->currentText(), QStringLiteral("Bereich 17"));
+    EXPECT_EQ(Panel("KarteAuswahl1"),
+              QStringLiteral("1 ausgewählt, vom Bereichsfilter ausgeblendet: zu Bereich 17 gewechselt"));
+}
+
+TEST_F(MapTest, TheTooltipNamesEveryPointOnItsSpotWithNumbersAsTheListingWritesThem) {
+    OpenMap(BinaryFile({Instance(-4.933943f, 10, 200), Instance(500, 500, 300), Instance(-4.933943f, 10, 201),
+                        Instance(-4.933943f, 10, 202)},
+                       {Car(-4.933943f, 10)}),
+            "spot.ipl");
+    const QPointF spot = view_->ToScreen(-4.933943, 10);
+    // clang-format off
+    const struct { const char* name; const char* text; } rows[] = {
+        {"English",
+         "spot.ipl: record 1 (line 2)\nModel 200\nPosition -4.93394, 10.00000, 5.00000\nInterior 0\nLOD none\n"
+         "and 3 more here:\nrecord 3 (line 4), Model 201\nrecord 4 (line 5), Model 202\ncar 1 (line 8), Model 400"},
+        {"German",
+         "spot.ipl: Datensatz 1 (Zeile 2)\nModell 200\nPosition -4.93394, 10.00000, 5.00000\nInterior 0\nLOD keiner\n"
+         "und 3 weitere hier:\nDatensatz 3 (Zeile 4), Modell 201\nDatensatz 4 (Zeile 5), Modell 202\n"
+         "Auto 1 (Zeile 8), Modell 400"},
+    };
+    // clang-format on
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        if (std::string_view(row.name) == "German") Trigger("Deutsch1");
+        EXPECT_EQ(TooltipAt(spot), QString::fromUtf8(row.text));
+    }
+    EXPECT_EQ(TooltipAt(view_->ToScreen(500, 500)).count(QLatin1Char('\n')), 4) << "alone on its spot";
+}
+
+TEST_F(MapTest, CarsLieBeneathTheInstancesOnTheirSpot) {
+    OpenMap(BinaryFile({Instance(0, 0, 1)}, {Car(0, 0), Car(60, 0)}), "cars.ipl");
+    const QImage picture = Picture();
+    EXPECT_EQ(picture.pixelColor(view_->ToScreen(0, 0).toPoint()), kInstanceColour);
+    EXPECT_TRUE(ColourNear(picture, view_->ToScreen(60, 0), kCarColour, 3)) << "a car alone shows";
+}
+
 TEST_F(MapTest, AStreamIplWithoutItsTextIplSaysSo) {
     OpenMap(BinaryFile({Instance(0, 0, 1, 3)}, {}), "sfw_stream2.ipl");
     EXPECT_EQ(Panel("KarteLods1"), QStringLiteral("No sfw.ipl beside the file: no LOD links"));
@@ -429,7 +495,7 @@ TEST_F(MapTest, PositionsThatAreNoPlaceAreCountedOrKeptOnTheFrame) {
     const QPointF edge = view_->ToScreen(3000, -50);
     EXPECT_TRUE(ColourNear(picture, edge + QPointF(10, 0), kFarColour)) << "an arrow out to the east";
     EXPECT_EQ(view_->PointAt(edge), std::optional<std::size_t>(4));
-    EXPECT_EQ(view_->DescribePoint(4).section('\n', 2, 2), QStringLiteral("Position 1e+30, -50, 5"));
+    EXPECT_EQ(view_->DescribePoint(4).section('\n', 2, 2), QStringLiteral("Position 1000000015047466220000000000000.00000, -50.00000, 5.00000"));
     // A zoom and a pan far out still draw.
     for (int i = 0; i < 40; ++i) view_->ZoomBy(0.5, QPointF(0, 0));
     EXPECT_GT(view_->Scale(), 0.0);
@@ -549,12 +615,6 @@ protected:
         return false;
     }
 
-    // What the tooltip shows with the pointer resting at `at`.
-    QString TooltipAt(QPointF at) {
-        QHelpEvent help(QEvent::ToolTip, at.toPoint(), view_->mapToGlobal(at.toPoint()));
-        QApplication::sendEvent(view_, &help);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
-    }
 };
 
 TEST_F(MapFolderTest, TheFoldersOtherFilesLieBeneathInTheirColoursWithALegend) {
@@ -599,11 +659,11 @@ TEST_F(MapFolderTest, TheTooltipSaysTheFileTheLineOrRecordAndTheModelsName) {
     // clang-format off
     const struct { const char* name; double x, y; const char* text; } rows[] = {
         {"a text IPL's line", -2000, -2000,
-         "data/maps/LA/LAn.ipl: line 3\nModel 501 (house_b)\nPosition -2000, -2000, 7\nInterior 0\nLOD none"},
+         "data/maps/LA/LAn.ipl: line 3\nModel 501 (house_b)\nPosition -2000.00000, -2000.00000, 7.00000\nInterior 0\nLOD none"},
         {"a stream IPL's record", 2000, -2000,
-         "models/gta3.img/lan_stream0.ipl: record 1\nModel 501 (house_b)\nPosition 2000, -2000, 5\nInterior 0\nLOD 0"},
+         "models/gta3.img/lan_stream0.ipl: record 1\nModel 501 (house_b)\nPosition 2000.00000, -2000.00000, 5.00000\nInterior 0\nLOD 0"},
         {"the open file's own point, named", 1000, -1000,
-         "lae2_stream0.ipl: record 6 (line 7)\nModel 105 (pier_lae2)\nPosition 1000, -1000, 5\nInterior 0\n"
+         "lae2_stream0.ipl: record 6 (line 7)\nModel 105 (pier_lae2)\nPosition 1000.00000, -1000.00000, 5.00000\nInterior 0\n"
          "LOD 0 -> LAE2.ipl line 2 (4012, lod_pier)"},
     };
     // clang-format on

@@ -8,6 +8,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
@@ -115,6 +116,22 @@ TEST_F(OpenArchiveTest, ListsTheBinaryIplEntriesInDirectoryOrderWithTheirCounts)
     // Cancelled: nothing listed, nothing said.
     EXPECT_TRUE(Rows("ListBox2").isEmpty());
     EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(OpenArchiveTest, TheDialogStartsInTheHomeFolderThenInTheFolderOfTheArchiveLastChosen) {
+    WriteBytes(Path("gta3.img"), MixedArchive());
+    choose_ = [](ArchiveEntryChooser&) { return false; };
+    QStringList folders;
+    const auto note_folder = [&](QFileDialog& dialog) {
+        folders << QFileInfo(dialog.directory().path()).canonicalFilePath();
+        return Choose(Path("gta3.img"))(dialog);
+    };
+    for (int time = 0; time < 2; ++time) {
+        Answer({note_folder});
+        Trigger("AusIMGArchivffnen1");
+    }
+    EXPECT_EQ(folders, (QStringList{QFileInfo(QDir::homePath()).canonicalFilePath(),
+                                    QFileInfo(Path("gta3.img")).canonicalPath()}));
 }
 
 TEST_F(OpenArchiveTest, TheChosenEntryIsListedAsOpenListsAFileAndSaveOffersItsName) {

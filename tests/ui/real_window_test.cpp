@@ -354,8 +354,8 @@ protected:
                    Output("xprop -root _NET_SUPPORTED").find("_NET_ACTIVE_WINDOW") != std::string::npos;
         }, 20s)) << "openbox did not start";
 
-        // The program in a folder of its own, so the folder the open dialog
-        // shows first holds the file to open.
+        // The program in a folder of its own, beside the files it opens;
+        // names are typed in full, whichever folder a dialog starts in.
         folder_ = std::make_unique<testing::TempFolder>("real-window");
         dir_ = folder_->path();
         fs::copy_file(VELMORA_PROGRAM, dir_ / "velmora");
@@ -414,7 +414,7 @@ TEST_F(RealWindowTest, AUserOpensSavesShowsConvertingAndCloses) {
     // Alt+F, O, and a bare name in the folder the dialog shows.
     const std::string open = OpenFromMenu(*program_, main, "f", "o", "Open");
     ASSERT_FALSE(open.empty()) << "Alt+F, O showed no open dialog";
-    Type("good.ipl");
+    Type((dir_ / "good.ipl").string());
     Accept(*program_, "Open");
 
     // Alt+F, S: the listing as the companion writes it.
@@ -448,7 +448,7 @@ TEST_F(RealWindowTest, AUserOpensTheMapAndPicksAPoint) {
     ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
     AwaitCorner(main, 271, 236);
     ASSERT_FALSE(OpenFromMenu(*program_, main, "f", "o", "Open").empty()) << "Alt+F, O showed no open dialog";
-    Type("good.ipl");
+    Type((dir_ / "good.ipl").string());
     Accept(*program_, "Open");
 
     const std::string map = OpenFromMenu(*program_, main, "e", "m", "Map - good.ipl");
@@ -506,7 +506,7 @@ TEST_F(RealWindowTest, AUserConvertsATextFileIntoAnArchive) {
     const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
     ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
     ASSERT_FALSE(OpenFromMenu(*program_, main, "e", "o", "Open").empty()) << "Alt+E, O showed no open dialog";
-    Type("lae2_stream0.txt");
+    Type((dir_ / "lae2_stream0.txt").string());
     // The archive's dialog has the same title: the converting window coming
     // up says the text's dialog is done (a second Return if the first only
     // took the name box's completion).
@@ -516,7 +516,7 @@ TEST_F(RealWindowTest, AUserConvertsATextFileIntoAnArchive) {
     }
     ASSERT_FALSE(WindowOf(*program_, "Converting ...").empty()) << "the text was not converted";
     ASSERT_FALSE(AwaitWindow(*program_, "Open").empty()) << "no archive dialog";
-    Type("gta3.img");
+    Type((dir_ / "gta3.img").string());
     Accept(*program_, "Open");
     ASSERT_FALSE(AwaitWindow(*program_, "Entry name").empty()) << "no entry name window";
     Keys("Return");
@@ -539,6 +539,69 @@ TEST_F(RealWindowTest, AUserConvertsATextFileIntoAnArchive) {
     EXPECT_EQ(entry.substr(good.size()), std::string(2048 - good.size(), '\0'));
 }
 
+// An archive of `entries` entries of `sectors` sectors each, after a hole of
+// one sector, so that adding to it rewrites it whole into a new file beside
+// it.
+std::string ArchiveWithAHole(int entries, int sectors) {
+    const auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
+    const auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
+    std::string img = "VER2" + u32(static_cast<std::uint32_t>(entries));
+    for (int i = 0; i < entries; ++i) {
+        const std::string name = "big" + std::to_string(i) + ".dff";
+        img += u32(static_cast<std::uint32_t>(2 + i * sectors)) + u16(static_cast<std::uint16_t>(sectors)) + u16(0) +
+               name + std::string(24 - name.size(), '\0');
+    }
+    img.resize(2 * 2048, '\0');
+    for (int i = 0; i < entries; ++i) img += std::string(static_cast<std::size_t>(sectors) * 2048, static_cast<char>('a' + i));
+    return img;
+}
+
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Closing the main window by keyboard while a put into a large archive
+// runs: the put stops as Cancel stops it, the program waits for it and
+// ends well, and the archive stays as it was with no copy beside it.
+TEST_F(RealWindowTest, ClosingTheMainWindowDuringAPutStopsItAndLeavesNoTemporaryFile) {
+    Child to_text({VELMORA_CLI_PATH, "to-text", (dir_ / "good.ipl").string(), "-o",
+                   (dir_ / "lae2_stream0.txt").string()});
+    ASSERT_EQ(to_text.Wait(10s), std::optional<int>(0));
+    const std::string before = ArchiveWithAHole(6, 65535);  // 768 MiB: the close lands first
+    std::ofstream(dir_ / "gta3.img", std::ios::binary) << before;
+
+    StartProgram();
+    const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
+    ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
+    ASSERT_FALSE(OpenFromMenu(*program_, main, "e", "o", "Open").empty()) << "Alt+E, O showed no open dialog";
+    Type((dir_ / "lae2_stream0.txt").string());
+    for (int tries = 0; tries < 3 && WindowOf(*program_, "Converting ...").empty(); ++tries) {
+        Keys("Return");
+        Until([&] { return !WindowOf(*program_, "Converting ...").empty(); }, 2s);
+    }
+    ASSERT_FALSE(AwaitWindow(*program_, "Open").empty()) << "no archive dialog";
+    Type((dir_ / "gta3.img").string());
+    Accept(*program_, "Open");
+    ASSERT_FALSE(AwaitWindow(*program_, "Entry name").empty()) << "no entry name window";
+    const std::vector<std::string> files = NamesIn(dir_);
+    Keys("Return");
+    Activate(main);
+    Keys("alt+F4");
+    const std::optional<int> status = program_->Wait(60s);
+    const std::string after = ReadFile(dir_ / "gta3.img");
+    if (after != before && after.find("lae2_stream0.ipl") != std::string::npos)
+        GTEST_SKIP() << "the put ended before the close landed"
+                     << (status ? "" : " (and the program stayed after its notice)");
+    ASSERT_TRUE(status.has_value()) << "the program did not end when its main window closed during the put";
+    EXPECT_TRUE(WIFEXITED(*status));
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    EXPECT_TRUE(after == before) << "the archive changed";
+    EXPECT_EQ(NamesIn(dir_), files) << "a file was left beside the archive";
+}
+
 // Check LOD links by keyboard: Alt+E, H; the findings window titled with
 // its count; Return on the finding selects its record's line in the
 // listing; Escape closes the window.
@@ -556,7 +619,7 @@ TEST_F(RealWindowTest, AUserChecksLodLinksAndJumpsToAFinding) {
     ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
     AwaitCorner(main, 271, 236);
     ASSERT_FALSE(OpenFromMenu(*program_, main, "f", "o", "Open").empty()) << "Alt+F, O showed no open dialog";
-    Type("lae2_stream0.ipl");
+    Type((dir_ / "lae2_stream0.ipl").string());
     Accept(*program_, "Open");
 
     const std::string findings = OpenFromMenu(*program_, main, "e", "h", "Check LOD links - 1 finding");
@@ -585,7 +648,7 @@ TEST_F(RealWindowTest, AUserConvertsAMapsTextIplAsTheGameReadsIt) {
     ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
     AwaitCorner(main, 271, 236);
     ASSERT_FALSE(OpenFromMenu(*program_, main, "e", "c", "Open").empty()) << "Alt+E, C showed no open dialog";
-    Type("map.txt");
+    Type((dir_ / "map.txt").string());
     Accept(*program_, "Open");
     // "Error on compiling", then the question: both captioned as the program.
     for (int box = 0; box < 2; ++box) {

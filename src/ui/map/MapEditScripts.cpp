@@ -74,7 +74,7 @@ std::vector<edit::Instance> ScriptInstances(std::string_view text) {
                         " is no model ID");
         edit::Instance instance;
         instance.model_id = object.model;
-        instance.interior = object.interior;
+        instance.interior = interop::StoredInterior(object);
         instance.position = {object.x, object.y, object.z};
         instance.rotation = interop::StoredSingles(object);
         instance.lod = -1;

@@ -1,13 +1,10 @@
 #include <algorithm>
 #include <iterator>
 
-#include <QFontMetrics>
 #include <QPainter>
-#include <QStringList>
 
 #include "MapLayers.h"
 #include "MapPicking.h"
-#include "MapTexts.h"
 
 namespace velmora {
 
@@ -66,6 +63,8 @@ QColor MapFileColour(std::size_t file) {
                   mix(full.blue(), kMapBackground.blue()));
 }
 
+QColor MapFileSwatch(std::size_t file) { return QColor(kFilePalette[file % std::size(kFilePalette)]); }
+
 MapLegend PaintFaint(QPainter& painter, const MapTransform& view, const MapGrid& grid, const MapFaintFilter& filter,
                      MapScratch& scratch) {
     const MapFolder& folder = filter.folder;
@@ -99,51 +98,6 @@ MapLegend PaintFaint(QPainter& painter, const MapTransform& view, const MapGrid&
     });
     PaintByFile(painter, marks, scratch.marks);
     return LegendOf(in_view);
-}
-
-void PaintLegend(QPainter& painter, const MapTransform& view, const MapLegend& legend, const MapFolder& folder,
-                 MenuLanguage language) {
-    if (legend.lines.empty()) return;
-    painter.save();
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    painter.setFont(font);
-    const QFontMetrics metrics(font);
-    const int line = metrics.height();
-    const int swatch = 8;
-    QStringList names, counts;
-    int name_width = 0, count_width = 0;
-    for (const MapLegendLine& entry : legend.lines) {
-        names << QString::fromStdString(folder.files[entry.file].name);
-        counts << QString::number(entry.count);
-        name_width = std::max(name_width, metrics.horizontalAdvance(names.back()));
-        count_width = std::max(count_width, metrics.horizontalAdvance(counts.back()));
-    }
-    const QString more =
-        legend.more ? MapText(MapTextId::LegendMore, language, static_cast<long long>(legend.more)) : QString();
-    const int width = std::max(swatch + 6 + name_width + 10 + count_width, metrics.horizontalAdvance(more));
-    const int lines = static_cast<int>(legend.lines.size()) + (more.isEmpty() ? 0 : 1);
-    const QRect box(view.width - width - 8 - 6, 6, width + 12, lines * line + 8);
-    painter.setPen(QPen(kMapGridColour, 1));
-    painter.setBrush(QColor(255, 255, 255, 215));
-    painter.drawRect(box);
-    int y = box.top() + 4;
-    const int x = box.left() + 6;
-    for (int k = 0; k < names.size(); ++k, y += line) {
-        // The swatch in the file's colour at full strength, so it reads.
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(kFilePalette[legend.lines[static_cast<std::size_t>(k)].file % std::size(kFilePalette)]));
-        painter.drawRect(x, y + (line - swatch) / 2, swatch, swatch);
-        painter.setPen(kMapFrameColour);
-        painter.drawText(QRect(x + swatch + 6, y, name_width, line), Qt::AlignLeft | Qt::AlignVCenter, names[k]);
-        painter.drawText(QRect(box.right() - 6 - count_width, y, count_width, line), Qt::AlignRight | Qt::AlignVCenter,
-                         counts[k]);
-    }
-    if (!more.isEmpty()) {
-        painter.setPen(kMapLabelColour);
-        painter.drawText(QRect(x, y, width, line), Qt::AlignLeft | Qt::AlignVCenter, more);
-    }
-    painter.restore();
 }
 
 }  // namespace velmora

@@ -440,8 +440,15 @@ void TMapForm::ListingSelectionChanged() {
     }
     std::sort(selected.begin(), selected.end());
     selected.erase(std::unique(selected.begin(), selected.end()), selected.end());
+    const int area = Map1->ShownArea();
     Map1->SetSelection(std::move(selected), true);
     ShowStatus();
+    if (Map1->ShownArea() != area) {
+        // The area shown hid the selection: the map went to its area.
+        FillAreas();
+        SetPanel(KarteAuswahl1, KarteAuswahl1->text() + QStringLiteral(", ") +
+                                    MapText(MapTextId::SelectedInArea, language_, Map1->ShownArea()));
+    }
 }
 
 void TMapForm::MapSelectionChosen() {

@@ -32,27 +32,6 @@ void AddLinesEvery(double step, const MapTransform& view, std::vector<QLineF>& l
 
 bool FineGridShows(const MapTransform& view) { return 50.0 * view.scale >= kFineGridPixels; }
 
-// Labels along the top and left edges, at the finest step whose labels do
-// not touch, clear of the corner where the two rows meet.
-void PaintAxisLabels(QPainter& painter, const MapTransform& view) {
-    const QPointF a = view.ToWorld(QPointF(0, 0));
-    const QPointF b = view.ToWorld(QPointF(view.width, view.height));
-    double step = FineGridShows(view) && 50.0 * view.scale >= kLabelPixels ? 50.0 : 500.0;
-    while (step * view.scale < kLabelPixels) step *= 2.0;
-    QFont font = painter.font();
-    font.setPixelSize(10);
-    painter.setFont(font);
-    painter.setPen(kMapLabelColour);
-    for (double x = std::ceil(a.x() / step) * step; x <= b.x(); x += step) {
-        const double sx = view.ToScreen(x, 0).x();
-        if (sx >= 36) painter.drawText(QPointF(sx + 3, 12), QString::number(x, 'f', 0));
-    }
-    for (double y = std::ceil(b.y() / step) * step; y <= a.y(); y += step) {
-        const double sy = view.ToScreen(0, y).y();
-        if (sy >= 28) painter.drawText(QPointF(3, sy - 3), QString::number(y, 'f', 0));
-    }
-}
-
 }  // namespace
 
 void PaintGrid(QPainter& painter, const MapTransform& view) {
@@ -76,7 +55,38 @@ void PaintGrid(QPainter& painter, const MapTransform& view) {
     painter.setPen(QPen(kMapFrameColour, 0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(top_left, bottom_right));
-    PaintAxisLabels(painter, view);
+}
+
+void PaintGridLabels(QPainter& painter, const MapTransform& view) {
+    // At the finest step whose labels do not touch, clear of the corner
+    // where the two rows meet.
+    const QPointF a = view.ToWorld(QPointF(0, 0));
+    const QPointF b = view.ToWorld(QPointF(view.width, view.height));
+    double step = FineGridShows(view) && 50.0 * view.scale >= kLabelPixels ? 50.0 : 500.0;
+    while (step * view.scale < kLabelPixels) step *= 2.0;
+    QFont font = painter.font();
+    font.setPixelSize(10);
+    painter.setFont(font);
+    for (double x = std::ceil(a.x() / step) * step; x <= b.x(); x += step) {
+        const double sx = view.ToScreen(x, 0).x();
+        if (sx >= 36) PaintHaloText(painter, QPointF(sx + 3, 12), QString::number(x, 'f', 0), kMapLabelColour);
+    }
+    for (double y = std::ceil(b.y() / step) * step; y <= a.y(); y += step) {
+        const double sy = view.ToScreen(0, y).y();
+        // Clear of the scale bar's label in the bottom left corner.
+        if (sy >= 28 && sy <= view.height - 34)
+            PaintHaloText(painter, QPointF(3, sy - 3), QString::number(y, 'f', 0), kMapLabelColour);
+    }
+}
+
+void PaintHaloText(QPainter& painter, QPointF at, const QString& text, const QColor& colour) {
+    // The halo as the text drawn a pixel off on each side: glyphs from the
+    // painter's cache, where an outlined path costs a frame milliseconds.
+    static const QPointF kAround[] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, 1}, {-1, 1}, {1, -1}};
+    painter.setPen(QColor(255, 255, 255, 230));
+    for (const QPointF& off : kAround) painter.drawText(at + off, text);
+    painter.setPen(colour);
+    painter.drawText(at, text);
 }
 
 void PaintScaleBar(QPainter& painter, const MapTransform& view, MenuLanguage language) {
@@ -103,7 +113,8 @@ void PaintScaleBar(QPainter& painter, const MapTransform& view, MenuLanguage lan
     QFont font = painter.font();
     font.setPixelSize(11);
     painter.setFont(font);
-    painter.drawText(left + QPointF(0, -7), MapText(MapTextId::Units, language, static_cast<long long>(length)));
+    PaintHaloText(painter, left + QPointF(0, -7), MapText(MapTextId::Units, language, static_cast<long long>(length)),
+                  kMapFrameColour);
 }
 
 }  // namespace velmora

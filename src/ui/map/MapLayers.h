@@ -1,9 +1,10 @@
 #pragma once
 
 // The layers the map paints, bottom to top: the grid and the world's frame,
-// the game folder's files faintly, the LOD links, the open file's instances,
-// its cars, the arrows of far points (these into the cached image), then
-// the selection, the legend and the scale bar over it each frame.
+// the game folder's files faintly, the LOD links, the open file's cars, its
+// instances over them, the arrows of far points (these into the cached
+// image), then each frame over it the selection, the grid's labels, the
+// scale bar, the key of the colours and the legend of the folder's files.
 //
 // Points go to the painter in batches, one mark per block of a few pixels
 // (the first point in a block takes it): a million points cost a pass over
@@ -47,6 +48,8 @@ inline const QColor kSelectionColour {0xff, 0x00, 0xc0};
 // The colour of the game folder's file number `file` on the map, faint
 // beside the open file's own: a fixed palette, cycled.
 QColor MapFileColour(std::size_t file);
+// The same colour at full strength, for the legend's swatch.
+QColor MapFileSwatch(std::size_t file);
 // The legend names this many files at most, then how many more are in view.
 inline constexpr std::size_t kLegendLines = 6;
 
@@ -83,11 +86,17 @@ struct MapLegend {
 };
 
 // Fine lines every 50 units once they stand apart, coarse ones every 500
-// (or a multiple, far out), the world's frame, and the axis labels.
+// (or a multiple, far out), and the world's frame.
 void PaintGrid(QPainter& painter, const MapTransform& view);
+// The grid's labels along the top and left edges, over everything else, each
+// with a light halo so that it reads over points.
+void PaintGridLabels(QPainter& painter, const MapTransform& view);
+// Text whose baseline starts at `at`, in `colour` with a light halo.
+void PaintHaloText(QPainter& painter, QPointF at, const QString& text, const QColor& colour);
 
 // The open file's instances (`cars` false, only those of `area`, -1 every
-// one) or its cars, each a mark that grows as the view zooms in. Far out,
+// one) or its cars, each a mark that grows as the view zooms in; cars are
+// painted first, so that a million instances are not hidden under them. Far out,
 // where a grid cell is no larger than a mark, one mark a cell shown.
 void PaintPoints(QPainter& painter, const MapTransform& view, const MapPoints& points, const MapGrid& grid, bool cars,
                  int area, MapScratch& scratch);
@@ -110,10 +119,6 @@ struct MapFaintFilter {
 // legend of the files with points in view.
 MapLegend PaintFaint(QPainter& painter, const MapTransform& view, const MapGrid& grid, const MapFaintFilter& filter,
                      MapScratch& scratch);
-// The legend in the top right corner: a swatch, the file's name, its count.
-void PaintLegend(QPainter& painter, const MapTransform& view, const MapLegend& legend, const MapFolder& folder,
-                 MenuLanguage language);
-
 // Green lines from each shown instance to its LOD target; a red stroke and
 // ring on an instance whose LOD is no instance of `lods`.
 void PaintLinks(QPainter& painter, const MapTransform& view, const MapPoints& points,
@@ -124,6 +129,15 @@ void PaintFar(QPainter& painter, const MapTransform& view, const MapPoints& poin
 // A square outline around each selected point shown, one for each few pixels.
 void PaintSelection(QPainter& painter, const MapTransform& view, const MapPoints& points,
                     const std::vector<std::uint32_t>& selection, int area, MapScratch& scratch);
+// The legend in the top right corner: what each colour of the open file's
+// marks is (only the kinds the map shows), then the game folder's files in
+// view, each with its swatch, name and count (`folder` null: none).
+struct MapKeyKinds {
+    bool instances = false, cars = false, links = false, broken = false, far = false, selected = false;
+};
+void PaintLegend(QPainter& painter, const MapTransform& view, const MapKeyKinds& kinds, const MapLegend& legend,
+                 const MapFolder* folder, MenuLanguage language);
+
 // A bar of a round length (1, 2 or 5 times a power of ten units) of 60 to
 // 150 pixels, bottom left, with its length.
 void PaintScaleBar(QPainter& painter, const MapTransform& view, MenuLanguage language);

@@ -59,6 +59,22 @@ std::optional<std::size_t> NearestPoint(std::initializer_list<const MapGrid*> gr
     return best;
 }
 
+// Every point `shown` accepts within `radius` pixels of `pixel`, ascending.
+template <typename Shown>
+std::vector<std::uint32_t> PointsNear(std::initializer_list<const MapGrid*> grids, const MapPoints& points,
+                                      const MapTransform& view, QPointF pixel, double radius, Shown&& shown) {
+    std::vector<std::uint32_t> found;
+    const QPointF reach(radius, radius);
+    ForEachNearPixels(grids, view, pixel - reach, pixel + reach, [&](std::uint32_t i) {
+        if (!shown(i)) return;
+        const QPointF at = view.ToScreen(points.PlaceX(i), points.PlaceY(i));
+        const double dx = at.x() - pixel.x(), dy = at.y() - pixel.y();
+        if (dx * dx + dy * dy <= radius * radius) found.push_back(i);
+    });
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 // The points `shown` accepts inside the rectangle (pixels), ascending.
 template <typename Shown>
 std::vector<std::uint32_t> PointsInPixels(std::initializer_list<const MapGrid*> grids, const MapPoints& points,

@@ -62,6 +62,23 @@ constexpr MapTextRow kMapTexts[] = {
                                      "model names in part: %1 files of the folder could not be read",
                                      "Modellnamen unvollständig: 1 Datei des Ordners nicht lesbar",
                                      "Modellnamen unvollständig: %1 Dateien des Ordners nicht lesbar"},
+    // Several points on one spot: the tooltip names the others after it.
+    {MapTextId::MoreHere,            "and 1 more here:", "and %1 more here:",
+                                     "und 1 weiterer hier:", "und %1 weitere hier:"},
+    // The key of the map's colours.
+    {MapTextId::KeyInstances,        "instances", "instances", "Instanzen", "Instanzen"},
+    {MapTextId::KeyCars,             "cars", "cars", "Autos", "Autos"},
+    {MapTextId::KeyLinks,            "LOD links", "LOD links", "LOD-Linien", "LOD-Linien"},
+    {MapTextId::KeyBroken,           "LODs pointing nowhere", "LODs pointing nowhere",
+                                     "LODs, die ins Leere zeigen", "LODs, die ins Leere zeigen"},
+    {MapTextId::KeyFar,              "far outside the world", "far outside the world",
+                                     "weit außerhalb der Welt", "weit außerhalb der Welt"},
+    {MapTextId::KeySelected,         "selected", "selected", "ausgewählt", "ausgewählt"},
+    // A selection that the area shown hid: the map switched to its area.
+    {MapTextId::SelectedInArea,      "hidden by the area filter: switched to area %1",
+                                     "hidden by the area filter: switched to area %1",
+                                     "vom Bereichsfilter ausgeblendet: zu Bereich %1 gewechselt",
+                                     "vom Bereichsfilter ausgeblendet: zu Bereich %1 gewechselt"},
 };
 // clang-format on
 

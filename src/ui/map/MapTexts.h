@@ -43,6 +43,14 @@ enum class MapTextId {
     LegendMore,
     LodsBinary,
     NamesInPart,
+    MoreHere,
+    KeyInstances,
+    KeyCars,
+    KeyLinks,
+    KeyBroken,
+    KeyFar,
+    KeySelected,
+    SelectedInArea,
 };
 
 // The text with "%1" replaced by `count`, grouped as the language groups

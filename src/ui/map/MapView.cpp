@@ -159,6 +159,7 @@ std::vector<std::uint32_t> MapView::PointsIn(const QRectF& pixels) const {
 void MapView::SetSelection(std::vector<std::uint32_t> points, bool centre_when_off_screen) {
     selection_ = std::move(points);
     if (centre_when_off_screen) {
+        ShowAreaOfHiddenSelection();
         if (const std::optional<QPointF> centre = CentreToShow(points_, selection_, View())) {
             view_.centre = *centre;
             fitted_ = false;
@@ -167,6 +168,37 @@ void MapView::SetSelection(std::vector<std::uint32_t> points, bool centre_when_o
         }
     }
     update();
+}
+
+void MapView::ShowAreaOfHiddenSelection() {
+    if (area_ < 0) return;
+    const std::uint32_t* hidden = nullptr;
+    for (const std::uint32_t& i : selection_) {
+        if (IsShown(i)) return;
+        if (!hidden && !(points_.flags[i] & kNoPosition)) hidden = &i;
+    }
+    if (hidden) ShowArea(points_.Area(*hidden));
+}
+
+QString MapView::ToolTipAt(QPointF pixel) const {
+    // Points on one spot: within a pixel of the one described.
+    constexpr double kSpot = 1.0;
+    const MapTransform view = View();
+    const auto shown = [this](std::size_t i) { return IsShown(i); };
+    if (const std::optional<std::size_t> hit = PointAt(pixel)) {
+        const QPointF at = view.ToScreen(points_.PlaceX(*hit), points_.PlaceY(*hit));
+        std::vector<std::uint32_t> here = PointsNear({&instance_grid_, &car_grid_}, points_, view, at, kSpot, shown);
+        std::erase(here, static_cast<std::uint32_t>(*hit));
+        return DescribePoint(*hit) +
+               NameOthersHere(points_, here, {file_name_, lods_, lod_file_name_, folder_.get(), language_});
+    }
+    if (const std::optional<std::size_t> hit = FaintPointAt(pixel)) {
+        const QPointF at = view.ToScreen(folder_->points.x[*hit], folder_->points.y[*hit]);
+        std::vector<std::uint32_t> here = PointsNear({&faint_grid_}, folder_->points, view, at, kSpot, FaintFilter());
+        std::erase(here, static_cast<std::uint32_t>(*hit));
+        return DescribeFaintPoint(*hit) + NameFolderOthersHere(*folder_, here, language_);
+    }
+    return {};
 }
 
 QString MapView::DescribePoint(std::size_t point) const {
@@ -189,6 +221,17 @@ std::size_t MapView::MemoryBytes() const noexcept {
 
 // Painting.
 
+MapKeyKinds MapView::KeyKinds() const noexcept {
+    MapKeyKinds kinds;
+    kinds.instances = points_.instances > points_.no_position_instances;
+    kinds.cars = points_.cars > points_.no_position_cars;
+    kinds.links = lods_.has_value() && points_.instances > 0;
+    kinds.broken = broken_ > 0;
+    kinds.far = !far_.empty();
+    kinds.selected = !selection_.empty();
+    return kinds;
+}
+
 void MapView::RenderLayer() {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = size() * ratio;
@@ -200,8 +243,8 @@ void MapView::RenderLayer() {
     PaintGrid(painter, view);
     legend_ = folder_ && faint_count_ ? PaintFaint(painter, view, faint_grid_, FaintFilter(), scratch_) : MapLegend();
     if (lods_) PaintLinks(painter, view, points_, *lods_, area_);
-    PaintPoints(painter, view, points_, instance_grid_, false, area_, scratch_);
     PaintPoints(painter, view, points_, car_grid_, true, area_, scratch_);
+    PaintPoints(painter, view, points_, instance_grid_, false, area_, scratch_);
     PaintFar(painter, view, points_, far_, area_, scratch_);
     layer_stale_ = false;
 }
@@ -212,13 +255,14 @@ void MapView::paintEvent(QPaintEvent* /*event*/) {
     painter.drawImage(0, 0, layer_);
     const MapTransform view = View();
     PaintSelection(painter, view, points_, selection_, area_, scratch_);
-    if (folder_) PaintLegend(painter, view, legend_, *folder_, language_);
     if (drag_ == Drag::Band) {
         painter.setPen(QPen(kSelectionColour, 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(band_.normalized());
     }
+    PaintGridLabels(painter, view);
     PaintScaleBar(painter, view, language_);
+    PaintLegend(painter, view, KeyKinds(), legend_, folder_.get(), language_);
     if (hasFocus()) {
         painter.setPen(QPen(kMapFrameColour, 1, Qt::DotLine));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));

@@ -94,7 +94,8 @@ public:
     std::vector<std::uint32_t> PointsIn(const QRectF& pixels) const;
 
     // Marks these points (ascending); when every one of them with a place
-    // is off screen, centres the view on them.
+    // is off screen, centres the view on them, after switching to the area
+    // of the first when the area shown hides them all.
     void SetSelection(std::vector<std::uint32_t> points, bool centre_when_off_screen);
     const std::vector<std::uint32_t>& Selection() const noexcept { return selection_; }
 
@@ -107,6 +108,10 @@ public:
     // What the tooltip says about a point, and about a game folder point.
     QString DescribePoint(std::size_t point) const;
     QString DescribeFaintPoint(std::size_t point) const;
+    // The tooltip at `pixel`: the nearest point described, then the others
+    // on its spot named; the open file's points before the folder's. Empty
+    // where there is no point.
+    QString ToolTipAt(QPointF pixel) const;
 
     // The legend as last drawn: files with points in view, most first (at
     // most kLegendLines), and how many more files have points in view.
@@ -134,6 +139,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void leaveEvent(QEvent* event) override;
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The transform at the widget's present size.
@@ -149,6 +155,9 @@ private:
     void RenderLayer();
     MapFaintFilter FaintFilter() const noexcept { return {*folder_, left_out_, area_}; }
     void CountHidden();
+    // The selection lies only in areas not shown: the first one's is shown.
+    void ShowAreaOfHiddenSelection();
+    MapKeyKinds KeyKinds() const noexcept;
 
     MapPoints points_;
     // Instances and cars apart, so each pass walks only its own.

@@ -114,16 +114,21 @@ void MapView::leaveEvent(QEvent* event) {
 bool MapView::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
-        // The open file's own points first: they lie on top.
-        if (const std::optional<std::size_t> hit = PointAt(help->pos()))
-            QToolTip::showText(help->globalPos(), DescribePoint(*hit), this);
-        else if (const std::optional<std::size_t> faint = FaintPointAt(help->pos()))
-            QToolTip::showText(help->globalPos(), DescribeFaintPoint(*faint), this);
-        else
+        const QString text = ToolTipAt(help->pos());
+        if (text.isEmpty())
             QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
         return true;
     }
     return QWidget::event(event);
+}
+
+void MapView::showEvent(QShowEvent* event) {
+    // The map is looked at beside the listing, whose window is the active
+    // one: its tooltips show all the same.
+    window()->setAttribute(Qt::WA_AlwaysShowToolTips);
+    QWidget::showEvent(event);
 }
 
 }  // namespace velmora
