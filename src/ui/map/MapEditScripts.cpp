@@ -4,6 +4,7 @@
 #include <map>
 #include <utility>
 
+#include "interop/added_instances.h"
 #include "interop/ipl_import.h"
 #include "interop/script_objects.h"
 #include "ipl/error.h"
@@ -58,29 +59,16 @@ std::string ScriptOf(const game::LoadedFolder& folder, std::span<const edit::Ins
 }
 
 std::vector<edit::Instance> ScriptInstances(std::string_view text) {
-    interop::ScriptContents contents;
+    interop::ScriptFile clipboard{"clipboard", {}};
     try {
-        contents = interop::ReadScript(text);
+        clipboard.contents = interop::ReadScript(text);
     } catch (const Error& error) {
         // Named by its line, as the companion names a file's.
         throw Error("clipboard: " + (error.line() ? "line " + std::to_string(error.line()) + ": " : std::string()) +
                     error.what());
     }
-    if (contents.objects.empty()) throw Error(kNoScriptObjectsMessage);
-    std::vector<edit::Instance> instances;
-    for (const interop::ScriptObject& object : contents.objects) {
-        if (object.model < 0)
-            throw Error("clipboard: line " + std::to_string(object.line) + ": model " + std::to_string(object.model) +
-                        " is no model ID");
-        edit::Instance instance;
-        instance.model_id = object.model;
-        instance.interior = interop::StoredInterior(object);
-        instance.position = {object.x, object.y, object.z};
-        instance.rotation = interop::StoredSingles(object);
-        instance.lod = -1;
-        instances.push_back(instance);
-    }
-    return instances;
+    if (clipboard.contents.objects.empty()) throw Error(kNoScriptObjectsMessage);
+    return interop::AddedInstances({&clipboard, 1});
 }
 
 }  // namespace velmora
