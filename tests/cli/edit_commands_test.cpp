@@ -39,10 +39,7 @@ const std::string kStream = StreamIpl({{4000, 30, 2}, {4000, 10, 0}, {4000, 500,
 
 GameFolder SmallGame(const std::string& lan = kLan, const std::string& stream = kStream) {
     GameFolder game;
-    game.Add("data/default.dat", "");
-    game.Add("data/gta.dat", Text({"IDE DATA\\MAPS\\LA\\LAN.IDE", "IPL DATA\\MAPS\\LA\\LAN.IPL"}));
-    game.Add("data/Maps/LA/LAn.ide",
-             Text({"objs", "4000, lan_a, lan, 100, 0", "4900, lodlan_a, lan, 1000, 0", "end"}));
+    velmora::testing::AddLaNorthLists(game);
     game.Add("data/Maps/LA/LAn.ipl", lan);
     ImgBuilder gta3;
     gta3.Add("lan_stream0.ipl", stream);

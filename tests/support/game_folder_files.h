@@ -37,4 +37,14 @@ inline std::string StreamIpl(std::initializer_list<StreamRecord> records) {
     return WellFormed(insts, {}).ByteString();
 }
 
+// The lists of a one-area game, for a test folder of Add(path, bytes):
+// gta.dat names LAn.ide and LAn.ipl; the IDE holds lan_a (4000) and its LOD
+// lodlan_a (4900). The test adds LAn.ipl (and any stream IPLs) itself.
+template <class Folder>
+void AddLaNorthLists(Folder& game) {
+    game.Add("data/default.dat", "");
+    game.Add("data/gta.dat", Text({"IDE DATA\\MAPS\\LA\\LAN.IDE", "IPL DATA\\MAPS\\LA\\LAN.IPL"}));
+    game.Add("data/Maps/LA/LAn.ide", Text({"objs", "4000, lan_a, lan, 100, 0", "4900, lodlan_a, lan, 1000, 0", "end"}));
+}
+
 }  // namespace velmora::testing

@@ -676,9 +676,7 @@ TEST_F(RealWindowTest, AUserDeletesAnInstanceOnTheMapAndSaves) {
     using testing::Text;
     const std::string stream = testing::StreamIpl({{4000, 10.0f, 0}, {4000, 30.0f, -1}});
     testing::GameFolder game;
-    game.Add("data/default.dat", "");
-    game.Add("data/gta.dat", Text({"IDE DATA\\MAPS\\LA\\LAN.IDE", "IPL DATA\\MAPS\\LA\\LAN.IPL"}));
-    game.Add("data/Maps/LA/LAn.ide", Text({"objs", "4000, lan_a, lan, 100, 0", "4900, lodlan_a, lan, 1000, 0", "end"}));
+    velmora::testing::AddLaNorthLists(game);
     game.Add("data/Maps/LA/LAn.ipl", Text({"inst", "4900, lodlan_a, 0, 10, 20, 0, 0, 0, 0, 1, -1",
                                            "4000, lan_a, 0, 50, 0, 0, 0, 0, 0, 1, -1", "end"}));
     testing::ImgBuilder img;

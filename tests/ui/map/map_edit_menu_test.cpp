@@ -34,10 +34,7 @@ using velmora::testing::Text;
 // A building at 10 with its LOD, and one at 30 with none.
 velmora::testing::GameFolder SmallGame() {
     velmora::testing::GameFolder game;
-    game.Add("data/default.dat", "");
-    game.Add("data/gta.dat", Text({"IDE DATA\\MAPS\\LA\\LAN.IDE", "IPL DATA\\MAPS\\LA\\LAN.IPL"}));
-    game.Add("data/Maps/LA/LAn.ide",
-             Text({"objs", "4000, lan_a, lan, 100, 0", "4900, lodlan_a, lan, 1000, 0", "end"}));
+    velmora::testing::AddLaNorthLists(game);
     game.Add("data/Maps/LA/LAn.ipl", Text({
                                          "inst",
                                          "4900, lodlan_a, 0, 10, 0, 0, 0, 0, 0, 1, -1",

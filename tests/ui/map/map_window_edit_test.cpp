@@ -46,10 +46,7 @@ const std::string kStream = StreamIpl({{4000, 10.0f, 0}, {4000, 30.0f, -1}});
 
 velmora::testing::GameFolder SmallGame() {
     velmora::testing::GameFolder game;
-    game.Add("data/default.dat", "");
-    game.Add("data/gta.dat", Text({"IDE DATA\\MAPS\\LA\\LAN.IDE", "IPL DATA\\MAPS\\LA\\LAN.IPL"}));
-    game.Add("data/Maps/LA/LAn.ide",
-             Text({"objs", "4000, lan_a, lan, 100, 0", "4900, lodlan_a, lan, 1000, 0", "end"}));
+    velmora::testing::AddLaNorthLists(game);
     game.Add("data/Maps/LA/LAn.ipl", kLanText);
     velmora::testing::ImgBuilder img;
     img.Add("lan_stream0.ipl", kStream);
