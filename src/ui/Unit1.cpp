@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -522,7 +523,7 @@ void TForm1::LODVerweisePruefen1Click(QObject* /*Sender*/) {
         },
         [this, findings, open_name](std::exception_ptr failure) {
             LODVerweisePruefen1->setEnabled(true);
-            if (IsCancelled(failure)) return;
+            if (IsCancelled(failure) || closing_) return;
             Run([&] {
                 if (failure) std::rethrow_exception(failure);
                 CloseFindings();
@@ -538,7 +539,11 @@ void TForm1::LODVerweisePruefen1Click(QObject* /*Sender*/) {
 void TForm1::closeEvent(QCloseEvent* event) {
     // Work under way stops as its Cancel stops it, and is waited for, so
     // nothing it wrote (a new archive's temporary file) outlives the program.
-    FinishWorkOf(this);
+    // Work that had just ended when the close came ends silently too.
+    {
+        const QScopedValueRollback closing(closing_, true);
+        FinishWorkOf(this);
+    }
     if (Map) Map->close();
     CloseFindings();
     QMainWindow::closeEvent(event);
