@@ -37,6 +37,7 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 
+#include "MapEditGestures.h"
 #include "MapForm.h"
 #include "MapView.h"
 #include "Unit1.h"
@@ -249,6 +250,37 @@ int main(int argc, char** argv) {
         hits.wall.push_back(Milliseconds(start, Clock::now()));
     }
 
+    // Edits of 1,000 of the folder's instances beneath, each from the menu
+    // command until the map has painted the folder as edited.
+    struct EditTime {
+        const char* what;
+        double wall, cpu;
+    };
+    std::vector<EditTime> edits;
+    if (with_folder) {
+        auto* gestures = map->findChild<velmora::MapEditGestures*>(QStringLiteral("KarteAuswahlOrdner1"));
+        QAction* remove = map->findChild<QAction*>(QStringLiteral("KarteLoeschen1"));
+        QAction* undo = map->findChild<QAction*>(QStringLiteral("KarteRueckgaengig1"));
+        const auto timed = [&](const char* what, const std::function<void()>& act) {
+            std::vector<std::uint32_t> selected(1000);
+            for (std::uint32_t i = 0; i < 1000; ++i) selected[i] = i * 150;
+            gestures->SetFolderSelection(std::move(selected));
+            application.processEvents();
+            watch.painted = false;
+            const auto start = Clock::now();
+            const double cpu = CpuMilliseconds();
+            act();
+            view.update();
+            while (!watch.painted) application.processEvents(QEventLoop::AllEvents, 5);
+            edits.push_back({what, Milliseconds(start, Clock::now()), CpuMilliseconds() - cpu});
+        };
+        timed("delete 1,000 instances beneath", [&] { remove->trigger(); });
+        timed("undo the delete", [&] { undo->trigger(); });
+        timed("move 1,000 instances beneath", [&] { emit gestures->MoveBy(1, 0); });
+        timed("undo the move", [&] { undo->trigger(); });
+        if (!undo->text().startsWith(QStringLiteral("Undo"))) ++boxes;
+    }
+
     const double own = static_cast<double>(view.MemoryBytes()) / static_cast<double>(points);
     const double heap = (static_cast<double>(heap_after) - static_cast<double>(heap_before)) / static_cast<double>(points);
 
@@ -271,6 +303,7 @@ int main(int argc, char** argv) {
     Row(with_folder ? "hit test of a hover (slowest of 2000)" : "hit test of a click (slowest of 2000)", hits, 1.0, 1,
         "<= 1 ms");
     std::printf("  %-44s %9d of 2000\n", "clicks that found a point", found);
+    for (const EditTime& edit : edits) Row(edit.what, edit.wall, edit.cpu, "ms", 100, "<= 100 ms");
     std::printf("  %-44s %9zu bytes\n", "map's own memory", view.MemoryBytes());
     Row("map's own memory a point", own, own, "bytes", 40, "<= 40 bytes");
     std::printf("  %-44s %9.2f bytes (the window's images and Qt's own included)\n", "heap growth a point", heap);

@@ -9,18 +9,34 @@ cd "$(dirname "$0")/.."
 
 seconds=${1:-20}
 build=${2:-build/asan}
-passed=0
-for binary in "$build"/fuzz/fuzz_*; do
-  [ -f "$binary" ] && [ -x "$binary" ] || continue
-  target=${binary##*/fuzz_}
-  scratch=$build/scratch/$target
+# One target a core at a time: each still runs its full time, the whole
+# takes half as long on two cores.
+jobs=$(nproc 2>/dev/null || echo 1)
+
+run_target() {
+  local binary=$1 seconds=$2 build=$3
+  local target=${binary##*/fuzz_}
+  local scratch=$build/scratch/$target
   rm -rf "$scratch" && mkdir -p "$scratch"
-  echo "fuzz_$target: ${seconds}s"
-  "$binary" "$scratch" "fuzz/corpus/$target" -max_len=4096 \
-    -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$scratch/" \
-    > "$scratch.log" 2>&1 || { tail -n 60 "$scratch.log"; echo "fuzz_$target found a failing input in $scratch/"; exit 1; }
-  grep -E '^stat::number_of_executed_units' "$scratch.log"
-  passed=$((passed + 1))
+  if "$binary" "$scratch" "fuzz/corpus/$target" -max_len=4096 \
+      -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$scratch/" \
+      > "$scratch.log" 2>&1; then
+    echo "fuzz_$target: ${seconds}s, $(grep -E '^stat::number_of_executed_units' "$scratch.log")"
+  else
+    tail -n 60 "$scratch.log"
+    echo "fuzz_$target found a failing input in $scratch/"
+    return 1
+  fi
+}
+export -f run_target
+
+targets=()
+for binary in "$build"/fuzz/fuzz_*; do
+  [ -f "$binary" ] && [ -x "$binary" ] && targets+=("$binary")
 done
-[ "$passed" -gt 0 ] || { echo "no fuzz targets in $build/fuzz"; exit 1; }
-echo "fuzz: $passed passed, 0 failed"
+[ "${#targets[@]}" -gt 0 ] || { echo "no fuzz targets in $build/fuzz"; exit 1; }
+# xargs answers non-zero when any run failed; that run has said why.
+printf '%s\0' "${targets[@]}" |
+  xargs -0 -n 1 -P "$jobs" bash -c 'run_target "$3" "$1" "$2"' _ "$seconds" "$build" ||
+  { echo "fuzz: a target failed"; exit 1; }
+echo "fuzz: ${#targets[@]} passed, 0 failed"

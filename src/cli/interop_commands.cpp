@@ -19,6 +19,7 @@
 #include "game_ipls.h"
 #include "game_names.h"
 #include "img/directory.h"
+#include "interop/added_instances.h"
 #include "interop/decimal_text.h"
 #include "interop/ipl_import.h"
 #include "interop/ipl_instances.h"
@@ -204,25 +205,6 @@ struct ImportGiven {
     std::string into;  // a text IPL of the --game folder, instead of -o
 };
 
-// The objects as the edits add them: LOD -1, the angles as the stored quaternion.
-std::vector<edit::Instance> InstancesOf(const std::vector<interop::ScriptFile>& files) {
-    std::vector<edit::Instance> instances;
-    for (const interop::ScriptFile& file : files)
-        for (const interop::ScriptObject& object : file.contents.objects) {
-            if (object.model < 0)
-                throw Error(file.place + ": line " + std::to_string(object.line) + ": model " +
-                            std::to_string(object.model) + " is no model ID");
-            edit::Instance instance;
-            instance.model_id = object.model;
-            instance.interior = interop::StoredInterior(object);
-            instance.position = {object.x, object.y, object.z};
-            instance.rotation = interop::StoredSingles(object);
-            instance.lod = -1;
-            instances.push_back(instance);
-        }
-    return instances;
-}
-
 int RunImport(const ImportGiven& given, const Streams& streams) {
     std::optional<std::vector<std::string>> names;
     if (given.into.empty() && !given.game.empty() && !(names = ReadModelNamesOrReport(given.game, streams.err)))
@@ -247,7 +229,7 @@ int RunImport(const ImportGiven& given, const Streams& streams) {
     if (!given.into.empty()) {
         std::vector<edit::Instance> instances;
         try {
-            instances = InstancesOf(files);
+            instances = interop::AddedInstances(files);
         } catch (...) {
             Report(streams.err, given.game, std::current_exception());
             return 1;

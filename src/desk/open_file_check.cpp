@@ -41,6 +41,8 @@ std::vector<check::Finding> CheckFolder(const game::GameFolder& folder, const st
 std::vector<check::Finding> CheckWithGameFolder(const OpenFileCheck& request, const WorkProgress& progress) {
     std::vector<StandIn> stand_ins;
     stand_ins.push_back({request.name, request.name, false, request.bytes});
+    for (const auto& [name, bytes] : request.edited)
+        if (check::NameKey(name) != check::NameKey(request.name)) stand_ins.push_back({name, name, false, bytes});
     const std::unique_ptr<LoadedGameFolder> loaded =
         ReadGameFolder(request.game_folder, std::move(stand_ins), GameFolderPart::Whole, progress);
     return CheckFolder(loaded->folder(), request.name, loaded->stand_ins().front().used);

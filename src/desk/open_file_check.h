@@ -18,6 +18,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "check/finding.h"
@@ -32,6 +33,9 @@ struct OpenFileCheck {
     std::string bytes;        // the binary IPL the listing shows
     std::string folder;       // UTF-8: the folder of the file, or of the archive
     std::string game_folder;  // UTF-8; empty when none is chosen
+    // The map's unsaved edits of the game folder: each changed file or
+    // archive entry by its name, with its bytes as edited, stands in too.
+    std::vector<std::pair<std::string, std::string>> edited = {};
 };
 
 // Reads what the check needs and runs it; for a thread of its own. Throws

@@ -25,6 +25,7 @@
 #include <QMimeData>
 #include <QProgressDialog>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUrl>
@@ -308,7 +309,8 @@ void TForm1::ListEntryOfArchive(const QString& path) {
     save_folder_ = file.absolutePath();
 }
 
-void TForm1::ShowListingOf(std::string bytes, const std::string& listed_from, const MapSource& map_source) {
+void TForm1::ShowListingOf(std::string bytes, const std::string& listed_from, const MapSource& map_source,
+                           bool edited) {
     // Filled apart from the lists and then shown, so a rejected file leaves
     // the lists as they were, down to their selection and scroll place, and
     // one that fails partway shows the lines made before.
@@ -319,10 +321,15 @@ void TForm1::ShowListingOf(std::string bytes, const std::string& listed_from, co
         // another file's lines they would point at the wrong ones.
         const bool another_file = listed_from != listed_from_ || bytes != ListedBytes;
         if (another_file) CloseFindings();
+        const int top = ListBox2->verticalScrollBar()->value();
         HeaderLines->Replace(std::move(header));
         ListingLines->Replace(std::move(listing));
-        // A newly listed file starts at its top, not where the last one was.
-        if (another_file) ListBox2->scrollToTop();
+        // A newly listed file starts at its top, not where the last one was;
+        // an edited one stays where it was.
+        if (edited)
+            ListBox2->verticalScrollBar()->setValue(top);
+        else if (another_file)
+            ListBox2->scrollToTop();
         listed_from_ = listed_from;
         save_name_.clear();
         save_folder_.clear();
@@ -387,6 +394,8 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
             }
             folder_read_->Finish();
         }
+        // Another folder would drop the map's unsaved edits of this one.
+        if (Map && !Map->MayDropEdits()) return;
         const std::optional<QString> folder = ChooseFile(*odGameFolder, RunFileDialog);
         if (!folder) return;
         // Read whole, off the window's thread: the names, and every other
@@ -396,6 +405,7 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
         struct Read {
             std::vector<std::string> names;
             std::shared_ptr<MapFolder> map;
+            std::shared_ptr<const LoadedGameFolder> loaded;
         };
         auto read = std::make_shared<Read>();
         const QString chosen = *folder;
@@ -403,7 +413,7 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
             this, CaptionedProgressBox(QStringLiteral("SpielordnerLesen1"), language_, ProgressUnit::Files),
             [read, path = LocalPath(chosen)](const WorkProgress& progress) {
                 std::uint64_t files = 0;
-                const std::unique_ptr<LoadedGameFolder> loaded = ReadGameFolder(
+                std::shared_ptr<const LoadedGameFolder> loaded = ReadGameFolder(
                     path, {}, GameFolderPart::Whole, [&](std::uint64_t done, std::uint64_t total) {
                         files = total;
                         return progress(done, total);
@@ -418,6 +428,7 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
                 read->map = ReadMapFolder(model, go_on);
                 read->map->model_names = read->names;
                 read->map->unread_names = std::move(unread);
+                read->loaded = std::move(loaded);
             },
             [this, read, chosen](std::exception_ptr failure) {
                 // Cancel is the user's own wish: no box, nothing changed,
@@ -425,7 +436,7 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
                 if (IsCancelled(failure) || (folder_read_ && folder_read_->Stopping())) return;
                 Run([&] {
                     if (failure) std::rethrow_exception(failure);
-                    UseGameFolder(chosen, std::move(read->names), std::move(read->map));
+                    UseGameFolder(chosen, std::move(read->names), std::move(read->map), std::move(read->loaded));
                 });
             });
     });
@@ -433,13 +444,15 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
 
 bool TForm1::ReadingGameFolder() const { return folder_read_ && !folder_read_->Ended(); }
 
-void TForm1::UseGameFolder(const QString& folder, std::vector<std::string> names, std::shared_ptr<MapFolder> map) {
+void TForm1::UseGameFolder(const QString& folder, std::vector<std::string> names, std::shared_ptr<MapFolder> map,
+                           std::shared_ptr<const LoadedGameFolder> loaded) {
     ModelNames = std::move(names);
     GameFolder = QDir::toNativeSeparators(QDir::cleanPath(QDir(folder).absolutePath()));
     map->folder = GameFolder.toStdString();
     MapGameFolder = std::move(map);
+    LoadedFolder = std::move(loaded);
     ShowGameFolder(language_);
-    if (Map) Map->ShowGameFolder(MapGameFolder);
+    ShowGameFolderOnMap();
     if (ListedBytes.empty()) return;
     // The same listing with names: Save still offers what it offered.
     const QString save_name = save_name_;
@@ -500,9 +513,10 @@ void TForm1::Karte1Click(QObject* /*Sender*/) {
         }
         Map = new TMapForm(ListBox2, language_);
         Map->setAttribute(Qt::WA_DeleteOnClose);
+        connect(Map, &TMapForm::OpenFileEdited, this, [this](MapBytes bytes) { ShowEditedFile(bytes); });
         PlaceBeside(*Map, *this);
         Map->show();
-        if (MapGameFolder) Map->ShowGameFolder(MapGameFolder);
+        ShowGameFolderOnMap();
         // The bytes the listing shows, whatever the file on disk holds now.
         if (!ListedBytes.empty()) ShowOnMap(AsBytes(ListedBytes));
     });
@@ -512,6 +526,8 @@ void TForm1::LODVerweisePruefen1Click(QObject* /*Sender*/) {
     if (ListedBytes.empty()) return;
     OpenFileCheck request{map_source_.name.toStdString(), ListedBytes, LocalPath(map_source_.folder),
                           GameFolder.isEmpty() ? std::string() : LocalPath(GameFolder)};
+    // The folder as the map's edits left it, before they are saved.
+    if (Map && !GameFolder.isEmpty()) request.edited = Map->EditedFiles();
     auto findings = std::make_shared<std::vector<check::Finding>>();
     const std::string open_name = request.name;
     // The whole game folder may be read: off the window's thread.
@@ -537,6 +553,19 @@ void TForm1::LODVerweisePruefen1Click(QObject* /*Sender*/) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // The map's unsaved edits first: its question may keep the program open,
+    // or save them and then close it.
+    if (Map) {
+        const QPointer<TForm1> self = this;
+        Map->CloseThen([self] {
+            if (self) QTimer::singleShot(0, self, [self] { self->close(); });
+        });
+        if (!Map->close()) {
+            if (!Map->Saving()) Map->CloseThen(nullptr);
+            event->ignore();
+            return;
+        }
+    }
     // Work under way stops as its Cancel stops it, and is waited for, so
     // nothing it wrote (a new archive's temporary file) outlives the program.
     // Work that had just ended when the close came ends silently too.
@@ -544,7 +573,6 @@ void TForm1::closeEvent(QCloseEvent* event) {
         const QScopedValueRollback closing(closing_, true);
         FinishWorkOf(this);
     }
-    if (Map) Map->close();
     CloseFindings();
     QMainWindow::closeEvent(event);
 }
@@ -554,6 +582,25 @@ void TForm1::CloseFindings() {
     Findings->close();
     // Gone for the window from now, though deleted only by the event loop.
     Findings = nullptr;
+}
+
+void TForm1::ShowGameFolderOnMap() {
+    if (!Map) return;
+    if (MapGameFolder) Map->ShowGameFolder(MapGameFolder);
+    Map->EditGameFolder(LoadedFolder, GameFolder);
+}
+
+void TForm1::ShowEditedFile(MapBytes bytes) {
+    std::string edited(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (edited == ListedBytes) return;
+    Run([&] {
+        // Save still offers what it offered.
+        const QString save_name = save_name_;
+        const QString save_folder = save_folder_;
+        ShowListingOf(std::move(edited), std::string(listed_from_), MapSource(map_source_), true);
+        save_name_ = save_name;
+        save_folder_ = save_folder;
+    });
 }
 
 void TForm1::ShowOnMap(MapBytes bytes) {

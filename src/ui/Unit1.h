@@ -32,6 +32,7 @@ class QStatusBar;
 namespace velmora {
 
 class BackgroundTask;
+class LoadedGameFolder;
 class ListingModel;
 class TForm2;
 
@@ -100,7 +101,10 @@ private:
     // lists untouched; a failure partway leaves the lines made before it.
     // `listed_from` is the file the bytes came from (an archive for an
     // entry): Save never replaces it.
-    void ShowListingOf(std::string bytes, const std::string& listed_from, const MapSource& map_source);
+    // `edited`: the same file as the map's edits changed it; the listing
+    // keeps its place.
+    void ShowListingOf(std::string bytes, const std::string& listed_from, const MapSource& map_source,
+                       bool edited = false);
     // The status bar's panel that names the game folder, in `language`.
     void ShowGameFolder(MenuLanguage language);
     // OpenArchive's work, inside a command.
@@ -146,8 +150,15 @@ private:
     QString GameFolder;
     // The folder's other files for the map, read with the names.
     std::shared_ptr<const MapFolder> MapGameFolder;
+    // The folder as read, which the map's edits change.
+    std::shared_ptr<const LoadedGameFolder> LoadedFolder;
     // Takes what a folder read in the background gave: names, map, listing.
-    void UseGameFolder(const QString& folder, std::vector<std::string> names, std::shared_ptr<MapFolder> map);
+    void UseGameFolder(const QString& folder, std::vector<std::string> names, std::shared_ptr<MapFolder> map,
+                       std::shared_ptr<const LoadedGameFolder> loaded);
+    // The listing and the map show the open file as the map's edits left it.
+    void ShowEditedFile(MapBytes bytes);
+    // Hands the game folder to the map window.
+    void ShowGameFolderOnMap();
     QLabel* GameFolderPanel = nullptr;  // made when a folder is first chosen
     // The bytes the lists show, listed again when model names come.
     std::string ListedBytes;

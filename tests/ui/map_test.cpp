@@ -316,7 +316,9 @@ TEST_F(MapPictureTest, FollowsTheLanguageAndEveryItemHasAKey) {
     // clang-format off
     const struct { const char* item; const char* english; const char* german; } rows[] = {
         {"KarteDatei1",      "&File",                "&Datei"},
-        {"KarteAlsPNG1",     "&Save map as PNG ...", "&Karte als PNG speichern ..."},
+        {"KarteAenderungenSpeichern1", "&Save changes to game folder", "&Änderungen im Spielordner speichern"},
+        {"KarteAlsPNG1",     "S&ave map as PNG ...", "&Karte als PNG speichern ..."},
+        {"KarteBearbeiten1", "&Edit",                "&Bearbeiten"},
         {"KarteSchliessen1", "&Close",               "&Schließen"},
         {"KarteAnsicht1",    "&View",                "&Ansicht"},
         {"KarteEinpassen1",  "&Fit",                 "&Einpassen"},
@@ -330,7 +332,8 @@ TEST_F(MapPictureTest, FollowsTheLanguageAndEveryItemHasAKey) {
         SCOPED_TRACE(row.item);
         EXPECT_EQ(caption(row.item), QString::fromUtf8(row.german));
     }
-    EXPECT_EQ(map_->findChild<QLabel*>(QStringLiteral("KarteBereich1"))->text(), QStringLiteral("&Bereich:"));
+    // Alt+B opens the Edit menu ("Bearbeiten").
+    EXPECT_EQ(map_->findChild<QLabel*>(QStringLiteral("KarteBereich1"))->text(), QStringLiteral("B&ereich:"));
     Trigger("Englisch1");
     for (const auto& row : rows) {
         SCOPED_TRACE(row.item);

@@ -32,6 +32,9 @@
 #include <gtest/gtest.h>
 
 #include "ipl/binary_format.h"
+#include "support/game_folder.h"
+#include "support/game_folder_files.h"
+#include "support/img_builder.h"
 #include "support/temp_folder.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -685,6 +688,66 @@ TEST_F(RealWindowTest, AUserConvertsAMapsTextIplAsTheGameReadsIt) {
                      (dir_ / "companion.ipl").string()});
     ASSERT_EQ(companion.Wait(10s), std::optional<int>(0));
     EXPECT_EQ(ReadFile(dir_ / "out.ipl"), ReadFile(dir_ / "companion.ipl"));
+    CloseProgram(main);
+}
+
+// Editing a game folder on the map by keyboard alone: the folder chosen
+// (Alt+E, D), a stream IPL of it opened and shown on the map, its first
+// record selected in the listing, deleted on the map with its LOD (Del) and
+// saved (Ctrl+S); the companion's check then finds nothing the folder did
+// not have before.
+TEST_F(RealWindowTest, AUserDeletesAnInstanceOnTheMapAndSaves) {
+    using testing::Text;
+    const std::string stream = testing::StreamIpl({{4000, 10.0f, 0}, {4000, 30.0f, -1}});
+    testing::GameFolder game;
+    game.Add("data/default.dat", "");
+    game.Add("data/gta.dat", Text({"IDE DATA\\MAPS\\LA\\LAN.IDE", "IPL DATA\\MAPS\\LA\\LAN.IPL"}));
+    game.Add("data/Maps/LA/LAn.ide", Text({"objs", "4000, lan_a, lan, 100, 0", "4900, lodlan_a, lan, 1000, 0", "end"}));
+    game.Add("data/Maps/LA/LAn.ipl", Text({"inst", "4900, lodlan_a, 0, 10, 20, 0, 0, 0, 0, 1, -1",
+                                           "4000, lan_a, 0, 50, 0, 0, 0, 0, 0, 1, -1", "end"}));
+    testing::ImgBuilder img;
+    img.Add("lan_stream0.ipl", stream);
+    game.Add("models/gta3.img", img.Bytes());
+    game.Add("models/gta_int.img", testing::ImgBuilder().Bytes());
+    game.WriteTo(dir_ / "game");
+    std::ofstream(dir_ / "lan_stream0.ipl", std::ios::binary) << stream;
+    const std::string check = VELMORA_CLI_PATH + std::string(" check --game ") + (dir_ / "game").string() + " 2>&1";
+    const std::string before = Output(check);
+    const std::string archive = ReadFile(dir_ / "game/models/gta3.img");
+
+    StartProgram();
+    const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
+    ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
+    AwaitCorner(main, 271, 236);
+    const std::string chooser = "Find Directory|Open";
+    ASSERT_FALSE(OpenFromMenu(*program_, main, "e", "d", chooser).empty()) << "Alt+E, D showed no folder dialog";
+    Type((dir_ / "game").string());
+    Accept(*program_, chooser);
+    std::this_thread::sleep_for(1s);  // read in the background
+    ASSERT_FALSE(OpenFromMenu(*program_, main, "f", "o", "Open").empty()) << "Alt+F, O showed no open dialog";
+    Type("lan_stream0.ipl");
+    Accept(*program_, "Open");
+    const std::string map = OpenFromMenu(*program_, main, "e", "m", "Map - lan_stream0.ipl");
+    ASSERT_FALSE(map.empty()) << "Alt+E, M showed no map";
+
+    // The listing's second line, the first record: Tab from the header lines.
+    Activate(main);
+    Keys("Tab Down");
+    Activate(map);
+    Keys("Delete");
+    Keys("ctrl+s");
+    ASSERT_TRUE(Until([&] { return ReadFile(dir_ / "game/models/gta3.img") != archive; }, 10s))
+        << "Del and Ctrl+S on the map wrote nothing";
+    ASSERT_TRUE(Until([&] { return !WindowOf(*program_, "Map - lan_stream0.ipl").empty(); }, 5s))
+        << "the map's title kept its star after saving";
+    EXPECT_EQ(ReadFile(dir_ / "game/data/Maps/LA/LAn.ipl"), Text({"inst", "4000, lan_a, 0, 50, 0, 0, 0, 0, 0, 1, -1", "end"}));
+    const std::string after = Output(check);
+    std::istringstream lines(after);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find(": ") != std::string::npos) {
+            EXPECT_NE(before.find(line), std::string::npos) << "new: " << line;
+        }
+    // Saved: closing asks nothing.
     CloseProgram(main);
 }
 

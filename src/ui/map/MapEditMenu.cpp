@@ -127,6 +127,11 @@ void MapEditMenu::Redo() {
     Done({});
 }
 
+void MapEditMenu::Paste(const edit::InstanceRef& into, std::span<const edit::Instance> instances) {
+    if (!session_ || instances.empty()) return;
+    Done(session_->Paste(into, instances));
+}
+
 QString TitleMarked(const QString& title, const map::MapEditSession* session) {
     return session && session->Unsaved() ? QStringLiteral("*") + title : title;
 }

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <QObject>
@@ -53,6 +54,8 @@ public:
     void TurnBy(long double degrees);
     void Undo();
     void Redo();
+    // Adds `instances` to the file `into` names, as the session's Paste.
+    void Paste(const edit::InstanceRef& into, std::span<const edit::Instance> instances);
 
 signals:
     // The folder as edited changed (an edit, an undo, a redo): redraw, and

@@ -20,13 +20,18 @@ std::string StringOf(std::span<const std::uint8_t> bytes) {
 }  // namespace
 
 std::string EnglishName(const EditStepName& name) {
-    const char* verb = name.kind == EditKind::Delete ? "delete" : name.kind == EditKind::Move ? "move" : "turn";
+    const char* verb = name.kind == EditKind::Delete ? "delete"
+                       : name.kind == EditKind::Move ? "move"
+                       : name.kind == EditKind::Turn ? "turn"
+                                                     : "paste";
     return std::string(verb) + " " + std::to_string(name.instances) + (name.instances == 1 ? " instance" : " instances");
 }
 
 std::string GermanName(const EditStepName& name) {
-    const char* verb =
-        name.kind == EditKind::Delete ? "löschen" : name.kind == EditKind::Move ? "verschieben" : "drehen";
+    const char* verb = name.kind == EditKind::Delete ? "löschen"
+                       : name.kind == EditKind::Move ? "verschieben"
+                       : name.kind == EditKind::Turn ? "drehen"
+                                                     : "einfügen";
     return std::to_string(name.instances) + (name.instances == 1 ? " Instanz " : " Instanzen ") + verb;
 }
 
@@ -86,6 +91,11 @@ edit::EditOutcome MapEditSession::Turn(std::span<const edit::InstanceRef> instan
                                        bool with_lods) {
     const edit::EditOptions options{with_lods, limits_};
     return Apply({EditKind::Turn, instances.size()}, edit::Turn(*loaded_, instances, degrees, options));
+}
+
+edit::EditOutcome MapEditSession::Paste(const edit::InstanceRef& into, std::span<const edit::Instance> instances) {
+    const edit::EditOptions options{false, limits_};
+    return Apply({EditKind::Paste, instances.size()}, edit::Add(*loaded_, into, instances, options));
 }
 
 std::optional<EditStepName> MapEditSession::UndoName() const {

@@ -32,7 +32,7 @@
 
 namespace velmora::map {
 
-enum class EditKind { Delete, Move, Turn };
+enum class EditKind { Delete, Move, Turn, Paste };
 
 // One edit as the Edit menu names it.
 struct EditStepName {
@@ -40,9 +40,9 @@ struct EditStepName {
     std::size_t instances = 0;
 };
 
-// "delete 3 instances", "move 1 instance", "turn 2 instances".
+// "delete 3 instances", "move 1 instance", "turn 2 instances", "paste 2 instances".
 std::string EnglishName(const EditStepName& name);
-// "3 Instanzen löschen", "1 Instanz verschieben", "2 Instanzen drehen".
+// "3 Instanzen löschen", "1 Instanz verschieben", "2 Instanzen drehen", "2 Instanzen einfügen".
 std::string GermanName(const EditStepName& name);
 
 class MapEditSession {
@@ -65,6 +65,10 @@ public:
                            bool with_lods);
     // By `degrees`, counterclockwise seen from above, about the centre of the instances.
     edit::EditOutcome Turn(std::span<const edit::InstanceRef> instances, long double degrees, bool with_lods);
+
+    // Appends `instances` to the text IPL or stream IPL `into` names (its
+    // index is not used); they are that file's last instances after.
+    edit::EditOutcome Paste(const edit::InstanceRef& into, std::span<const edit::Instance> instances);
 
     bool CanUndo() const noexcept { return done_ > 0; }
     bool CanRedo() const noexcept { return done_ < steps_.size(); }

@@ -28,6 +28,10 @@
 #include <QVBoxLayout>
 
 #include "AccessKeys.h"
+#include "MapEditGestures.h"
+#include "MapEditMenu.h"
+#include "MapEditSession.h"
+#include "MapEditStatus.h"
 #include "desk/map_lod_targets.h"
 #include "desk/map_points.h"
 #include "MapTexts.h"
@@ -132,7 +136,33 @@ TMapForm::TMapForm(QListView* listing, MenuLanguage language) : listing_(listing
     setWindowIcon(ProgramIcon());
     // Closing the map never ends the program; the main window does.
     setAttribute(Qt::WA_QuitOnClose, false);
+    BuildClient();
+    BuildStatusBar();
+    BuildMenus();
 
+    connect(Bereiche1, &QComboBox::activated, this, [this](int index) {
+        Map1->ShowArea(Bereiche1->itemData(index).toInt());
+        ShowStatus();
+    });
+    connect(Map1, &MapView::PointerMoved, this, [this](std::optional<QPointF> world) { ShowPointer(world); });
+    connect(Map1, &MapView::SelectionChosen, this, [this] {
+        gestures_->PickedOnView();
+        MapSelectionChosen();
+    });
+    connect(gestures_, &MapEditGestures::FolderSelectionChanged, this, [this] { ShowStatus(); });
+    connect(gestures_, &MapEditGestures::MoveBy, this, [this](double x, double y) { edit_menu_->MoveBy({x, y, 0}); });
+    if (listing_ && listing_->selectionModel()) {
+        connect(listing_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+                [this] { ListingSelectionChanged(); });
+    }
+
+    resize(640, 560);
+    Map1->setFocus();
+    ShowEditState();
+    ShowNothing();
+}
+
+void TMapForm::BuildClient() {
     auto* client = new QWidget(this);
     auto* column = new QVBoxLayout(client);
     column->setContentsMargins(0, 0, 0, 0);
@@ -160,18 +190,24 @@ TMapForm::TMapForm(QListView* listing, MenuLanguage language) : listing_(listing
     column->addLayout(row);
     Map1 = new MapView(client);
     Map1->setObjectName(QStringLiteral("Map1"));
+    gestures_ = new MapEditGestures(*Map1);
     column->addWidget(Map1, 1);
     setCentralWidget(client);
+}
 
+void TMapForm::BuildStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("KarteStatus1"));
     KarteAuswahl1 = AddPanel(bar, "KarteAuswahl1", false);
+    KarteBearbeitung1 = AddPanel(bar, "KarteBearbeitung1", false);
     KarteVerborgen1 = AddPanel(bar, "KarteVerborgen1", false);
     KarteOhnePosition1 = AddPanel(bar, "KarteOhnePosition1", false);
     KarteSpielordner1 = AddPanel(bar, "KarteSpielordner1", false);
     KartePosition1 = AddPanel(bar, "KartePosition1", true);
     KartePosition1->setMinimumWidth(KartePosition1->fontMetrics().horizontalAdvance(QStringLiteral("X -00000.0  Y -00000.0")));
+}
 
+void TMapForm::BuildMenus() {
     QMenuBar* menu = menuBar();
     menu->setObjectName(QStringLiteral("KarteMenu1"));
     const auto add_menu = [&](const char* name) {
@@ -185,13 +221,20 @@ TMapForm::TMapForm(QListView* listing, MenuLanguage language) : listing_(listing
         return action;
     };
     KarteDatei1 = add_menu("KarteDatei1");
+    KarteAenderungenSpeichern1 = add_item(KarteDatei1, "KarteAenderungenSpeichern1");
     KarteAlsPNG1 = add_item(KarteDatei1, "KarteAlsPNG1");
     KarteSchliessen1 = add_item(KarteDatei1, "KarteSchliessen1");
+    edit_menu_ = new MapEditMenu(*this, language_);
+    edit_menu_->SetSelection([this] { return SelectedInstances(); });
+    BuildClipboardItems();
     KarteAnsicht1 = add_menu("KarteAnsicht1");
     KarteEinpassen1 = add_item(KarteAnsicht1, "KarteEinpassen1");
+    connect(KarteAenderungenSpeichern1, &QAction::triggered, this,
+            [this] { KarteAenderungenSpeichern1Click(KarteAenderungenSpeichern1); });
     connect(KarteAlsPNG1, &QAction::triggered, this, [this] { KarteAlsPNG1Click(KarteAlsPNG1); });
     connect(KarteSchliessen1, &QAction::triggered, this, [this] { KarteSchliessen1Click(KarteSchliessen1); });
     connect(KarteEinpassen1, &QAction::triggered, this, [this] { KarteEinpassen1Click(KarteEinpassen1); });
+    connect(edit_menu_, &MapEditMenu::Changed, this, [this] { Edited(); });
 
     pngDialog = new QFileDialog(this);
     pngDialog->setObjectName(QStringLiteral("pngDialog"));
@@ -200,22 +243,6 @@ TMapForm::TMapForm(QListView* listing, MenuLanguage language) : listing_(listing
     pngDialog->setNameFilter(QStringLiteral("PNG (*.png)"));
     pngDialog->setDefaultSuffix(QStringLiteral("png"));
     pngDialog->setOption(QFileDialog::DontConfirmOverwrite);
-
-    connect(Bereiche1, &QComboBox::activated, this, [this](int index) {
-        Map1->ShowArea(Bereiche1->itemData(index).toInt());
-        ShowStatus();
-    });
-    connect(Map1, &MapView::PointerMoved, this, [this](std::optional<QPointF> world) { ShowPointer(world); });
-    connect(Map1, &MapView::SelectionChosen, this, [this] { MapSelectionChosen(); });
-    if (listing_ && listing_->selectionModel()) {
-        connect(listing_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-                [this] { ListingSelectionChanged(); });
-    }
-
-    resize(640, 560);
-    Map1->setFocus();
-    ShowCaptions(language_);
-    ShowNothing();
 }
 
 TMapForm::~TMapForm() = default;
@@ -287,9 +314,19 @@ void TMapForm::ShowFile(MapBytes bytes, std::size_t listing_rows, const MapSourc
     // A stream IPL's LODs name the instances of its text IPL.
     QString lod_name;
     std::optional<std::vector<LodTarget>> lods = FindLods(lod_name);
+    const QPointF centre = Map1->Centre();
+    const double scale = Map1->Scale();
+    const int area = Map1->ShownArea();
     Map1->SetPoints(std::move(points), std::move(lods), file_name_, lod_name);
+    if (keep_view_) {
+        // Shown again after an edit: where the user was looking.
+        Map1->ShowArea(area);
+        Map1->CentreOn(centre);
+        Map1->ZoomBy(scale / Map1->Scale(), QPointF(Map1->width() / 2.0, Map1->height() / 2.0));
+    }
     Map1->SetFolder(folder_, file_name_.toStdString());
     FillAreas();
+    FindOpenInFolder();
     ShowCaptions(language_);
 }
 
@@ -315,7 +352,10 @@ void TMapForm::ShowCaptions(MenuLanguage language) {
     language_ = language;
     Map1->SetLanguage(language);
     const QString title = MapText(MapTextId::Title, language);
-    setWindowTitle(file_name_.isEmpty() ? title : title + QStringLiteral(" - ") + file_name_);
+    setWindowTitle(TitleMarked(file_name_.isEmpty() ? title : title + QStringLiteral(" - ") + file_name_, session_.get()));
+    edit_menu_->ShowCaptions(language);
+    ShowClipboardCaptions();
+    KarteAenderungenSpeichern1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
 
     const QList<QAction*> levels[] = {menuBar()->actions(), KarteDatei1->actions(), KarteAnsicht1->actions()};
     for (const QList<QAction*>& siblings : levels) {
@@ -350,7 +390,15 @@ void TMapForm::ShowStatus() {
     if (points.cars > 0) content += QStringLiteral(", ") + text(MapTextId::Cars, points.cars);
     SetPanel(KarteInhalt1, content);
     const std::size_t selected = Map1->Selection().size();
-    SetPanel(KarteAuswahl1, selected ? text(MapTextId::Selected, selected) : QString());
+    // Editing, it says which instances of the folder an edit would change.
+    const std::vector<edit::InstanceRef> instances = selected || !gestures_->FolderSelection().empty()
+                                                          ? SelectedInstances()
+                                                          : std::vector<edit::InstanceRef>();
+    if (!instances.empty())
+        SetPanel(KarteAuswahl1, SelectionText(instances.size(), FilesOf(instances), language_));
+    else
+        SetPanel(KarteAuswahl1, selected ? text(MapTextId::Selected, selected) : QString());
+    SetPanel(KarteBearbeitung1, EditText());
     SetPanel(KarteVerborgen1, Map1->HiddenCount() ? text(MapTextId::Hidden, Map1->HiddenCount()) : QString());
     QStringList unplaced;
     if (points.no_position_instances)

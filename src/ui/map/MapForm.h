@@ -12,6 +12,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <QMainWindow>
 #include <QString>
@@ -21,6 +23,7 @@
 #include "desk/map_lod_targets.h"
 #include "MenuCaptions.h"
 #include "MessageBoxes.h"
+#include "edit/instances.h"
 
 class QAction;
 class QComboBox;
@@ -28,10 +31,18 @@ class QLabel;
 class QListView;
 class QMenu;
 class QFileDialog;
+class QCloseEvent;
 
 namespace velmora {
 
+class LoadedGameFolder;
+class MapEditGestures;
+class MapEditMenu;
+struct CopiedInstances;
 class MapView;
+namespace map {
+class MapEditSession;
+}
 
 using MapBytes = std::span<const std::uint8_t>;
 
@@ -73,6 +84,23 @@ public:
     // stream IPL's LODs are then looked up in it first.
     void ShowGameFolder(std::shared_ptr<const MapFolder> folder);
     void ShowCaptions(MenuLanguage language);
+    // The game folder read from `folder`, which the map's edits change
+    // (null: none, and the map only shows). Call after ShowGameFolder with
+    // the map of the same read. Unsaved edits of another folder are dropped:
+    // ask MayDropEdits first.
+    void EditGameFolder(std::shared_ptr<const LoadedGameFolder> read, const QString& folder);
+    // With edits unsaved, asks the closing question: true on Discard (or
+    // when there is nothing to lose); Save starts saving and gives false.
+    bool MayDropEdits();
+    // The files the edits changed and the disk does not hold yet, each by
+    // its file or archive entry name with its bytes as edited.
+    std::vector<std::pair<std::string, std::string>> EditedFiles() const;
+    // While the edits are being written.
+    bool Saving() const noexcept { return saving_; }
+    // What to do once the map has closed after saving its edits on the
+    // closing question's Save (the main window closing too); cleared when
+    // the map stays open.
+    void CloseThen(std::function<void()> then) { close_then_ = std::move(then); }
 
     MapView* View() const noexcept { return Map1; }
 
@@ -80,8 +108,38 @@ public:
     void KarteAlsPNG1Click(QObject* Sender);
     void KarteSchliessen1Click(QObject* Sender);
     void KarteEinpassen1Click(QObject* Sender);
+    void KarteAenderungenSpeichern1Click(QObject* Sender);
+
+signals:
+    // An edit, undo or redo changed the open file's bytes in the game
+    // folder: the listing shows them (and the map shows them again, keeping
+    // its view and selection).
+    void OpenFileEdited(MapBytes bytes);
+
+protected:
+    // Asks once when edits are unsaved: Save, Discard or Cancel.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
+    void BuildClient();
+    void BuildStatusBar();
+    void BuildMenus();
+    // The editing (MapFormEdit.cpp): the instances the selection names, what
+    // follows each edit, saving.
+    std::vector<edit::InstanceRef> SelectedInstances() const;
+    void FindOpenInFolder();
+    void Edited();
+    void SaveChanges(std::function<void()> then);
+    void ShowEditState();
+    QString EditText() const;
+    void BuildClipboardItems();
+    void ShowClipboardCaptions();
+    void Copy();
+    void Paste();
+    void CopyAsScript(int format);
+    void PasteObjects();
+    // Adds the instances into the file and selects them.
+    void PasteInto(const edit::InstanceRef& into, const std::vector<edit::Instance>& instances);
     void Run(const std::function<void()>& command);
     // The text IPL the open stream IPL's LODs name: the game folder's copy,
     // else the one beside the file. Sets what the LOD panel says.
@@ -101,6 +159,25 @@ private:
     std::function<QString(MenuLanguage)> lods_text_;
     bool syncing_ = false;
 
+    std::shared_ptr<const LoadedGameFolder> edit_read_;
+    std::shared_ptr<map::MapEditSession> session_;
+    MapEditMenu* edit_menu_ = nullptr;
+    MapEditGestures* gestures_ = nullptr;
+    std::shared_ptr<const CopiedInstances> copied_;  // Ctrl+C's, for Ctrl+V
+    QAction* KarteKopieren1 = nullptr;
+    QAction* KarteEinfuegen1 = nullptr;
+    QAction* KarteAlsMTAKopieren1 = nullptr;
+    QAction* KarteAlsPawnKopieren1 = nullptr;
+    QAction* KarteObjekteEinfuegen1 = nullptr;
+    // The open file's own copy in the game folder, when its points are that
+    // file's instances.
+    std::optional<edit::InstanceRef> open_in_folder_;
+    // What the edit panel says after the last edit or save.
+    std::function<QString(MenuLanguage)> edit_text_;
+    bool keep_view_ = false;  // the open file shown again after an edit
+    bool saving_ = false;
+    std::function<void()> close_then_;
+
     MapView* Map1 = nullptr;
     QComboBox* Bereiche1 = nullptr;
     QLabel* BereichLabel1 = nullptr;
@@ -116,6 +193,8 @@ private:
     QLabel* KarteOhnePosition1 = nullptr;
     QLabel* KarteLods1 = nullptr;
     QLabel* KarteSpielordner1 = nullptr;
+    QLabel* KarteBearbeitung1 = nullptr;
+    QAction* KarteAenderungenSpeichern1 = nullptr;
     QFileDialog* pngDialog = nullptr;
 };
 

@@ -99,6 +99,9 @@ public:
     void SetSelection(std::vector<std::uint32_t> points, bool centre_when_off_screen);
     const std::vector<std::uint32_t>& Selection() const noexcept { return selection_; }
 
+    // The game folder's point is drawn (in the area shown, not the open file's).
+    bool IsFaintShown(std::size_t point) const noexcept { return folder_ && FaintFilter()(point); }
+
     // The nearest game folder point drawn within `radius` pixels.
     std::optional<std::size_t> FaintPointAt(QPointF pixel, double radius = kPickRadius) const;
 

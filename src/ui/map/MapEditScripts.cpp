@@ -1,0 +1,74 @@
+#include "MapEditScripts.h"
+
+#include <bit>
+#include <map>
+#include <utility>
+
+#include "interop/added_instances.h"
+#include "interop/ipl_import.h"
+#include "interop/script_objects.h"
+#include "ipl/error.h"
+
+namespace velmora {
+
+namespace {
+
+TInstRecord RecordOf(const edit::Instance& values) {
+    TInstRecord record;
+    record.PosX = std::bit_cast<std::uint32_t>(values.position[0]);
+    record.PosY = std::bit_cast<std::uint32_t>(values.position[1]);
+    record.PosZ = std::bit_cast<std::uint32_t>(values.position[2]);
+    record.RotX = std::bit_cast<std::uint32_t>(values.rotation[0]);
+    record.RotY = std::bit_cast<std::uint32_t>(values.rotation[1]);
+    record.RotZ = std::bit_cast<std::uint32_t>(values.rotation[2]);
+    record.RotW = std::bit_cast<std::uint32_t>(values.rotation[3]);
+    record.ModelId = static_cast<std::uint32_t>(values.model_id);
+    record.Interior = static_cast<std::uint32_t>(values.interior);
+    record.Lod = static_cast<std::uint32_t>(values.lod);
+    return record;
+}
+
+}  // namespace
+
+std::string ScriptOf(const game::LoadedFolder& folder, std::span<const edit::InstanceRef> instances,
+                     interop::ScriptFormat format, std::span<const std::string> model_names) {
+    // One file a text IPL or stream IPL, in the order the selection first names them.
+    std::vector<interop::IplFile> files;
+    std::map<std::pair<edit::InstanceIn, std::size_t>, std::size_t> index;
+    for (const edit::InstanceRef& ref : instances) {
+        const auto [at, added] = index.emplace(std::pair(ref.in, ref.file), files.size());
+        if (added) {
+            const bool text = ref.in == edit::InstanceIn::Text;
+            interop::IplFile file;
+            file.place = text ? folder.texts[ref.file].place : folder.streams[ref.file].place;
+            file.name = text ? folder.texts[ref.file].name : folder.streams[ref.file].name;
+            file.binary = !text;
+            files.push_back(std::move(file));
+        }
+        const std::int64_t number = ref.in == edit::InstanceIn::Text
+                                        ? folder.texts[ref.file].insts[ref.index].line
+                                        : static_cast<std::int64_t>(ref.index) + 1;
+        files[at->second].instances.push_back({RecordOf(edit::ValuesOf(folder, ref)), number});
+    }
+    interop::ExportOptions options;
+    options.format = format;
+    options.model_names = model_names;
+    const interop::ExportedScript script = interop::ExportScript(files, {}, options);
+    if (!script.failures.empty()) throw Error(script.failures.front());
+    return script.text;
+}
+
+std::vector<edit::Instance> ScriptInstances(std::string_view text) {
+    interop::ScriptFile clipboard{"clipboard", {}};
+    try {
+        clipboard.contents = interop::ReadScript(text);
+    } catch (const Error& error) {
+        // Named by its line, as the companion names a file's.
+        throw Error("clipboard: " + (error.line() ? "line " + std::to_string(error.line()) + ": " : std::string()) +
+                    error.what());
+    }
+    if (clipboard.contents.objects.empty()) throw Error(kNoScriptObjectsMessage);
+    return interop::AddedInstances({&clipboard, 1});
+}
+
+}  // namespace velmora
