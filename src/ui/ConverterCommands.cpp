@@ -111,8 +111,9 @@ void TForm1::KonverterIPLinIMG1Click(QObject* /*Sender*/) {
             PutIntoArchiveInBackground(this, archive, std::move(files), language_,
                                        [this, said](std::exception_ptr failure) {
                 KonverterIPLinIMG1->setEnabled(true);
-                // Cancel is the user's own wish: no box for it.
-                if (IsCancelled(failure)) return;
+                // Cancel is the user's own wish: no box for it. Nor for a put
+                // the main window's close finished: the program is ending.
+                if (IsCancelled(failure) || closing_) return;
                 if (!failure) {
                     ShowNotice(said, RunMessageBox);
                     return;

@@ -24,6 +24,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
@@ -538,7 +539,7 @@ void TForm1::LODVerweisePruefen1Click(QObject* /*Sender*/) {
         },
         [this, findings, open_name](std::exception_ptr failure) {
             LODVerweisePruefen1->setEnabled(true);
-            if (IsCancelled(failure)) return;
+            if (IsCancelled(failure) || closing_) return;
             Run([&] {
                 if (failure) std::rethrow_exception(failure);
                 CloseFindings();
@@ -567,7 +568,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
     }
     // Work under way stops as its Cancel stops it, and is waited for, so
     // nothing it wrote (a new archive's temporary file) outlives the program.
-    FinishWorkOf(this);
+    // Work that had just ended when the close came ends silently too.
+    {
+        const QScopedValueRollback closing(closing_, true);
+        FinishWorkOf(this);
+    }
     CloseFindings();
     QMainWindow::closeEvent(event);
 }

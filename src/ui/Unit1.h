@@ -178,6 +178,10 @@ private:
     MenuLanguage language_ = MenuLanguage::English;
     QPointer<TMapForm> Map;
     QPointer<BackgroundTask> folder_read_;
+    // True while a close finishes the work under way: what that work's end
+    // would say or open (a notice, a findings window) is left unsaid, for a
+    // box opened then would hold the close, and the program, until answered.
+    bool closing_ = false;
     void ShowOnMap(MapBytes bytes);
 };
 

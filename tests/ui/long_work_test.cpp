@@ -163,9 +163,11 @@ class CloseDuringWorkTest : public UiTest {};
 // waited for, and the archive keeps every byte with no copy beside it.
 TEST_F(CloseDuringWorkTest, ClosingTheMainWindowStopsAPutAndLeavesTheArchive) {
     testing::ImgBuilder img;
-    // A hole before the data: the archive is rewritten whole, not added to in place.
-    img.Add("big0.dff", std::string(8 << 20, 'a')).offset = 2;
-    for (int i = 1; i < 6; ++i) img.Add("big" + std::to_string(i) + ".dff", std::string(8 << 20, char('a' + i)));
+    // A hole between two entries: the archive is rewritten whole, not added
+    // to in place (which takes a tenth of a second and would end first).
+    img.Add("big0.dff", std::string(8 << 20, 'a'));
+    img.Add("big1.dff", std::string(8 << 20, 'b')).offset = 1 + (8 << 20) / 2048 + 1;
+    for (int i = 2; i < 6; ++i) img.Add("big" + std::to_string(i) + ".dff", std::string(8 << 20, char('a' + i)));
     const std::string before = img.Bytes();
     WriteBytes(Path("gta3.img"), before);
     WriteBytes(Path("lae2_stream0.txt"), SavedText(kSmallListing));
@@ -185,6 +187,30 @@ TEST_F(CloseDuringWorkTest, ClosingTheMainWindowStopsAPutAndLeavesTheArchive) {
         names.push_back(item.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"gta3.img", "lae2_stream0.txt"}));
+}
+
+// Closed when the put has just ended but its end is not yet taken: the
+// close ends the program at once. The notice the put would give is a box
+// that, opened inside the close, held the program open until answered.
+TEST_F(CloseDuringWorkTest, ClosingJustAfterAPutEndedClosesWithoutABox) {
+    testing::ImgBuilder img;
+    img.Add("a.dff", std::string(2048, 'a'));
+    WriteBytes(Path("gta3.img"), img.Bytes());
+    WriteBytes(Path("lae2_stream0.txt"), SavedText(kSmallListing));
+    Answer({Choose(Path("lae2_stream0.txt")), Choose(Path("gta3.img"))});
+    form1_->RunEntryName = [](EntryNameDialog&) { return true; };
+    Trigger("KonverterIPLinIMG1");
+    ExpectAllAnswered();
+    // Waited for without taking events, so the put's end stays queued.
+    const auto added = [&] { return ReadBytes(Path("gta3.img")).find("lae2_stream0.ipl") != std::string::npos; };
+    for (int i = 0; i < 500 && !added(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(added()) << "the put did not end";
+    std::this_thread::sleep_for(200ms);
+    ASSERT_FALSE(Find<QAction>("KonverterIPLinIMG1")->isEnabled()) << "the put's end was taken before the close";
+    form1_->close();
+    EXPECT_FALSE(form1_->isVisible());
+    EXPECT_TRUE(Find<QAction>("KonverterIPLinIMG1")->isEnabled()) << "the put was waited for";
+    EXPECT_TRUE(boxes_.empty()) << boxes_.front().text.toStdString();
 }
 
 }  // namespace

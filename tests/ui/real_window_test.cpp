@@ -296,6 +296,22 @@ std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> Extremes(cons
                           std::make_pair(static_cast<int>(right_x / right_n), static_cast<int>(right_y / right_n)));
 }
 
+// Asks the window manager to close the window, as its close button does.
+void CloseThroughWindowManager(const std::string& window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = std::stoul(window);
+    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = CurrentTime;
+    event.xclient.data.l[1] = 2;  // from a pager or a task bar: the user's own wish
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XCloseDisplay(display);
+}
+
 void ClickIn(const std::string& window, int x, int y) {
     std::system(("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
                  " click 1")
@@ -539,20 +555,24 @@ TEST_F(RealWindowTest, AUserConvertsATextFileIntoAnArchive) {
     EXPECT_EQ(entry.substr(good.size()), std::string(2048 - good.size(), '\0'));
 }
 
-// An archive of `entries` entries of `sectors` sectors each, after a hole of
-// one sector, so that adding to it rewrites it whole into a new file beside
-// it.
+// An archive of `entries` entries of `sectors` sectors each, with a hole of
+// one sector between the first two, so that adding to it rewrites it whole
+// into a new file beside it rather than writing in place.
 std::string ArchiveWithAHole(int entries, int sectors) {
     const auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
     const auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
     std::string img = "VER2" + u32(static_cast<std::uint32_t>(entries));
     for (int i = 0; i < entries; ++i) {
         const std::string name = "big" + std::to_string(i) + ".dff";
-        img += u32(static_cast<std::uint32_t>(2 + i * sectors)) + u16(static_cast<std::uint16_t>(sectors)) + u16(0) +
-               name + std::string(24 - name.size(), '\0');
+        const int offset = 1 + i * sectors + (i > 0 ? 1 : 0);
+        img += u32(static_cast<std::uint32_t>(offset)) + u16(static_cast<std::uint16_t>(sectors)) + u16(0) + name +
+               std::string(24 - name.size(), '\0');
     }
-    img.resize(2 * 2048, '\0');
-    for (int i = 0; i < entries; ++i) img += std::string(static_cast<std::size_t>(sectors) * 2048, static_cast<char>('a' + i));
+    img.resize(2048, '\0');
+    for (int i = 0; i < entries; ++i) {
+        img += std::string(static_cast<std::size_t>(sectors) * 2048, static_cast<char>('a' + i));
+        if (i == 0) img += std::string(2048, '\0');
+    }
     return img;
 }
 
@@ -563,7 +583,7 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
     return names;
 }
 
-// Closing the main window by keyboard while a put into a large archive
+// Closing the main window while a put into a large archive
 // runs: the put stops as Cancel stops it, the program waits for it and
 // ends well, and the archive stays as it was with no copy beside it.
 TEST_F(RealWindowTest, ClosingTheMainWindowDuringAPutStopsItAndLeavesNoTemporaryFile) {
@@ -588,13 +608,17 @@ TEST_F(RealWindowTest, ClosingTheMainWindowDuringAPutStopsItAndLeavesNoTemporary
     ASSERT_FALSE(AwaitWindow(*program_, "Entry name").empty()) << "no entry name window";
     const std::vector<std::string> files = NamesIn(dir_);
     Keys("Return");
-    Activate(main);
-    Keys("alt+F4");
+    // The progress box shows once the put has run half a second. Then the
+    // window manager keeps the focus on the box (Alt+F4 would close the box,
+    // which is Cancel), so the main window is closed as its close button does.
+    Until([&] { return !WindowOf(*program_, "velmora").empty(); }, 10s);
+    CloseThroughWindowManager(main);
     const std::optional<int> status = program_->Wait(60s);
     const std::string after = ReadFile(dir_ / "gta3.img");
+    // Where the disk copies fast the put can end first; its notice, once
+    // up, holds the close until it is answered.
     if (after != before && after.find("lae2_stream0.ipl") != std::string::npos)
-        GTEST_SKIP() << "the put ended before the close landed"
-                     << (status ? "" : " (and the program stayed after its notice)");
+        GTEST_SKIP() << "the put ended before the close landed";
     ASSERT_TRUE(status.has_value()) << "the program did not end when its main window closed during the put";
     EXPECT_TRUE(WIFEXITED(*status));
     EXPECT_EQ(WEXITSTATUS(*status), 0);
