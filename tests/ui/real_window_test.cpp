@@ -590,8 +590,15 @@ TEST_F(RealWindowTest, ClosingTheMainWindowDuringAPutStopsItAndLeavesNoTemporary
     Child to_text({VELMORA_CLI_PATH, "to-text", (dir_ / "good.ipl").string(), "-o",
                    (dir_ / "lae2_stream0.txt").string()});
     ASSERT_EQ(to_text.Wait(10s), std::optional<int>(0));
-    const std::string before = ArchiveWithAHole(6, 65535);  // 768 MiB: the close lands first
+    // 192 MiB: on a disk that copies it in over a second the close lands
+    // first; where the file system copies without writing, the put wins.
+    const std::string before = ArchiveWithAHole(6, 16384);
     std::ofstream(dir_ / "gta3.img", std::ios::binary) << before;
+    const auto inode_of_archive = [&] {
+        struct stat about {};
+        return ::stat((dir_ / "gta3.img").c_str(), &about) == 0 ? about.st_ino : ino_t{0};
+    };
+    const ino_t old_archive = inode_of_archive();
 
     StartProgram();
     const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
@@ -611,13 +618,17 @@ TEST_F(RealWindowTest, ClosingTheMainWindowDuringAPutStopsItAndLeavesNoTemporary
     // The progress box shows once the put has run half a second. Then the
     // window manager keeps the focus on the box (Alt+F4 would close the box,
     // which is Cancel), so the main window is closed as its close button does.
-    Until([&] { return !WindowOf(*program_, "velmora").empty(); }, 10s);
+    Until([&] { return !WindowOf(*program_, "velmora").empty() || inode_of_archive() != old_archive; }, 10s);
     CloseThroughWindowManager(main);
-    const std::optional<int> status = program_->Wait(60s);
-    const std::string after = ReadFile(dir_ / "gta3.img");
     // Where the disk copies fast the put can end first; its notice, once
-    // up, holds the close until it is answered.
-    if (after != before && after.find("lae2_stream0.ipl") != std::string::npos)
+    // up, holds the close until it is answered. A replaced archive (another
+    // file under the name) says so without waiting out the program.
+    std::optional<int> status;
+    const auto start = std::chrono::steady_clock::now();
+    while (!(status = program_->Wait(100ms)) && std::chrono::steady_clock::now() - start < 60s)
+        if (inode_of_archive() != old_archive && std::chrono::steady_clock::now() - start > 2s) break;
+    const std::string after = ReadFile(dir_ / "gta3.img");
+    if (!status && after != before && after.find("lae2_stream0.ipl") != std::string::npos)
         GTEST_SKIP() << "the put ended before the close landed";
     ASSERT_TRUE(status.has_value()) << "the program did not end when its main window closed during the put";
     EXPECT_TRUE(WIFEXITED(*status));
