@@ -83,7 +83,7 @@ void AddStreamIpl(Builder& builder, const game::StreamIpl& stream) {
 
 }  // namespace
 
-const MapFolder::TextIpl* MapFolder::FindText(std::string_view name) const {
+const MapFolder::TextIpl* MapFolder::TextIplNamed(std::string_view name) const {
     const std::string key = check::NameKey(name);
     for (const TextIpl& text : texts)
         if (check::NameKey(text.name) == key) return &text;

@@ -68,7 +68,7 @@ struct MapFolder {
         std::vector<LodTarget> lods;
     };
     std::vector<TextIpl> texts;
-    const TextIpl* FindText(std::string_view name) const;
+    const TextIpl* TextIplNamed(std::string_view name) const;
 
     // The name of model `id`, empty when the folder names none.
     std::string_view ModelName(std::int32_t id) const noexcept {

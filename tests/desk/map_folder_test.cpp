@@ -95,7 +95,7 @@ TEST_F(MapFolderRead, KeepsEveryInstanceInLoadOrderNumberedByRecordOrLine) {
 
 TEST_F(MapFolderRead, FindsATextIplsLodTargetsByNameIgnoringCase) {
     const std::shared_ptr<MapFolder> map = ReadMapFolder(*loaded_);
-    const MapFolder::TextIpl* lan = map->FindText("LAN.IPL");
+    const MapFolder::TextIpl* lan = map->TextIplNamed("LAN.IPL");
     ASSERT_NE(lan, nullptr);
     EXPECT_EQ(lan->place, "data/maps/lan.ipl");
     ASSERT_EQ(lan->lods.size(), 2u);
@@ -104,7 +104,7 @@ TEST_F(MapFolderRead, FindsATextIplsLodTargetsByNameIgnoringCase) {
     EXPECT_TRUE(lan->lods[0].placed);
     EXPECT_EQ(lan->lods[1].line, 3);
     EXPECT_FALSE(lan->lods[1].placed);
-    EXPECT_EQ(map->FindText("lax.ipl"), nullptr);
+    EXPECT_EQ(map->TextIplNamed("lax.ipl"), nullptr);
 }
 
 TEST_F(MapFolderRead, StopsWhenItsCallerAsks) {

@@ -277,7 +277,7 @@ std::optional<std::vector<LodTarget>> TMapForm::FindLods(QString& lod_name) {
     if (!linked) return std::nullopt;
     lod_name = QString::fromStdString(*linked);
     if (folder_) {
-        if (const MapFolder::TextIpl* text = folder_->FindText(*linked)) {
+        if (const MapFolder::TextIpl* text = folder_->TextIplNamed(*linked)) {
             lod_name = QString::fromStdString(text->name);
             const QString place = QString::fromStdString(text->place);
             lods_text_ = [place](MenuLanguage l) { return MapText(MapTextId::LodsFrom, l, place); };
