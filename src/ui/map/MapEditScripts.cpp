@@ -1,34 +1,15 @@
 #include "MapEditScripts.h"
 
-#include <bit>
 #include <map>
 #include <utility>
 
+#include "edit/stream_rewrite.h"
 #include "interop/added_instances.h"
 #include "interop/ipl_import.h"
 #include "interop/script_objects.h"
 #include "ipl/error.h"
 
 namespace velmora {
-
-namespace {
-
-TInstRecord RecordOf(const edit::Instance& values) {
-    TInstRecord record;
-    record.PosX = std::bit_cast<std::uint32_t>(values.position[0]);
-    record.PosY = std::bit_cast<std::uint32_t>(values.position[1]);
-    record.PosZ = std::bit_cast<std::uint32_t>(values.position[2]);
-    record.RotX = std::bit_cast<std::uint32_t>(values.rotation[0]);
-    record.RotY = std::bit_cast<std::uint32_t>(values.rotation[1]);
-    record.RotZ = std::bit_cast<std::uint32_t>(values.rotation[2]);
-    record.RotW = std::bit_cast<std::uint32_t>(values.rotation[3]);
-    record.ModelId = static_cast<std::uint32_t>(values.model_id);
-    record.Interior = static_cast<std::uint32_t>(values.interior);
-    record.Lod = static_cast<std::uint32_t>(values.lod);
-    return record;
-}
-
-}  // namespace
 
 std::string ScriptOf(const game::LoadedFolder& folder, std::span<const edit::InstanceRef> instances,
                      interop::ScriptFormat format, std::span<const std::string> model_names) {
@@ -48,7 +29,7 @@ std::string ScriptOf(const game::LoadedFolder& folder, std::span<const edit::Ins
         const std::int64_t number = ref.in == edit::InstanceIn::Text
                                         ? folder.texts[ref.file].insts[ref.index].line
                                         : static_cast<std::int64_t>(ref.index) + 1;
-        files[at->second].instances.push_back({RecordOf(edit::ValuesOf(folder, ref)), number});
+        files[at->second].instances.push_back({edit::RecordOf(edit::ValuesOf(folder, ref)), number});
     }
     interop::ExportOptions options;
     options.format = format;
