@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "convert/byte_sink.h"
+#include "convert/byte_source.h"
 #include "convert/line_notes.h"
 #include "ipl/lines.h"
 
@@ -60,6 +61,14 @@ struct TextBlocks {
 // then the records. Fails as ListingToBinary does; blocks already handed out
 // are then no file, and the caller drops them.
 void ListingTextToBinary(std::string_view text, ByteSink& out, const ExtraFieldsNote& note = {},
+                         const TextBlocks& blocks = {});
+
+// The same from a text that is read block by block, never whole (a file):
+// a few blocks of text in memory, whatever its size. The text is read twice,
+// first for its lines and markers, then for its records; a source that gives
+// fewer bytes than its size or other lines the second time (another program
+// cut or changed the file meanwhile) fails with "Stream read error".
+void ListingTextToBinary(const ByteSource& text, ByteSink& out, const ExtraFieldsNote& note = {},
                          const TextBlocks& blocks = {});
 
 }  // namespace velmora
