@@ -68,7 +68,11 @@ void ListingTextToBinary(std::string_view text, ByteSink& out, const ExtraFields
 // first for its lines and markers, then for its records; a source that gives
 // fewer bytes than its size or other lines the second time (another program
 // cut or changed the file meanwhile) fails with "Stream read error".
+// Blocks a read copies: smaller than a text in memory wants, so that a block
+// is still in the processor's cache when it is read through.
+inline constexpr TextBlocks kReadTextBlocks{std::size_t{512} << 10, 0};
+
 void ListingTextToBinary(const ByteSource& text, ByteSink& out, const ExtraFieldsNote& note = {},
-                         const TextBlocks& blocks = {});
+                         const TextBlocks& blocks = kReadTextBlocks);
 
 }  // namespace velmora
