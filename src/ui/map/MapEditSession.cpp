@@ -1,5 +1,6 @@
 #include "MapEditSession.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -96,11 +97,18 @@ edit::EditOutcome MapEditSession::Apply(EditStepName name, edit::EditOutcome out
     if (outcome.refused || outcome.files.empty()) return outcome;
     const Version before = VersionAt(done_);
     Version after = before;
+    // Those that lost their LOD before stay so where they are still.
+    std::vector<edit::InstanceRef> lost = outcome.lost_refs;
+    for (const edit::InstanceRef& ref : LostLods())
+        if (!std::binary_search(outcome.removed_refs.begin(), outcome.removed_refs.end(), ref))
+            lost.push_back(edit::AfterRemoving(ref, outcome.removed_refs));
+    std::sort(lost.begin(), lost.end());
+    lost.erase(std::unique(lost.begin(), lost.end()), lost.end());
     for (const edit::NewFile& file : outcome.files)
         after[{file.folder_file, file.ipl}] = {file.path, file.entry, std::make_shared<const std::string>(file.bytes)};
     steps_.resize(done_);  // a new edit drops what could be redone
     if (saved_ > done_) saved_ = kNone;
-    steps_.push_back({name, std::move(after)});
+    steps_.push_back({name, std::move(after), std::move(lost)});
     ++done_;
     LoadVersion(before);
     return outcome;
@@ -126,6 +134,11 @@ edit::EditOutcome MapEditSession::Turn(std::span<const edit::InstanceRef> instan
 edit::EditOutcome MapEditSession::Paste(const edit::InstanceRef& into, std::span<const edit::Instance> instances) {
     const edit::EditOptions options{false, limits_};
     return Apply({EditKind::Paste, instances.size()}, edit::Add(*loaded_, into, instances, options));
+}
+
+const std::vector<edit::InstanceRef>& MapEditSession::LostLods() const noexcept {
+    static const std::vector<edit::InstanceRef> kNone;
+    return done_ == 0 ? kNone : steps_[done_ - 1].lost;
 }
 
 std::optional<EditStepName> MapEditSession::UndoName() const {

@@ -70,6 +70,10 @@ public:
     // index is not used); they are that file's last instances after.
     edit::EditOutcome Paste(const edit::InstanceRef& into, std::span<const edit::Instance> instances);
 
+    // The instances that lost their LOD by the edits done so far (their LOD
+    // was removed), as Loaded() indexes them, in order.
+    const std::vector<edit::InstanceRef>& LostLods() const noexcept;
+
     bool CanUndo() const noexcept { return done_ > 0; }
     bool CanRedo() const noexcept { return done_ < steps_.size(); }
     // What Undo or Redo would undo or redo; nothing when there is none.
@@ -104,6 +108,7 @@ private:
     struct Step {
         EditStepName name;
         Version after;
+        std::vector<edit::InstanceRef> lost;  // LostLods() after it
     };
 
     edit::EditOutcome Apply(EditStepName name, edit::EditOutcome outcome);
