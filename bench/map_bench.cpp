@@ -159,14 +159,21 @@ void WriteGameFolder(const std::filesystem::path& folder, bool big_archive) {
                     return std::string(bytes.begin(), bytes.end());
                 }());
     }
+    // Laid out as the game's archives are (no holes), so that a save
+    // writes the changed entries in place.
     constexpr std::uint32_t kFillers = 8, kFillerSectors = 65535;
-    const std::uint32_t start = static_cast<std::uint32_t>(velmora::testing::ImgBuilder::SectorsFor(img.Bytes().size() + 32 * kFillers));
-    if (big_archive)
+    std::uint32_t start = 0;
+    if (big_archive) {
+        // Where the first filler goes once the directory holds them all.
+        velmora::testing::ImgBuilder probe = img;
+        for (std::uint32_t i = 0; i < kFillers; ++i) probe.Add("filler.dff", "");
+        start = probe.Offsets()[kStreamIpls];
         for (std::uint32_t i = 0; i < kFillers; ++i) {
             velmora::testing::ImgBuilder::Entry& filler = img.Add("filler" + std::to_string(i) + ".dff", "");
             filler.offset = start + i * kFillerSectors;
             filler.size = static_cast<std::uint16_t>(kFillerSectors);
         }
+    }
     game.Add("models/gta3.img", img.Bytes());
     game.WriteTo(folder);
     if (big_archive)
