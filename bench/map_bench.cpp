@@ -12,7 +12,11 @@
 // each file's points around a place of its own. The hit test is then the
 // hover's: the file's own points, else the folder's.
 //
-//   velmora_map_bench [--game-folder] [--german] [--picture FILE.png]
+// With --save (the folder too, its gta3.img grown to 1 GiB), one text IPL
+// and one stream IPL are changed and saved while the view is asked for a
+// frame every 10 ms: the longest time between two frames.
+//
+//   velmora_map_bench [--game-folder] [--save] [--german] [--picture FILE.png]
 //
 // --picture saves the map window, fitted, at the end: to look at; --german
 // switches the menu to German first, so the picture shows the map's German.
@@ -37,6 +41,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "MapEditGestures.h"
 #include "MapForm.h"
@@ -110,8 +115,9 @@ constexpr int kTextInstances = 500;
 constexpr int kStreamIpls = 500;
 constexpr int kStreamInstances = 200;
 
-// The game-sized folder, written into `folder`.
-void WriteGameFolder(const std::filesystem::path& folder) {
+// The game-sized folder, written into `folder`; with `big_archive`, gta3.img
+// grows to 1 GiB by entries of zeros after its stream IPLs (a sparse file).
+void WriteGameFolder(const std::filesystem::path& folder, bool big_archive) {
     std::mt19937 random(11);
     std::uniform_real_distribution<float> place(-2700, 2700), near(-300, 300), height(0, 100);
     std::string gta = "IDE DATA\\MAPS\\WORLD.IDE\r\n";
@@ -153,8 +159,26 @@ void WriteGameFolder(const std::filesystem::path& folder) {
                     return std::string(bytes.begin(), bytes.end());
                 }());
     }
+    // Laid out as the game's archives are (no holes), so that a save
+    // writes the changed entries in place.
+    constexpr std::uint32_t kFillers = 8, kFillerSectors = 65535;
+    std::uint32_t start = 0;
+    if (big_archive) {
+        // Where the first filler goes once the directory holds them all.
+        velmora::testing::ImgBuilder probe = img;
+        for (std::uint32_t i = 0; i < kFillers; ++i) probe.Add("filler.dff", "");
+        start = probe.Offsets()[kStreamIpls];
+        for (std::uint32_t i = 0; i < kFillers; ++i) {
+            velmora::testing::ImgBuilder::Entry& filler = img.Add("filler" + std::to_string(i) + ".dff", "");
+            filler.offset = start + i * kFillerSectors;
+            filler.size = static_cast<std::uint16_t>(kFillerSectors);
+        }
+    }
     game.Add("models/gta3.img", img.Bytes());
     game.WriteTo(folder);
+    if (big_archive)
+        std::filesystem::resize_file(folder / "models/gta3.img",
+                                     std::uint64_t{start + kFillers * kFillerSectors} * velmora::testing::ImgBuilder::kSector);
 }
 
 }  // namespace
@@ -163,9 +187,11 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     bool with_folder = false;
     bool german = false;
+    bool save = false;
     QString picture;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--game-folder") with_folder = true;
+        if (std::string(argv[i]) == "--save") with_folder = save = true;
         if (std::string(argv[i]) == "--german") german = true;
         if (std::string(argv[i]) == "--picture" && i + 1 < argc) picture = QString::fromLocal8Bit(argv[++i]);
     }
@@ -173,7 +199,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     const QString game_path = dir.filePath("game");
-    if (with_folder) WriteGameFolder(game_path.toStdString());
+    if (with_folder) WriteGameFolder(game_path.toStdString(), save);
     const QString path = dir.filePath("big.ipl");
     {
         QFile file(path);
@@ -307,6 +333,38 @@ int main(int argc, char** argv) {
         if (!undo->text().startsWith(QStringLiteral("Undo"))) ++boxes;
     }
 
+    // Saving one changed text IPL and one stream IPL into the 1 GiB archive:
+    // the longest time between two frames while the view is asked for one
+    // every 10 ms, and the save's own time.
+    double save_wall = 0, longest_frame = 0;
+    std::size_t frames = 0;
+    if (save) {
+        auto* gestures = map->findChild<velmora::MapEditGestures*>(QStringLiteral("KarteAuswahlOrdner1"));
+        const std::uint32_t first_stream_point = static_cast<std::uint32_t>(kTextIpls * kTextInstances);
+        gestures->SetFolderSelection({0, first_stream_point});
+        emit gestures->MoveBy(1, 0);
+        application.processEvents();
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, &view, [&] { view.update(); });
+        ticks.start(10);
+        watch.painted = false;
+        const auto start = Clock::now();
+        auto last = start;
+        map->findChild<QAction*>(QStringLiteral("KarteAenderungenSpeichern1"))->trigger();
+        while (map->Saving()) {
+            application.processEvents(QEventLoop::AllEvents, 5);
+            if (!watch.painted) continue;
+            watch.painted = false;
+            const auto now = Clock::now();
+            longest_frame = std::max(longest_frame, Milliseconds(last, now));
+            last = now;
+            ++frames;
+        }
+        save_wall = Milliseconds(start, Clock::now());
+        longest_frame = std::max(longest_frame, Milliseconds(last, Clock::now()));
+        ticks.stop();
+    }
+
     const double own = static_cast<double>(view.MemoryBytes()) / static_cast<double>(points);
     const double heap = (static_cast<double>(heap_after) - static_cast<double>(heap_before)) / static_cast<double>(points);
 
@@ -334,6 +392,12 @@ int main(int argc, char** argv) {
                     "  \"spread\" every 150th point, in every file (medians of 5)\n",
                     files_of_area);
     for (const EditTime& edit : edits) Row(edit.what.c_str(), edit.times, 0.5, 100, "<= 100 ms");
+    if (save) {
+        std::printf("  %-44s %9.2f ms (a text IPL and a stream IPL into a 1 GiB archive)\n", "save", save_wall);
+        std::printf("  %-44s %9.2f ms     <= 100 ms    %s\n", "longest time between frames while saving", longest_frame,
+                    longest_frame <= 100 ? "met" : "NOT MET");
+        std::printf("  %-44s %9zu\n", "frames painted while saving", frames);
+    }
     std::printf("  %-44s %9zu bytes\n", "map's own memory", view.MemoryBytes());
     Row("map's own memory a point", own, own, "bytes", 40, "<= 40 bytes");
     std::printf("  %-44s %9.2f bytes (the window's images and Qt's own included)\n", "heap growth a point", heap);
