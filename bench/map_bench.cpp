@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -251,20 +252,21 @@ int main(int argc, char** argv) {
     }
 
     // Edits of 1,000 of the folder's instances beneath, each from the menu
-    // command until the map has painted the folder as edited.
+    // command until the map has painted the folder as edited: those nearest
+    // one spot, as a drawn rectangle selects them (a few files change), and
+    // every 150th point (every file changes). Medians of 5 rounds.
     struct EditTime {
-        const char* what;
-        double wall, cpu;
+        std::string what;
+        Times times;
     };
     std::vector<EditTime> edits;
+    std::size_t files_of_area = 0;
     if (with_folder) {
         auto* gestures = map->findChild<velmora::MapEditGestures*>(QStringLiteral("KarteAuswahlOrdner1"));
         QAction* remove = map->findChild<QAction*>(QStringLiteral("KarteLoeschen1"));
         QAction* undo = map->findChild<QAction*>(QStringLiteral("KarteRueckgaengig1"));
-        const auto timed = [&](const char* what, const std::function<void()>& act) {
-            std::vector<std::uint32_t> selected(1000);
-            for (std::uint32_t i = 0; i < 1000; ++i) selected[i] = i * 150;
-            gestures->SetFolderSelection(std::move(selected));
+        const auto timed = [&](Times& times, const std::vector<std::uint32_t>& selected, const std::function<void()>& act) {
+            gestures->SetFolderSelection(selected);
             application.processEvents();
             watch.painted = false;
             const auto start = Clock::now();
@@ -272,12 +274,36 @@ int main(int argc, char** argv) {
             act();
             view.update();
             while (!watch.painted) application.processEvents(QEventLoop::AllEvents, 5);
-            edits.push_back({what, Milliseconds(start, Clock::now()), CpuMilliseconds() - cpu});
+            times.wall.push_back(Milliseconds(start, Clock::now()));
+            times.cpu.push_back(CpuMilliseconds() - cpu);
         };
-        timed("delete 1,000 instances beneath", [&] { remove->trigger(); });
-        timed("undo the delete", [&] { undo->trigger(); });
-        timed("move 1,000 instances beneath", [&] { emit gestures->MoveBy(1, 0); });
-        timed("undo the move", [&] { undo->trigger(); });
+        std::vector<std::uint32_t> spread(1000);
+        for (std::uint32_t i = 0; i < 1000; ++i) spread[i] = i * 150;
+        const velmora::MapPoints& faint = view.Folder()->points;
+        std::vector<std::uint32_t> area(faint.size());
+        for (std::uint32_t i = 0; i < area.size(); ++i) area[i] = i;
+        const auto distance = [&](std::uint32_t p) {
+            const float dx = faint.x[p] - 500, dy = faint.y[p] - 500;
+            return dx * dx + dy * dy;
+        };
+        std::partial_sort(area.begin(), area.begin() + 1000, area.end(),
+                          [&](std::uint32_t a, std::uint32_t b) { return distance(a) < distance(b); });
+        area.resize(1000);
+        std::sort(area.begin(), area.end());
+        std::set<std::uint16_t> area_files;
+        for (const std::uint32_t p : area) area_files.insert(view.Folder()->file[p]);
+        files_of_area = area_files.size();
+        for (const auto& [where, selected] : {std::pair{"in one area", &area}, std::pair{"spread", &spread}}) {
+            const std::size_t first = edits.size();
+            for (const char* what : {"delete 1,000 instances", "undo the delete", "move 1,000 instances", "undo the move"})
+                edits.push_back({std::string(what) + " " + where, {}});
+            for (int round = 0; round < 5; ++round) {
+                timed(edits[first].times, *selected, [&] { remove->trigger(); });
+                timed(edits[first + 1].times, *selected, [&] { undo->trigger(); });
+                timed(edits[first + 2].times, *selected, [&] { emit gestures->MoveBy(1, 0); });
+                timed(edits[first + 3].times, *selected, [&] { undo->trigger(); });
+            }
+        }
         if (!undo->text().startsWith(QStringLiteral("Undo"))) ++boxes;
     }
 
@@ -303,7 +329,11 @@ int main(int argc, char** argv) {
     Row(with_folder ? "hit test of a hover (slowest of 2000)" : "hit test of a click (slowest of 2000)", hits, 1.0, 1,
         "<= 1 ms");
     std::printf("  %-44s %9d of 2000\n", "clicks that found a point", found);
-    for (const EditTime& edit : edits) Row(edit.what, edit.wall, edit.cpu, "ms", 100, "<= 100 ms");
+    if (with_folder)
+        std::printf("  edits of 1,000 instances beneath: \"in one area\" the nearest to (500, 500), in %zu files;\n"
+                    "  \"spread\" every 150th point, in every file (medians of 5)\n",
+                    files_of_area);
+    for (const EditTime& edit : edits) Row(edit.what.c_str(), edit.times, 0.5, 100, "<= 100 ms");
     std::printf("  %-44s %9zu bytes\n", "map's own memory", view.MemoryBytes());
     Row("map's own memory a point", own, own, "bytes", 40, "<= 40 bytes");
     std::printf("  %-44s %9.2f bytes (the window's images and Qt's own included)\n", "heap growth a point", heap);

@@ -17,15 +17,14 @@
 #include <cstdint>
 #include <string>
 
+#include "io/file_descriptor.h"
+
 namespace velmora {
 
 class InputFile {
 public:
     // Throws Error "Cannot open file \"PATH\". REASON" (a folder, a missing file ...).
     explicit InputFile(const std::string& path);
-    ~InputFile();
-    InputFile(const InputFile&) = delete;
-    InputFile& operator=(const InputFile&) = delete;
 
     const std::string& path() const noexcept { return path_; }
     // The size when it was opened.
@@ -50,7 +49,7 @@ public:
     std::string ReadWhole() &&;
 
     // The system's handle (a file descriptor), for copying between files.
-    int handle() const noexcept { return handle_; }
+    int handle() const noexcept { return handle_.get(); }
     // True for a pipe read whole when opened: its handle has nothing left.
     bool in_memory() const noexcept { return in_memory_; }
 
@@ -62,7 +61,7 @@ private:
     std::string path_;
     std::string bytes_;  // a pipe's bytes
     bool in_memory_ = false;
-    int handle_ = -1;
+    FileDescriptor handle_;
     std::uint64_t size_ = 0;
 };
 

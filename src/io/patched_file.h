@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "io/file_descriptor.h"
+
 namespace velmora {
 
 class PatchedFile {
@@ -21,9 +23,6 @@ public:
     // Throws Error "Cannot open file \"PATH\". REASON" (missing, a folder,
     // not writable).
     explicit PatchedFile(const std::string& path);
-    ~PatchedFile();
-    PatchedFile(const PatchedFile&) = delete;
-    PatchedFile& operator=(const PatchedFile&) = delete;
 
     // Each throws Error "Cannot write \"PATH\": REASON".
     void WriteAt(std::uint64_t offset, std::string_view bytes);
@@ -32,7 +31,7 @@ public:
 
 private:
     std::string path_;
-    int handle_ = -1;
+    FileDescriptor handle_;
 };
 
 }  // namespace velmora

@@ -35,10 +35,10 @@
 #include "FindingsForm.h"
 #include "ListingModel.h"
 #include "ListingView.h"
-#include "desk/open_file_check.h"
+#include "desk/chosen_game_folder.h"
 #include "desk/map_folder.h"
+#include "desk/open_file_check.h"
 #include "MapTexts.h"
-#include "game/model_names.h"
 #include "ProgramIcon.h"
 #include "Unit2.h"
 #include "WindowPlace.h"
@@ -402,33 +402,12 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
         // IPL file for the map. Nothing changes until it is all in, so a
         // folder that fails (or Cancel) leaves the names, the listing, the
         // map and the status bar as they were.
-        struct Read {
-            std::vector<std::string> names;
-            std::shared_ptr<MapFolder> map;
-            std::shared_ptr<const LoadedGameFolder> loaded;
-        };
-        auto read = std::make_shared<Read>();
+        auto read = std::make_shared<ChosenGameFolder>();
         const QString chosen = *folder;
         folder_read_ = RunInBackground(
             this, CaptionedProgressBox(QStringLiteral("SpielordnerLesen1"), language_, ProgressUnit::Files),
             [read, path = LocalPath(chosen)](const WorkProgress& progress) {
-                std::uint64_t files = 0;
-                std::shared_ptr<const LoadedGameFolder> loaded = ReadGameFolder(
-                    path, {}, GameFolderPart::Whole, [&](std::uint64_t done, std::uint64_t total) {
-                        files = total;
-                        return progress(done, total);
-                    });
-                // The rest is asked file by file too, the count at its end.
-                const auto go_on = [&] { return progress(files, files); };
-                // One load serves the names and the map.
-                const game::LoadedFolder model = game::LoadFolder(loaded->folder(), game::NameLimits());
-                if (!go_on()) throw Cancelled();
-                std::vector<std::string> unread;
-                read->names = game::FolderModelNames(model, &unread);
-                read->map = ReadMapFolder(model, go_on);
-                read->map->model_names = read->names;
-                read->map->unread_names = std::move(unread);
-                read->loaded = std::move(loaded);
+                *read = ReadChosenGameFolder(path, progress);
             },
             [this, read, chosen](std::exception_ptr failure) {
                 // Cancel is the user's own wish: no box, nothing changed,

@@ -37,12 +37,21 @@ using testing::ReadFile;
 using testing::TempFolder;
 using testing::WriteFile;
 
+// "Error: MESSAGE", built by appending: g++ 12 takes the inlined
+// std::string("Error: ") + MESSAGE for a copy past the end of the short
+// string (a false -Warray-bounds).
+std::string ErrorLine(const char* message) {
+    std::string line = "Error: ";
+    line += message;
+    return line;
+}
+
 // What a read gave: its bytes, or "Error: MESSAGE".
 std::string Outcome(const std::function<std::string()>& read) {
     try {
         return read();
     } catch (const Error& e) {
-        return std::string("Error: ") + e.what();
+        return ErrorLine(e.what());
     }
 }
 
@@ -85,8 +94,8 @@ TEST(ShortReads, EveryReaderSaysTheFileEndedEarly) {
     const fs::path path = scratch / "gta3.img";
     const fs::path out = scratch / "out.bin";
     const std::string archive = Archive();
-    const std::string past_end = std::string("Error: ") + img::kEntryPastEndMessage;
-    const std::string read_error = std::string("Error: ") + kStreamReadErrorMessage;
+    const std::string past_end = ErrorLine(img::kEntryPastEndMessage);
+    const std::string read_error = ErrorLine(kStreamReadErrorMessage);
     // clang-format off
     const Row rows[] = {
         {"ReadAt gives only what is there",
@@ -142,7 +151,7 @@ TEST(ShortReads, ADirectoryCutAfterOpeningIsNotReadAsZeros) {
     const InputFile file(path.string());
     fs::resize_file(path, 2200);
     EXPECT_EQ(Outcome([&] { return std::to_string(ReadArchiveDirectory(file).size()); }),
-              std::string("Error: ") + img::kDirectoryPastEndMessage);
+              ErrorLine(img::kDirectoryPastEndMessage));
 }
 
 TEST(ShortReads, WholeFileReadersGiveTheBytesThatAreThere) {
@@ -224,7 +233,7 @@ TEST(ShortReads, AFileCutWhileItIsReadIsAStreamReadError) {
         if (BytesReadBy(::getpid()) < 0) GTEST_SKIP() << "the system counts no bytes read";
         // Too late: the reader was past the half, or done, at the cut.
         if (read_at_cut < 0 || read_at_cut > kWellBeforeHalf) continue;
-        EXPECT_EQ(outcome, std::string("Error: ") + kStreamReadErrorMessage) << "cut at " << read_at_cut;
+        EXPECT_EQ(outcome, ErrorLine(kStreamReadErrorMessage)) << "cut at " << read_at_cut;
         return;
     }
     GTEST_SKIP() << "the reader was always past the half before the cut";

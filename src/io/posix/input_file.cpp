@@ -11,50 +11,35 @@
 
 namespace velmora {
 
-InputFile::InputFile(const std::string& path) : path_(path) {
-    handle_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (handle_ < 0) io_detail::ThrowCannot("open", path, errno);
+// The descriptor closes itself when a constructor throws.
+InputFile::InputFile(const std::string& path)
+    : path_(path), handle_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    if (handle_.get() < 0) io_detail::ThrowCannot("open", path, errno);
     struct stat info {};
-    if (::fstat(handle_, &info) != 0) {
-        const int error = errno;
-        ::close(handle_);
-        io_detail::ThrowCannot("open", path, error);
-    }
-    if (S_ISDIR(info.st_mode)) {
-        ::close(handle_);
-        io_detail::ThrowCannot("open", path, EISDIR);
-    }
+    if (::fstat(handle_.get(), &info) != 0) io_detail::ThrowCannot("open", path, errno);
+    if (S_ISDIR(info.st_mode)) io_detail::ThrowCannot("open", path, EISDIR);
     if (S_ISREG(info.st_mode)) {
         size_ = static_cast<std::uint64_t>(info.st_size);
         return;
     }
     // A pipe, a socket, a terminal: read from the front once, or never.
-    try {
-        OutOfMemoryAsError([this] {
-            char chunk[1 << 16];
-            for (;;) {
-                const ssize_t n = ::read(handle_, chunk, sizeof chunk);
-                if (n < 0 && errno == EINTR) continue;
-                if (n < 0) io_detail::ThrowReadError();
-                if (n == 0) break;
-                bytes_.append(chunk, static_cast<std::size_t>(n));
-            }
-        });
-    } catch (...) {
-        ::close(handle_);
-        throw;
-    }
+    OutOfMemoryAsError([this] {
+        char chunk[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(handle_.get(), chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) io_detail::ThrowReadError();
+            if (n == 0) break;
+            bytes_.append(chunk, static_cast<std::size_t>(n));
+        }
+    });
     in_memory_ = true;
     size_ = bytes_.size();
 }
 
-InputFile::~InputFile() {
-    if (handle_ >= 0) ::close(handle_);
-}
-
 std::size_t InputFile::ReadBlock(std::uint64_t offset, char* data, std::size_t count) const {
     for (;;) {
-        const ssize_t n = ::pread(handle_, data, count, static_cast<off_t>(offset));
+        const ssize_t n = ::pread(handle_.get(), data, count, static_cast<off_t>(offset));
         if (n >= 0) return static_cast<std::size_t>(n);
         if (errno != EINTR) io_detail::ThrowReadError();
     }

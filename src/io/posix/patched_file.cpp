@@ -10,24 +10,17 @@
 
 namespace velmora {
 
-PatchedFile::PatchedFile(const std::string& path) : path_(path) {
-    handle_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (handle_ < 0) io_detail::ThrowCannot("open", path, errno);
+// The descriptor closes itself when the constructor throws.
+PatchedFile::PatchedFile(const std::string& path) : path_(path), handle_(::open(path.c_str(), O_RDWR | O_CLOEXEC)) {
+    if (handle_.get() < 0) io_detail::ThrowCannot("open", path, errno);
     struct stat info {};
-    const int error = ::fstat(handle_, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
-    if (error != 0) {
-        ::close(handle_);
-        io_detail::ThrowCannot("open", path, error);
-    }
-}
-
-PatchedFile::~PatchedFile() {
-    if (handle_ >= 0) ::close(handle_);
+    const int error = ::fstat(handle_.get(), &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
+    if (error != 0) io_detail::ThrowCannot("open", path, error);
 }
 
 void PatchedFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::pwrite(handle_, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+        const ssize_t n = ::pwrite(handle_.get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) io_detail::ThrowCannotWrite(path_, n == 0 ? ENOSPC : errno);
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -36,11 +29,11 @@ void PatchedFile::WriteAt(std::uint64_t offset, std::string_view bytes) {
 }
 
 void PatchedFile::Resize(std::uint64_t size) {
-    if (::ftruncate(handle_, static_cast<off_t>(size)) != 0) io_detail::ThrowCannotWrite(path_, errno);
+    if (::ftruncate(handle_.get(), static_cast<off_t>(size)) != 0) io_detail::ThrowCannotWrite(path_, errno);
 }
 
 void PatchedFile::Flush() {
-    if (::fsync(handle_) != 0) io_detail::ThrowCannotWrite(path_, errno);
+    if (::fsync(handle_.get()) != 0) io_detail::ThrowCannotWrite(path_, errno);
 }
 
 }  // namespace velmora

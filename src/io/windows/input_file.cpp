@@ -1,7 +1,5 @@
 #include "io/input_file.h"
 
-#include <io.h>
-
 #include "io/file_errors.h"
 #include "io/windows/file_calls.h"
 #include "io/windows/wide_text.h"
@@ -24,16 +22,12 @@ InputFile::InputFile(const std::string& path) : path_(path) {
         io_detail::ThrowCannot("open", path, static_cast<int>(error));
     }
     size_ = static_cast<std::uint64_t>(size.QuadPart);
-    handle_ = io_detail::DescriptorFor(file);
-    if (handle_ < 0) io_detail::ThrowCannot("open", path, ERROR_TOO_MANY_OPEN_FILES);
-}
-
-InputFile::~InputFile() {
-    if (handle_ >= 0) _close(handle_);
+    handle_ = FileDescriptor(io_detail::DescriptorFor(file));
+    if (handle_.get() < 0) io_detail::ThrowCannot("open", path, ERROR_TOO_MANY_OPEN_FILES);
 }
 
 std::size_t InputFile::ReadBlock(std::uint64_t offset, char* data, std::size_t count) const {
-    const std::int64_t n = io_detail::ReadFileAt(io_detail::SystemHandle(handle_), data, count, offset);
+    const std::int64_t n = io_detail::ReadFileAt(io_detail::SystemHandle(handle_.get()), data, count, offset);
     if (n < 0) io_detail::ThrowReadError();
     return static_cast<std::size_t>(n);
 }
