@@ -135,6 +135,13 @@ inline constexpr MenuCaption kMenuCaptions[] = {
     {"MapKeyBroken", "LODs, die ins Leere zeigen", "LODs pointing nowhere"},
     {"MapKeyFar", "weit außerhalb der Welt", "far outside the world"},
     {"MapKeySelected", "ausgewählt", "selected"},
+    // Editing on the map: the folder's points chosen, their LODs, saving.
+    {"MapSelectedFrom", "%1 ausgewählt aus %2", "%1 selected from %2"},
+    {"MapFiles", "%1 Dateien", "%1 files", "1 Datei", "1 file"},
+    {"MapLostLods", "%1 haben ihren LOD verloren", "%1 lost their LOD", "1 hat seinen LOD verloren", "1 lost its LOD"},
+    {"MapViewOnly", "Nur Ansicht: zum Bearbeiten einen Spielordner wählen (Extra › Modellnamen aus Spielordner)",
+                    "View only: choose a game folder to edit (Extra › Model names from game folder)"},
+    {"MapSaved", "%1 Dateien gespeichert", "Saved %1 files", "1 Datei gespeichert", "Saved 1 file"},
     // A selection that the area shown hid: the map switched to its area.
     {"MapSelectedInArea", "vom Bereichsfilter ausgeblendet: zu Bereich %1 gewechselt", "hidden by the area filter: switched to area %1"},
 };
