@@ -242,6 +242,12 @@ void ConvertText(const Options& options, const std::string& input, ByteSink& sin
         return;
     }
     const InputFile opened(FullPath(input));
+    // A file the system calls empty may still hand out bytes (those of
+    // /proc): read it whole, so it converts, or fails to read, as it is.
+    if (opened.size() == 0) {
+        ListingTextToBinary(opened.ReadWhole(), sink, WarnOfExtraFields(err, input));
+        return;
+    }
     ListingTextToBinary(FileSource(opened), sink, WarnOfExtraFields(err, input));
 }
 
