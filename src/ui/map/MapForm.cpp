@@ -149,7 +149,10 @@ TMapForm::TMapForm(QListView* listing, MenuLanguage language) : listing_(listing
         gestures_->PickedOnView();
         MapSelectionChosen();
     });
-    connect(gestures_, &MapEditGestures::FolderSelectionChanged, this, [this] { ShowStatus(); });
+    connect(gestures_, &MapEditGestures::FolderSelectionChanged, this, [this] {
+        Map1->SetFolderSelected(!gestures_->FolderSelection().empty());
+        ShowStatus();
+    });
     connect(gestures_, &MapEditGestures::MoveBy, this, [this](double x, double y) { edit_menu_->MoveBy({x, y, 0}); });
     if (listing_ && listing_->selectionModel()) {
         connect(listing_->selectionModel(), &QItemSelectionModel::selectionChanged, this,

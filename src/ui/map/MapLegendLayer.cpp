@@ -85,7 +85,8 @@ void PaintLegend(QPainter& painter, const MapTransform& view, const MapKeyKinds&
     }
     const int width = std::max(swatch + 6 + name_width + (count_width ? 10 + count_width : 0), metrics.horizontalAdvance(more));
     const int lines = static_cast<int>(rows.size()) + (more.isEmpty() ? 0 : 1);
-    const QRect box(view.width - width - 8 - 6, 6, width + 12, lines * line + 8);
+    // Below the top edge's axis labels, which stay readable.
+    const QRect box(view.width - width - 8 - 6, 18, width + 12, lines * line + 8);
     painter.setPen(QPen(kMapGridColour, 1));
     painter.setBrush(QColor(255, 255, 255, 215));
     painter.drawRect(box);

@@ -69,6 +69,12 @@ void MapView::SetLostLods(std::vector<std::uint32_t> own, std::vector<std::uint3
     Changed();
 }
 
+void MapView::SetFolderSelected(bool any) {
+    if (any == folder_selected_) return;
+    folder_selected_ = any;
+    Changed();
+}
+
 void MapView::SetLods(std::optional<std::vector<LodTarget>> lods, const QString& lod_file_name) {
     // An edit of the folder gives the same LODs again, mostly: counting
     // over every point is kept for a change.
@@ -240,7 +246,7 @@ MapKeyKinds MapView::KeyKinds() const noexcept {
     kinds.links = lods_.has_value() && points_.instances > 0;
     kinds.broken = broken_ > 0 || LostLodCount() > 0;
     kinds.far = !far_.empty();
-    kinds.selected = !selection_.empty();
+    kinds.selected = !selection_.empty() || folder_selected_;
     return kinds;
 }
 

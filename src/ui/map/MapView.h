@@ -78,6 +78,9 @@ public:
     // the open file, and of the folder beneath.
     void SetLostLods(std::vector<std::uint32_t> own, std::vector<std::uint32_t> beneath);
     std::size_t LostLodCount() const noexcept { return lost_own_.size() + lost_beneath_.size(); }
+    // Whether points of the folder beneath are selected (drawn by the edit
+    // gestures), so the legend names the selection's colour.
+    void SetFolderSelected(bool any);
     // Points drawn on the frame's edge with an arrow.
     std::size_t FarCount() const noexcept { return far_.size(); }
 
@@ -181,6 +184,7 @@ private:
     std::size_t hidden_ = 0;
     std::size_t broken_ = 0;
     std::vector<std::uint32_t> lost_own_, lost_beneath_;
+    bool folder_selected_ = false;
 
     MapTransform view_;    // its size filled in by View()
     bool fitted_ = false;  // not moved since the last Fit
