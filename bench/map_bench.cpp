@@ -12,7 +12,11 @@
 // each file's points around a place of its own. The hit test is then the
 // hover's: the file's own points, else the folder's.
 //
-//   velmora_map_bench [--game-folder] [--german] [--picture FILE.png]
+// With --save (the folder too, its gta3.img grown to 1 GiB), one text IPL
+// and one stream IPL are changed and saved while the view is asked for a
+// frame every 10 ms: the longest time between two frames.
+//
+//   velmora_map_bench [--game-folder] [--save] [--german] [--picture FILE.png]
 //
 // --picture saves the map window, fitted, at the end: to look at; --german
 // switches the menu to German first, so the picture shows the map's German.
@@ -27,6 +31,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +41,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "MapEditGestures.h"
 #include "MapForm.h"
@@ -109,8 +115,9 @@ constexpr int kTextInstances = 500;
 constexpr int kStreamIpls = 500;
 constexpr int kStreamInstances = 200;
 
-// The game-sized folder, written into `folder`.
-void WriteGameFolder(const std::filesystem::path& folder) {
+// The game-sized folder, written into `folder`; with `big_archive`, gta3.img
+// grows to 1 GiB by entries of zeros after its stream IPLs (a sparse file).
+void WriteGameFolder(const std::filesystem::path& folder, bool big_archive) {
     std::mt19937 random(11);
     std::uniform_real_distribution<float> place(-2700, 2700), near(-300, 300), height(0, 100);
     std::string gta = "IDE DATA\\MAPS\\WORLD.IDE\r\n";
@@ -152,8 +159,26 @@ void WriteGameFolder(const std::filesystem::path& folder) {
                     return std::string(bytes.begin(), bytes.end());
                 }());
     }
+    // Laid out as the game's archives are (no holes), so that a save
+    // writes the changed entries in place.
+    constexpr std::uint32_t kFillers = 8, kFillerSectors = 65535;
+    std::uint32_t start = 0;
+    if (big_archive) {
+        // Where the first filler goes once the directory holds them all.
+        velmora::testing::ImgBuilder probe = img;
+        for (std::uint32_t i = 0; i < kFillers; ++i) probe.Add("filler.dff", "");
+        start = probe.Offsets()[kStreamIpls];
+        for (std::uint32_t i = 0; i < kFillers; ++i) {
+            velmora::testing::ImgBuilder::Entry& filler = img.Add("filler" + std::to_string(i) + ".dff", "");
+            filler.offset = start + i * kFillerSectors;
+            filler.size = static_cast<std::uint16_t>(kFillerSectors);
+        }
+    }
     game.Add("models/gta3.img", img.Bytes());
     game.WriteTo(folder);
+    if (big_archive)
+        std::filesystem::resize_file(folder / "models/gta3.img",
+                                     std::uint64_t{start + kFillers * kFillerSectors} * velmora::testing::ImgBuilder::kSector);
 }
 
 }  // namespace
@@ -162,9 +187,11 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     bool with_folder = false;
     bool german = false;
+    bool save = false;
     QString picture;
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--game-folder") with_folder = true;
+        if (std::string(argv[i]) == "--save") with_folder = save = true;
         if (std::string(argv[i]) == "--german") german = true;
         if (std::string(argv[i]) == "--picture" && i + 1 < argc) picture = QString::fromLocal8Bit(argv[++i]);
     }
@@ -172,7 +199,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir dir;
     const QString game_path = dir.filePath("game");
-    if (with_folder) WriteGameFolder(game_path.toStdString());
+    if (with_folder) WriteGameFolder(game_path.toStdString(), save);
     const QString path = dir.filePath("big.ipl");
     {
         QFile file(path);
@@ -251,20 +278,21 @@ int main(int argc, char** argv) {
     }
 
     // Edits of 1,000 of the folder's instances beneath, each from the menu
-    // command until the map has painted the folder as edited.
+    // command until the map has painted the folder as edited: those nearest
+    // one spot, as a drawn rectangle selects them (a few files change), and
+    // every 150th point (every file changes). Medians of 5 rounds.
     struct EditTime {
-        const char* what;
-        double wall, cpu;
+        std::string what;
+        Times times;
     };
     std::vector<EditTime> edits;
+    std::size_t files_of_area = 0;
     if (with_folder) {
         auto* gestures = map->findChild<velmora::MapEditGestures*>(QStringLiteral("KarteAuswahlOrdner1"));
         QAction* remove = map->findChild<QAction*>(QStringLiteral("KarteLoeschen1"));
         QAction* undo = map->findChild<QAction*>(QStringLiteral("KarteRueckgaengig1"));
-        const auto timed = [&](const char* what, const std::function<void()>& act) {
-            std::vector<std::uint32_t> selected(1000);
-            for (std::uint32_t i = 0; i < 1000; ++i) selected[i] = i * 150;
-            gestures->SetFolderSelection(std::move(selected));
+        const auto timed = [&](Times& times, const std::vector<std::uint32_t>& selected, const std::function<void()>& act) {
+            gestures->SetFolderSelection(selected);
             application.processEvents();
             watch.painted = false;
             const auto start = Clock::now();
@@ -272,13 +300,69 @@ int main(int argc, char** argv) {
             act();
             view.update();
             while (!watch.painted) application.processEvents(QEventLoop::AllEvents, 5);
-            edits.push_back({what, Milliseconds(start, Clock::now()), CpuMilliseconds() - cpu});
+            times.wall.push_back(Milliseconds(start, Clock::now()));
+            times.cpu.push_back(CpuMilliseconds() - cpu);
         };
-        timed("delete 1,000 instances beneath", [&] { remove->trigger(); });
-        timed("undo the delete", [&] { undo->trigger(); });
-        timed("move 1,000 instances beneath", [&] { emit gestures->MoveBy(1, 0); });
-        timed("undo the move", [&] { undo->trigger(); });
+        std::vector<std::uint32_t> spread(1000);
+        for (std::uint32_t i = 0; i < 1000; ++i) spread[i] = i * 150;
+        const velmora::MapPoints& faint = view.Folder()->points;
+        std::vector<std::uint32_t> area(faint.size());
+        for (std::uint32_t i = 0; i < area.size(); ++i) area[i] = i;
+        const auto distance = [&](std::uint32_t p) {
+            const float dx = faint.x[p] - 500, dy = faint.y[p] - 500;
+            return dx * dx + dy * dy;
+        };
+        std::partial_sort(area.begin(), area.begin() + 1000, area.end(),
+                          [&](std::uint32_t a, std::uint32_t b) { return distance(a) < distance(b); });
+        area.resize(1000);
+        std::sort(area.begin(), area.end());
+        std::set<std::uint16_t> area_files;
+        for (const std::uint32_t p : area) area_files.insert(view.Folder()->file[p]);
+        files_of_area = area_files.size();
+        for (const auto& [where, selected] : {std::pair{"in one area", &area}, std::pair{"spread", &spread}}) {
+            const std::size_t first = edits.size();
+            for (const char* what : {"delete 1,000 instances", "undo the delete", "move 1,000 instances", "undo the move"})
+                edits.push_back({std::string(what) + " " + where, {}});
+            for (int round = 0; round < 5; ++round) {
+                timed(edits[first].times, *selected, [&] { remove->trigger(); });
+                timed(edits[first + 1].times, *selected, [&] { undo->trigger(); });
+                timed(edits[first + 2].times, *selected, [&] { emit gestures->MoveBy(1, 0); });
+                timed(edits[first + 3].times, *selected, [&] { undo->trigger(); });
+            }
+        }
         if (!undo->text().startsWith(QStringLiteral("Undo"))) ++boxes;
+    }
+
+    // Saving one changed text IPL and one stream IPL into the 1 GiB archive:
+    // the longest time between two frames while the view is asked for one
+    // every 10 ms, and the save's own time.
+    double save_wall = 0, longest_frame = 0;
+    std::size_t frames = 0;
+    if (save) {
+        auto* gestures = map->findChild<velmora::MapEditGestures*>(QStringLiteral("KarteAuswahlOrdner1"));
+        const std::uint32_t first_stream_point = static_cast<std::uint32_t>(kTextIpls * kTextInstances);
+        gestures->SetFolderSelection({0, first_stream_point});
+        emit gestures->MoveBy(1, 0);
+        application.processEvents();
+        QTimer ticks;
+        QObject::connect(&ticks, &QTimer::timeout, &view, [&] { view.update(); });
+        ticks.start(10);
+        watch.painted = false;
+        const auto start = Clock::now();
+        auto last = start;
+        map->findChild<QAction*>(QStringLiteral("KarteAenderungenSpeichern1"))->trigger();
+        while (map->Saving()) {
+            application.processEvents(QEventLoop::AllEvents, 5);
+            if (!watch.painted) continue;
+            watch.painted = false;
+            const auto now = Clock::now();
+            longest_frame = std::max(longest_frame, Milliseconds(last, now));
+            last = now;
+            ++frames;
+        }
+        save_wall = Milliseconds(start, Clock::now());
+        longest_frame = std::max(longest_frame, Milliseconds(last, Clock::now()));
+        ticks.stop();
     }
 
     const double own = static_cast<double>(view.MemoryBytes()) / static_cast<double>(points);
@@ -303,7 +387,17 @@ int main(int argc, char** argv) {
     Row(with_folder ? "hit test of a hover (slowest of 2000)" : "hit test of a click (slowest of 2000)", hits, 1.0, 1,
         "<= 1 ms");
     std::printf("  %-44s %9d of 2000\n", "clicks that found a point", found);
-    for (const EditTime& edit : edits) Row(edit.what, edit.wall, edit.cpu, "ms", 100, "<= 100 ms");
+    if (with_folder)
+        std::printf("  edits of 1,000 instances beneath: \"in one area\" the nearest to (500, 500), in %zu files;\n"
+                    "  \"spread\" every 150th point, in every file (medians of 5)\n",
+                    files_of_area);
+    for (const EditTime& edit : edits) Row(edit.what.c_str(), edit.times, 0.5, 100, "<= 100 ms");
+    if (save) {
+        std::printf("  %-44s %9.2f ms (a text IPL and a stream IPL into a 1 GiB archive)\n", "save", save_wall);
+        std::printf("  %-44s %9.2f ms     <= 100 ms    %s\n", "longest time between frames while saving", longest_frame,
+                    longest_frame <= 100 ? "met" : "NOT MET");
+        std::printf("  %-44s %9zu\n", "frames painted while saving", frames);
+    }
     std::printf("  %-44s %9zu bytes\n", "map's own memory", view.MemoryBytes());
     Row("map's own memory a point", own, own, "bytes", 40, "<= 40 bytes");
     std::printf("  %-44s %9.2f bytes (the window's images and Qt's own included)\n", "heap growth a point", heap);

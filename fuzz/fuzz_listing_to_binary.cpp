@@ -16,6 +16,8 @@
 #include <string_view>
 
 #include "convert/binary_to_listing.h"
+#include "convert/byte_source.h"
+#include "ipl/bytes.h"
 #include "ipl/error.h"
 #include "fuzz_checks.h"
 #include "convert/listing_to_binary.h"
@@ -89,6 +91,19 @@ void Run(std::string_view text) {
     } catch (const Error& e) {
         streamed_failure = e.what();
     }
+
+    // Read from a source in small blocks, as the companion reads a file: the
+    // borders fall inside numbers, breaks and markers.
+    Collect read;
+    std::string read_failure = "converted";
+    try {
+        ListingTextToBinary(MemorySource(AsBytes(text)), read, {}, TextBlocks{1 + text.size() % 37, 2});
+    } catch (const Error& e) {
+        read_failure = e.what();
+    }
+    // Blocks handed out before a failure are no file, and differ with the blocks' size.
+    Check(read_failure == streamed_failure, "read in blocks, the same failure", read_failure);
+    Check(read_failure != "converted" || read.bytes == streamed.bytes, "read in blocks, the same bytes");
 
     std::string bytes;
     try {

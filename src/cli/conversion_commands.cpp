@@ -233,26 +233,35 @@ void ToText(const Options& options, std::span<const std::string> model_names, co
 }
 
 // The conversion the options choose, into `sink`; warnings go to `err`.
-void ConvertText(const Options& options, const std::string& input, std::string_view text, ByteSink& sink,
-                 std::FILE* err) {
-    if (options.as_game)
-        sink.Write(GameTextToBinary(text, WarnOfExtraFields(err, input), WarnOfNoRecords(err, input)));
-    else
-        ListingTextToBinary(text, sink, WarnOfExtraFields(err, input));
+// The listing's reader takes the file in blocks; the game's reader, for
+// text IPLs of a few hundred KiB, takes it whole.
+void ConvertText(const Options& options, const std::string& input, ByteSink& sink, std::FILE* err) {
+    if (options.as_game) {
+        const FileBytes file(FullPath(input));
+        sink.Write(GameTextToBinary(file.text(), WarnOfExtraFields(err, input), WarnOfNoRecords(err, input)));
+        return;
+    }
+    const InputFile opened(FullPath(input));
+    // A file the system calls empty may still hand out bytes (those of
+    // /proc): read it whole, so it converts, or fails to read, as it is.
+    if (opened.size() == 0) {
+        ListingTextToBinary(opened.ReadWhole(), sink, WarnOfExtraFields(err, input));
+        return;
+    }
+    ListingTextToBinary(FileSource(opened), sink, WarnOfExtraFields(err, input));
 }
 
 void ToBinary(const Options& options, const std::string& input, std::FILE* out, std::FILE* err) {
-    const FileBytes file(FullPath(input));
     if (options.destination == Destination::StandardOutput) {
         MemorySink image;
-        ConvertText(options, input, file.text(), image, err);
+        ConvertText(options, input, image, err);
         StreamSink sink(out);
         sink.Write(image.bytes());
         sink.Finish();
         return;
     }
     FileSink sink(FullPath(OutputFile(options, input)));
-    ConvertText(options, input, file.text(), sink, err);
+    ConvertText(options, input, sink, err);
     sink.Commit();
 }
 

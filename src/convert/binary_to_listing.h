@@ -38,9 +38,11 @@ BinaryVerdict BinaryToListing(std::span<const std::uint8_t> bytes, Lines& header
 // How the text is made: the records cut into blocks of `block_records`,
 // formatted side by side on `threads` threads (0: one per processor) and
 // handed out in their order. Any choice gives the same text and the same
-// failure; tests choose small blocks.
+// failure; tests choose small blocks. A block's text (some 380 KiB) is still
+// in the processor's cache when it is written out: larger blocks cost more
+// than the handing over they save.
 struct ListingBlocks {
-    std::size_t block_records = 16384;
+    std::size_t block_records = 4096;
     unsigned threads = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 #include <span>
 #include <string_view>
@@ -116,31 +117,83 @@ struct ToString {
 
 // --- Straight from a text, block by block -------------------------------------
 //
-// The text is cut into blocks of whole lines. A first pass over the blocks
-// (on every thread) finds each block's lines, the first NUL and the markers;
-// the markers of all blocks then give the sections. A second pass converts
-// the blocks' record lines on every thread into one buffer per block, and
-// the blocks go to the sink in their order. A line that fails stops the
-// blocks behind it; the failure thrown is that of the first failing line in
-// the text, after the blocks before it went out, as when the lines are read
-// one after the other.
+// The text is cut at fixed places into blocks of `block_bytes`, and a block
+// holds the lines that start in it: a line that crosses a border belongs to
+// the block it starts in. Each block is read through a window a little wider
+// than the block: the byte before it (does its first byte start a line?) and
+// kLookAhead bytes after it (the most of its last line that is ever read, and
+// the byte after a CR). So the text is never held whole, only a few windows
+// that are used again and again. A first pass over the blocks (several at
+// once) counts each block's lines and finds its markers and a NUL; the
+// markers of all blocks give the sections. A second pass reads the blocks
+// again and converts their record lines on every thread into one buffer per
+// block, and the blocks go to the sink in their order. Reading twice costs a
+// copy from the system's cache, less than fresh memory the size of the text.
+// A line that fails stops the blocks behind it; the failure thrown is that
+// of the first failing line in the text, after the blocks before it went
+// out, as when the lines are read one after the other.
 
-// A block's lines and the markers among them, numbered within the block.
-struct TextBlock {
-    const char* begin = nullptr;
-    const char* end = nullptr;  // at the text's first NUL when the block holds it
-    bool nul = false;
-    std::int64_t lines = 0;
-    std::int64_t first = 0;  // the number of the block's first line in the text
-    std::int64_t last_inst = -1;
-    std::int64_t first_cars = -1;
-    std::int64_t last_cars = -1;
-    std::int64_t last_end = -1;
-    std::int64_t last_end_before_cars = -1;  // before the block's first "cars"
+constexpr std::size_t kLookAhead = kMaxLineLength + 2;
+
+// Memory a window is read into, kept from block to block.
+class WindowBuffer {
+public:
+    char* Room(std::size_t n) {
+        if (capacity_ < n) {
+            bytes_.reset();
+            bytes_.reset(new char[n]);
+            capacity_ = n;
+        }
+        return bytes_.get();
+    }
+
+private:
+    std::unique_ptr<char[]> bytes_;
+    std::size_t capacity_ = 0;
 };
 
-// The first line start at or after `at`: blocks begin only where lines do
-// (never between the CR and the LF of a break).
+// Where the windows come from.
+class TextWindows {
+public:
+    virtual std::uint64_t size() const = 0;
+    // The bytes [from, from + count), all within size().
+    virtual const char* Read(std::uint64_t from, std::size_t count, WindowBuffer& buffer) const = 0;
+
+protected:
+    ~TextWindows() = default;
+};
+
+// A text in memory: windows are views into it.
+class MemoryWindows final : public TextWindows {
+public:
+    explicit MemoryWindows(std::string_view text) noexcept : text_(text) {}
+    std::uint64_t size() const override { return text_.size(); }
+    const char* Read(std::uint64_t from, std::size_t, WindowBuffer&) const override {
+        return text_.data() + from;
+    }
+
+private:
+    std::string_view text_;
+};
+
+// A text read from a source into the window's buffer. A source that ends
+// before its size (a file cut short while it is read) fails the conversion.
+class SourceWindows final : public TextWindows {
+public:
+    explicit SourceWindows(const ByteSource& source) noexcept : source_(source) {}
+    std::uint64_t size() const override { return source_.size(); }
+    const char* Read(std::uint64_t from, std::size_t count, WindowBuffer& buffer) const override {
+        char* data = buffer.Room(count);
+        if (source_.Read(from, data, count) != count) throw Error(kStreamReadErrorMessage);
+        return data;
+    }
+
+private:
+    const ByteSource& source_;
+};
+
+// The first line start at or after `at`: a line starts after a break,
+// never between the CR and the LF of one.
 const char* LineStartFrom(const char* begin, const char* at, const char* end) noexcept {
     if (at <= begin) return begin;
     if (at >= end) return end;
@@ -151,12 +204,78 @@ const char* LineStartFrom(const char* begin, const char* at, const char* end) no
     return p;
 }
 
-void ScanBlock(TextBlock& block) noexcept {
-    if (const void* nul = std::memchr(block.begin, 0, static_cast<std::size_t>(block.end - block.begin))) {
+// One block's window, cut at the text's first NUL.
+struct BlockText {
+    const char* first = nullptr;   // the block's first line start; at or past `border` when none
+    const char* border = nullptr;  // where the next block's bytes begin
+    const char* end = nullptr;     // the window's end, or the text's first NUL
+    bool nul = false;              // the text ends within the block
+};
+
+// The number of blocks of a text of `size` bytes.
+std::size_t BlockCount(std::uint64_t size, std::size_t block_bytes) noexcept {
+    return size == 0 ? 0 : static_cast<std::size_t>((size - 1) / block_bytes + 1);
+}
+
+BlockText ReadBlock(const TextWindows& text, std::size_t i, std::size_t block_bytes, WindowBuffer& buffer) {
+    const std::uint64_t size = text.size();
+    const std::uint64_t start = std::uint64_t{i} * block_bytes;
+    const std::uint64_t from = start == 0 ? 0 : start - 1;
+    const std::uint64_t border = std::min<std::uint64_t>(start + block_bytes, size);
+    const std::uint64_t to = std::min<std::uint64_t>(border + kLookAhead, size);
+    const char* const window = text.Read(from, static_cast<std::size_t>(to - from), buffer);
+    BlockText block;
+    block.border = window + (border - from);
+    block.end = window + (to - from);
+    if (const void* nul = std::memchr(window, 0, static_cast<std::size_t>(to - from))) {
         block.end = static_cast<const char*>(nul);
-        block.nul = true;
+        block.nul = block.end < block.border;
     }
-    LineWalker walker(std::string_view(block.begin, static_cast<std::size_t>(block.end - block.begin)));
+    block.first = LineStartFrom(window, window + (start - from), block.end);
+    return block;
+}
+
+// The lines that start in a block, one after the other; each is cut at the
+// window's end, which lies past the most of it that is ever read.
+class BlockLines {
+public:
+    explicit BlockLines(const BlockText& block) noexcept
+        : p_(block.first), border_(block.border), end_(block.end) {}
+
+    bool Next(std::string_view& line) noexcept {
+        if (p_ >= border_ || p_ >= end_) return false;  // an empty last piece is no line
+        const char* const at = FindLineBreak(p_, end_);
+        line = std::string_view(p_, static_cast<std::size_t>(at - p_));
+        p_ = at;
+        if (at < end_) {
+            ++p_;
+            if (*at == '\r' && p_ < end_ && *p_ == '\n') ++p_;  // CR LF: one break
+        }
+        return true;
+    }
+
+private:
+    const char* p_;
+    const char* border_;
+    const char* end_;
+};
+
+// A block's lines and the markers among them, numbered within the block.
+struct TextBlock {
+    bool nul = false;
+    std::int64_t lines = 0;
+    std::int64_t first = 0;  // the number of the block's first line in the text
+    std::int64_t last_inst = -1;
+    std::int64_t first_cars = -1;
+    std::int64_t last_cars = -1;
+    std::int64_t last_end = -1;
+    std::int64_t last_end_before_cars = -1;  // before the block's first "cars"
+};
+
+TextBlock ScanBlock(const BlockText& text) noexcept {
+    TextBlock block;
+    block.nul = text.nul;
+    BlockLines walker(text);
     std::string_view t;
     for (std::int64_t i = 0; walker.Next(t); ++i) {
         block.lines = i + 1;
@@ -171,30 +290,41 @@ void ScanBlock(TextBlock& block) noexcept {
             if (block.first_cars < 0) block.last_end_before_cars = i;
         }
     }
+    return block;
 }
+
+// What each block's thread keeps from block to block.
+struct BlockSlot {
+    WindowBuffer window;
+    TextBlock scanned;
+    GrowingBlock records;
+    // Lines with more fields than are read, told when the block is taken, so
+    // the listener hears of them in line order and on the caller's thread.
+    std::vector<ExtraFields> notes;
+};
 
 // The blocks of the text up to its first NUL, their lines counted and
 // numbered. Throws when the text has more lines than a line number holds.
-std::vector<TextBlock> FindLines(std::string_view text, std::size_t block_bytes, unsigned threads) {
-    const char* const begin = text.data();
-    const char* const end = begin + text.size();
-    const std::size_t count = text.empty() ? 0 : (text.size() - 1) / block_bytes + 1;
-    std::vector<TextBlock> blocks(count);
-    ForEachBlock(count, threads, [&](std::size_t i) {
-        TextBlock& block = blocks[i];
-        block.begin = LineStartFrom(begin, begin + i * block_bytes, end);
-        block.end = i + 1 == count ? end : LineStartFrom(begin, begin + (i + 1) * block_bytes, end);
-        ScanBlock(block);
-    });
+std::vector<TextBlock> FindLines(const TextWindows& text, std::size_t block_bytes, unsigned threads,
+                                 std::span<BlockSlot> slots) {
+    const std::size_t count = BlockCount(text.size(), block_bytes);
+    std::vector<TextBlock> blocks;
+    blocks.reserve(count);
+    bool ended = false;
+    auto make = [&](std::size_t i, BlockSlot& slot) {
+        slot.scanned = ScanBlock(ReadBlock(text, i, block_bytes, slot.window));
+    };
+    auto take = [&](std::size_t, BlockSlot& slot) {
+        if (ended) return;  // the text ended in an earlier block
+        blocks.push_back(slot.scanned);
+        ended = slot.scanned.nul;
+    };
+    BlocksInOrder(count, threads, slots, make, take);
     std::int64_t lines = 0;
-    std::size_t kept = 0;
-    while (kept < blocks.size()) {
-        TextBlock& block = blocks[kept++];
+    for (TextBlock& block : blocks) {
         block.first = lines;
         lines += block.lines;
-        if (block.nul) break;  // the text ends there
     }
-    blocks.resize(kept);
     if (lines > static_cast<std::int64_t>(kMaxLines)) throw Error(kOutOfMemoryMessage);
     return blocks;
 }
@@ -220,29 +350,17 @@ TSectionMarks MarksOf(const std::vector<TextBlock>& blocks) {
     return {narrow(inst_line), narrow(inst_end), narrow(cars_line), narrow(cars_end)};
 }
 
-// A block's records.
-struct RecordBlock {
-    GrowingBlock bytes;
-    // Lines with more fields than are read, told when the block is taken, so
-    // the listener hears of them in line order and on the caller's thread.
-    std::vector<ExtraFields> notes;
-
-    void Reset(std::size_t most) {
-        bytes.Reset(most);
-        notes.clear();
-    }
-};
-
 // A record line has at least 20 bytes and its break, so this many records
 // fit a block of text; the buffer grows should it ever not.
-std::size_t RecordRoomFor(const TextBlock& block, std::int64_t lines) noexcept {
+std::size_t RecordRoomFor(std::size_t block_bytes, std::int64_t lines) noexcept {
     const auto records = std::min<std::size_t>(static_cast<std::size_t>(lines),
-                                               static_cast<std::size_t>(block.end - block.begin) / 21 + 1);
+                                               (block_bytes + kLookAhead) / 21 + 1);
     return records * kCarRecordSize;
 }
 
-void ConvertBlocks(const std::vector<TextBlock>& blocks, const TSectionMarks& marks,
-                   ByteSink& sink, const ExtraFieldsNote& note, unsigned threads) {
+void ConvertBlocks(const TextWindows& text, std::size_t block_bytes, const std::vector<TextBlock>& blocks,
+                   const TSectionMarks& marks, ByteSink& sink, const ExtraFieldsNote& note, unsigned threads,
+                   std::span<BlockSlot> slots) {
     std::string header;
     AppendHeader(header, HeaderFor(marks));
     // Only the lines before the last "end" are read.
@@ -258,42 +376,58 @@ void ConvertBlocks(const std::vector<TextBlock>& blocks, const TSectionMarks& ma
     // Every buffer is made once, big enough for any block: a buffer made
     // anew is memory touched anew, which some machines charge dearly for.
     std::size_t room = 0;
-    for (std::size_t i = 0; i < count; ++i)
-        room = std::max(room, RecordRoomFor(blocks[i], lines_of(blocks[i])));
+    for (std::size_t i = 0; i < count; ++i) room = std::max(room, RecordRoomFor(block_bytes, lines_of(blocks[i])));
     room += header.size();
-    auto make = [&](std::size_t i, RecordBlock& out) {
+    auto make = [&](std::size_t i, BlockSlot& out) {
         // Threads start with the system's x87 state, not the caller's.
         const ExtendedPrecisionScope extended;
         const TextBlock& block = blocks[i];
         const std::int64_t lines = lines_of(block);
-        out.Reset(room);
+        out.records.Reset(room);
+        out.notes.clear();
         // The first block carries the header, so the sink's first block is a
         // whole one.
-        if (i == 0) out.bytes.Write(header);
+        if (i == 0) out.records.Write(header);
         RecordLineReader steps;
         ExtraFieldsNote gather;
         if (note) gather = [&out](const ExtraFields& extra) { out.notes.push_back(extra); };
-        LineWalker walker(std::string_view(block.begin, static_cast<std::size_t>(block.end - block.begin)));
+        BlockLines walker(ReadBlock(text, i, block_bytes, out.window));
         std::string_view line;
-        for (std::int64_t n = 0; n < lines && walker.Next(line); ++n) {
+        std::int64_t n = 0;
+        for (; n < lines && walker.Next(line); ++n) {
             const std::int64_t at = block.first + n;
             line = line.substr(0, kMaxLineLength);
             if (at > *marks.InstLine && at < *marks.InstEnd)
-                out.bytes.Commit(WriteInstRecord(out.bytes.Room(kInstRecordSize),
-                                                 ConvertLine<TInstRecord>(line, at + 1, steps, gather)));
+                out.records.Commit(WriteInstRecord(out.records.Room(kInstRecordSize),
+                                                   ConvertLine<TInstRecord>(line, at + 1, steps, gather)));
             else if (at > *marks.CarsLine)
-                out.bytes.Commit(WriteCarRecord(out.bytes.Room(kCarRecordSize),
-                                                ConvertLine<TCarRecord>(line, at + 1, steps, gather)));
+                out.records.Commit(WriteCarRecord(out.records.Room(kCarRecordSize),
+                                                  ConvertLine<TCarRecord>(line, at + 1, steps, gather)));
         }
+        // Other lines than the first reading found: the text changed
+        // between the two, and the header's counts may not hold.
+        if (n < lines || (lines == block.lines && walker.Next(line))) throw Error(kStreamReadErrorMessage);
     };
-    auto take = [&](std::size_t, RecordBlock& out) {
+    auto take = [&](std::size_t, BlockSlot& out) {
         for (const ExtraFields& extra : out.notes) note(extra);
-        if (!out.bytes.view().empty()) sink.Write(out.bytes.view());
+        if (!out.records.view().empty()) sink.Write(out.records.view());
     };
-    // One block being written, one being made by each thread.
-    std::vector<RecordBlock> slots(std::min<std::size_t>(count, threads + 1));
-    for (RecordBlock& slot : slots) slot.Reset(room);
-    BlocksInOrder(count, threads, std::span<RecordBlock>(slots), make, take);
+    BlocksInOrder(count, threads, slots.first(std::min(count, slots.size())), make, take);
+}
+
+void ConvertText(const TextWindows& text, ByteSink& sink, const ExtraFieldsNote& note, const TextBlocks& blocks) {
+    OutOfMemoryAsError([&] {
+        const unsigned threads = ConversionThreads(blocks.threads);
+        const std::size_t block_bytes = std::max<std::size_t>(blocks.block_bytes, 1);
+        // One block being taken, one being made by each thread; the same
+        // slots serve both passes.
+        std::vector<BlockSlot> slots(
+            std::max<std::size_t>(1, std::min<std::size_t>(BlockCount(text.size(), block_bytes), threads + 1)));
+        const std::vector<TextBlock> parts = FindLines(text, block_bytes, threads, slots);
+        const TSectionMarks marks = MarksOf(parts);
+        CheckSections(marks);
+        ConvertBlocks(text, block_bytes, parts, marks, sink, note, threads, slots);
+    });
 }
 
 }  // namespace
@@ -343,14 +477,12 @@ std::string ListingToBinary(const Lines& lines, const ExtraFieldsNote& note) {
 
 void ListingTextToBinary(std::string_view text, ByteSink& sink, const ExtraFieldsNote& note,
                          const TextBlocks& blocks) {
-    OutOfMemoryAsError([&] {
-        const unsigned threads = ConversionThreads(blocks.threads);
-        std::vector<TextBlock> parts = FindLines(text, std::max<std::size_t>(blocks.block_bytes, 1),
-                                                 threads);
-        const TSectionMarks marks = MarksOf(parts);
-        CheckSections(marks);
-        ConvertBlocks(parts, marks, sink, note, threads);
-    });
+    ConvertText(MemoryWindows(text), sink, note, blocks);
+}
+
+void ListingTextToBinary(const ByteSource& text, ByteSink& sink, const ExtraFieldsNote& note,
+                         const TextBlocks& blocks) {
+    ConvertText(SourceWindows(text), sink, note, blocks);
 }
 
 }  // namespace velmora

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "convert/byte_sink.h"
+#include "convert/byte_source.h"
 #include "convert/line_notes.h"
 #include "ipl/lines.h"
 
@@ -61,5 +62,17 @@ struct TextBlocks {
 // are then no file, and the caller drops them.
 void ListingTextToBinary(std::string_view text, ByteSink& out, const ExtraFieldsNote& note = {},
                          const TextBlocks& blocks = {});
+
+// The same from a text that is read block by block, never whole (a file):
+// a few blocks of text in memory, whatever its size. The text is read twice,
+// first for its lines and markers, then for its records; a source that gives
+// fewer bytes than its size or other lines the second time (another program
+// cut or changed the file meanwhile) fails with "Stream read error".
+// Blocks a read copies: smaller than a text in memory wants, so that a block
+// is still in the processor's cache when it is read through.
+inline constexpr TextBlocks kReadTextBlocks{std::size_t{512} << 10, 0};
+
+void ListingTextToBinary(const ByteSource& text, ByteSink& out, const ExtraFieldsNote& note = {},
+                         const TextBlocks& blocks = kReadTextBlocks);
 
 }  // namespace velmora

@@ -15,6 +15,13 @@ class Builder {
 public:
     explicit Builder(MapFolder& folder) : folder_(folder), points_(folder.points) {}
 
+    // Room for every point at once: the map builds this again after each edit.
+    void Reserve(std::size_t points) {
+        points_.ForEachArray([points](auto& array) { array.reserve(points); });
+        folder_.number.reserve(points);
+        folder_.file.reserve(points);
+    }
+
     // Opens the next file; false when no more fit the file index.
     bool Open(std::string place, std::string_view name, bool stream) {
         if (folder_.files.size() > std::numeric_limits<std::uint16_t>::max()) return false;
@@ -107,6 +114,10 @@ std::size_t MapFolder::MemoryBytes() const noexcept {
 std::shared_ptr<MapFolder> ReadMapFolder(const game::LoadedFolder& folder, const std::function<bool()>& go_on) {
     auto map = std::make_shared<MapFolder>();
     Builder builder(*map);
+    std::size_t points = 0;
+    for (const game::TextIplFile& text : folder.texts) points += text.insts.size();
+    for (const game::StreamIpl& stream : folder.streams) points += stream.records.size();
+    builder.Reserve(points);
     // Text IPLs and archives in load order, each archive's stream IPLs in its entry order.
     std::size_t next_stream = 0;
     std::size_t next_text = 0;

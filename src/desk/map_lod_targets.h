@@ -28,6 +28,7 @@ struct LodTarget {
     std::string model;
     float x = 0, y = 0;
     bool placed = false;    // the line's numbers read, X and Y finite
+    friend bool operator==(const LodTarget&, const LodTarget&) = default;
 };
 
 std::vector<LodTarget> ReadLodTargets(std::string_view text);

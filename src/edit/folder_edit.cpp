@@ -113,6 +113,8 @@ public:
 
     // Whether a link that had no LOD got one, which the limits count.
     bool gained_a_lod() const noexcept { return gained_a_lod_; }
+    // The instances whose LOD was removed, as the folder before the edit indexes them.
+    const std::vector<InstanceRef>& lost() const noexcept { return lost_; }
 
     // A stream IPL whose name links it to no text IPL: only LODs set by the edit change.
     void Unlinked(std::size_t s) {
@@ -146,6 +148,7 @@ private:
         gained_a_lod_ = gained_a_lod_ || old == check::kNoLod;
         FileReport& report = ref.in == InstanceIn::Text ? text_reports_[ref.file] : stream_reports_[ref.file];
         if (lost) {
+            lost_.push_back(ref);
             ++report.counts.lost;
             report.said.push_back(LinkFinding(folder_, ref, InstanceEnd(folder_, ref) + " lost its LOD: the LOD was removed"));
             return;
@@ -168,6 +171,7 @@ private:
     std::vector<FileReport>& stream_reports_;
     std::vector<std::vector<std::size_t>> streams_by_text_;
     std::vector<std::int32_t> new_index_;  // by old index; empty when nothing is removed
+    std::vector<InstanceRef> lost_;
     bool gained_a_lod_ = false;
 };
 
@@ -319,6 +323,12 @@ std::string PositionText(const std::array<float, 3>& position) {
     return text;
 }
 
+InstanceRef AfterRemoving(const InstanceRef& ref, const std::vector<InstanceRef>& removed) {
+    const auto first = std::lower_bound(removed.begin(), removed.end(), InstanceRef{ref.in, ref.file, 0});
+    const auto before = std::lower_bound(first, removed.end(), ref);
+    return {ref.in, ref.file, ref.index - static_cast<std::size_t>(before - first)};
+}
+
 EditOutcome FinishEdit(const game::LoadedFolder& folder, PlannedEdit edit, const game::Limits& limits) {
     std::vector<FileReport> text_reports(folder.texts.size()), stream_reports(folder.streams.size());
     for (std::size_t t = 0; t < folder.texts.size(); ++t)
@@ -370,6 +380,15 @@ EditOutcome FinishEdit(const game::LoadedFolder& folder, PlannedEdit edit, const
         report(stream_reports[s], stream.place);
     }
     for (Finding& summary : summaries) outcome.said.push_back(std::move(summary));
+    for (std::size_t t = 0; t < edit.texts.size(); ++t)
+        for (std::size_t i = 0; i < edit.texts[t].size(); ++i)
+            if (edit.texts[t][i].removed) outcome.removed_refs.push_back({InstanceIn::Text, t, i});
+    for (std::size_t s = 0; s < edit.streams.size(); ++s)
+        for (std::size_t r = 0; r < edit.streams[s].size(); ++r)
+            if (edit.streams[s][r].removed) outcome.removed_refs.push_back({InstanceIn::Stream, s, r});
+    std::sort(outcome.removed_refs.begin(), outcome.removed_refs.end());
+    for (const InstanceRef& ref : relinker.lost()) outcome.lost_refs.push_back(AfterRemoving(ref, outcome.removed_refs));
+    std::sort(outcome.lost_refs.begin(), outcome.lost_refs.end());
     // Only an instance added, or a link that had no LOD getting one, can
     // raise what the limits count; the check runs only then.
     if (!outcome.files.empty() && (outcome.added > 0 || relinker.gained_a_lod())) {

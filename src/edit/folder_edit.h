@@ -65,7 +65,16 @@ struct EditOutcome {
     // check's finding, and no files.
     std::optional<check::Finding> refused;
     std::size_t removed = 0, moved = 0, added = 0, repointed = 0, lost = 0;
+    // Which instances: those removed, as the folder before the edit indexes
+    // them, and those that lost their LOD, as the folder after it does;
+    // each in order.
+    std::vector<InstanceRef> removed_refs, lost_refs;
 };
+
+// Where `ref` (not removed) stands after an edit that removed `removed`
+// (in order, as EditOutcome::removed_refs): further up by those removed
+// before it in its file.
+InstanceRef AfterRemoving(const InstanceRef& ref, const std::vector<InstanceRef>& removed);
 
 EditOutcome FinishEdit(const game::LoadedFolder& folder, PlannedEdit edit, const game::Limits& limits);
 

@@ -155,17 +155,17 @@ void AddLinksPastTheEnd(const LoadedFolder& loaded, const LinkPlace& ipl, std::v
 }
 
 // The drift of one IPL's links into `text`, when they show one.
-void FindDrift(LoadedFolder& loaded, const LinkPlace& ipl, std::size_t text_index) {
+std::optional<LodDrift> DriftOf(const LoadedFolder& loaded, const LinkPlace& ipl, std::size_t text_index) {
     std::vector<PlacedLink> placed = Links(loaded, ipl);
     AddLinksPastTheEnd(loaded, ipl, placed);
-    if (placed.empty()) return;
+    if (placed.empty()) return {};
     std::vector<LodLink> links;
     links.reserve(placed.size());
     for (const PlacedLink& link : placed) links.push_back(link.link);
     const TextIplFile& text = loaded.texts[text_index];
     std::optional<LodShift> shift = FindLodShift(links, text.read);
-    if (!shift) return;
-    LodDrift& drift = loaded.drifts.emplace_back();
+    if (!shift) return {};
+    LodDrift drift;
     drift.ipl = ipl;
     drift.text = text_index;
     std::vector<bool> shifted(links.size(), false);
@@ -189,6 +189,23 @@ void FindDrift(LoadedFolder& loaded, const LinkPlace& ipl, std::size_t text_inde
     std::stable_sort(drift.repairs.begin(), drift.repairs.end(), by_link);
     std::stable_sort(drift.left_alone.begin(), drift.left_alone.end(), by_link);
     drift.shift = std::move(*shift);
+    return drift;
+}
+
+// Every IPL's drift, in the drifts' order (text IPLs' own links first, then
+// the stream IPLs'); `kept(ipl)` says where the one found before still holds,
+// and `before` gives it.
+template <typename Kept, typename Before>
+std::vector<LodDrift> FindDrifts(const LoadedFolder& loaded, const Kept& kept, const Before& before) {
+    std::vector<LodDrift> drifts;
+    const auto add = [&](const LinkPlace& ipl, std::size_t text) {
+        std::optional<LodDrift> drift = kept(ipl) ? before(ipl) : DriftOf(loaded, ipl, text);
+        if (drift) drifts.push_back(std::move(*drift));
+    };
+    for (std::size_t t = 0; t < loaded.texts.size(); ++t) add({false, t, 0}, t);
+    for (std::size_t s = 0; s < loaded.streams.size(); ++s)
+        if (loaded.streams[s].text) add({true, s, 0}, *loaded.streams[s].text);
+    return drifts;
 }
 
 }  // namespace
@@ -251,9 +268,55 @@ LoadedFolder LoadFolder(const GameFolder& folder, const Limits& limits) {
             loaded.streams.push_back(std::move(stream));
         }
     }
-    for (std::size_t t = 0; t < loaded.texts.size(); ++t) FindDrift(loaded, {false, t, 0}, t);
-    for (std::size_t s = 0; s < loaded.streams.size(); ++s)
-        if (loaded.streams[s].text) FindDrift(loaded, {true, s, 0}, *loaded.streams[s].text);
+    const auto none = [](const LinkPlace&) { return false; };
+    loaded.drifts = FindDrifts(loaded, none, [](const LinkPlace&) { return std::optional<LodDrift>(); });
+    return loaded;
+}
+
+LoadedFolder ReloadFolder(LoadedFolder previous, const GameFolder& folder, std::span<const ChangedIpl> changed,
+                          const Limits& limits) {
+    LoadedFolder loaded = std::move(previous);
+    loaded.folder = &folder;
+    std::vector<bool> text_changed(loaded.texts.size(), false), stream_changed(loaded.streams.size(), false);
+    // Text IPLs first: a changed stream IPL resolves its links into them.
+    for (const ChangedIpl& change : changed) {
+        if (change.ipl) continue;
+        const FolderFile& file = folder.files[change.file];
+        const std::optional<std::size_t> t = loaded.TextOfFile(change.file);
+        // A text IPL that turned binary, or back, changes the load order.
+        if (!t || HasBinaryMagic(file.bytes)) return LoadFolder(folder, limits);
+        loaded.texts[*t] = ReadText(file, change.file);
+        text_changed[*t] = true;
+    }
+    for (const ChangedIpl& change : changed) {
+        if (!change.ipl) continue;
+        const FolderFile& file = folder.files[change.file];
+        const auto s = std::find_if(loaded.streams.begin(), loaded.streams.end(), [&](const StreamIpl& stream) {
+            return loaded.archives[stream.archive].file == change.file && stream.ipl == *change.ipl;
+        });
+        if (s == loaded.streams.end() || !HasBinaryMagic(file.ipls[*change.ipl].bytes))
+            return LoadFolder(folder, limits);
+        StreamIpl stream;
+        stream.archive = s->archive;
+        ReadStream(loaded, file, *change.ipl, stream);
+        *s = std::move(stream);
+        stream_changed[static_cast<std::size_t>(s - loaded.streams.begin())] = true;
+    }
+    // A stream IPL paired with a changed text IPL resolves its links anew.
+    for (std::size_t s = 0; s < loaded.streams.size(); ++s) {
+        StreamIpl& stream = loaded.streams[s];
+        if (!stream.text || !text_changed[*stream.text]) continue;
+        for (StreamRecord& record : stream.records) record.lod = Resolve(record.lod.written, &loaded.texts[*stream.text]);
+        stream_changed[s] = true;
+    }
+    const auto kept = [&](const LinkPlace& ipl) { return !(ipl.stream ? stream_changed : text_changed)[ipl.ipl]; };
+    std::vector<LodDrift> before = std::move(loaded.drifts);
+    const auto found_before = [&](const LinkPlace& ipl) -> std::optional<LodDrift> {
+        for (LodDrift& drift : before)
+            if (drift.ipl.stream == ipl.stream && drift.ipl.ipl == ipl.ipl) return std::move(drift);
+        return {};
+    };
+    loaded.drifts = FindDrifts(loaded, kept, found_before);
     return loaded;
 }
 

@@ -223,6 +223,23 @@ struct LoadedFolder {
 // IDs the table takes (model names take every ID: kLargestLimit).
 LoadedFolder LoadFolder(const GameFolder& folder, const Limits& limits);
 
+// A text IPL (GameFolder::files) or an archive's IPL entry (that file's
+// `ipls`) whose bytes are new.
+struct ChangedIpl {
+    std::size_t file = 0;
+    std::optional<std::size_t> ipl;
+};
+
+// What LoadFolder(folder, limits) gives, from `previous`, loaded from a
+// folder that differs from `folder` only in the bytes of the `changed`
+// IPLs (the bytes of every other file the same, where they were): reads
+// those again, resolves anew the links of the stream IPLs paired with a
+// changed text IPL, finds again only the drifts that involve them, and
+// keeps the rest (the model table too). An IPL that turned binary, or no
+// longer is, loads the whole folder again.
+LoadedFolder ReloadFolder(LoadedFolder previous, const GameFolder& folder, std::span<const ChangedIpl> changed,
+                          const Limits& limits);
+
 // The text IPL a name pairs with, ignoring case, the first in load order
 // as the game links it: "lan_stream3.ipl" -> the index of "LAn.ipl".
 std::optional<std::size_t> FindTextIpl(const LoadedFolder& loaded, std::string_view name);

@@ -62,6 +62,7 @@ ArchiveEntryChooser::ArchiveEntryChooser(const QString& caption,
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    buttons->button(QDialogButtonBox::Cancel)->setText(MenuCaptionOf(QStringLiteral("Abbrechen1"), language));
     connect(buttons, &QDialogButtonBox::accepted, this, &ArchiveEntryChooser::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ArchiveEntryChooser::reject);
     connect(filter_, &QLineEdit::textChanged, this, &ArchiveEntryChooser::Filter);

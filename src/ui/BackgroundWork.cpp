@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "MessageBoxes.h"
 #include "ipl/x87_control.h"
 
 namespace velmora {
@@ -48,6 +49,9 @@ BackgroundTask::BackgroundTask(QObject* owner, std::optional<ProgressBox> box, W
         // beneath take a close (which stops the work) and their menus work.
         dialog_ = new QProgressDialog(qobject_cast<QWidget*>(owner));
         dialog_->setObjectName(box_->object_name);
+        // Captioned as the program's other boxes (untitled, X would name it
+        // by the executable's file alone).
+        dialog_->setWindowTitle(ProgramTitle());
         dialog_->setWindowModality(Qt::NonModal);
         dialog_->setAutoReset(false);
         dialog_->setAutoClose(false);

@@ -28,6 +28,7 @@ EntryNameDialog::EntryNameDialog(const QString& name, std::uint64_t size, const 
     EntryNote1->setObjectName(QStringLiteral("EntryNote1"));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
+    buttons->button(QDialogButtonBox::Cancel)->setText(MenuCaptionOf(QStringLiteral("Abbrechen1"), language));
     auto* column = new QVBoxLayout(this);
     column->addWidget(EntryName1);
     column->addWidget(EntryNote1);

@@ -49,8 +49,8 @@ TFindingsForm::TFindingsForm(std::vector<check::Finding> findings, const std::st
     model_ = new FindingsModel(std::move(findings), open_name, language, this);
     const QString title = MenuCaptionOf(QStringLiteral("LODVerweisePruefen1"), language).remove(QStringLiteral(" ..."));
     const std::size_t count = model_->FindingCount();
-    const QString counted = MenuCaptionOf(count == 1 ? QStringLiteral("Befund1") : QStringLiteral("Befunde1"), language);
-    setWindowTitle(QStringLiteral("%1 - %2 %3").arg(title, GroupedCount(static_cast<long long>(count), language), counted));
+    setWindowTitle(QStringLiteral("%1 - %2").arg(
+        title, CountedCaption(QStringLiteral("Befunde1"), language, static_cast<long long>(count))));
     resize(640, 320);
     Befunde1 = new QListView(this);
     Befunde1->setObjectName(QStringLiteral("Befunde1"));

@@ -450,8 +450,7 @@ void TForm1::ShowGameFolder(MenuLanguage language) {
         GameFolderPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         StatusBar1->addWidget(GameFolderPanel, 1);
     }
-    const QString text = language == MenuLanguage::German ? QStringLiteral(" Modellnamen aus %1")
-                                                          : QStringLiteral(" Model names from %1");
+    const QString text = MenuCaptionOf(QStringLiteral("ModellnamenAus1"), language);
     QString tip = GameFolder;
     QString note;
     // Names read in part: the files whose names are missing, in the tip.

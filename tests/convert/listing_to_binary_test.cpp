@@ -16,6 +16,8 @@
 #include "ipl/error.h"
 #include "ipl/text_rules.h"
 #include "convert/byte_sink.h"
+#include "convert/byte_source.h"
+#include "ipl/bytes.h"
 #include "support/row_name.h"
 
 namespace velmora {
@@ -55,6 +57,36 @@ std::string FromText(std::string_view text) {
     Collect out;
     ListingTextToBinary(text, out);
     return out.bytes;
+}
+
+// A conversion straight from a text: its bytes, or its failure and line.
+struct Converted {
+    std::string bytes;
+    std::string failure;
+    std::int64_t line = 0;
+};
+
+template <typename Convert>
+Converted Catching(Convert convert) {
+    Converted got;
+    Collect out;
+    try {
+        convert(out);
+    } catch (const Error& e) {
+        got.failure = e.what();
+        got.line = e.line();
+    }
+    got.bytes = out.bytes;
+    return got;
+}
+
+Converted FromMemory(const std::string& text, const TextBlocks& blocks) {
+    return Catching([&](Collect& out) { ListingTextToBinary(text, out, {}, blocks); });
+}
+
+// Read block by block, as the companion reads a file.
+Converted FromSource(const std::string& text, const TextBlocks& blocks) {
+    return Catching([&](Collect& out) { ListingTextToBinary(MemorySource(AsBytes(text)), out, {}, blocks); });
 }
 
 // Both ways of converting must fail alike (where the lines can stand in a
@@ -272,22 +304,120 @@ TEST(ListingTextToBinary, AnyBlocksAndThreadsGiveTheLinesOutcome) {
         for (const std::size_t bytes : block_sizes) {
             for (const unsigned n : threads) {
                 SCOPED_TRACE(::testing::Message() << "blocks of " << bytes << ", " << n << " threads");
-                Collect out;
-                std::string failure;
-                std::int64_t line = 0;
-                try {
-                    ListingTextToBinary(row.text, out, {}, TextBlocks{bytes, n});
-                } catch (const Error& e) {
-                    failure = e.what();
-                    line = e.line();
-                }
-                EXPECT_EQ(failure, expected_failure);
-                EXPECT_EQ(line, expected_line);
-                if (expected_failure.empty()) {
-                    EXPECT_EQ(Hex(out.bytes), Hex(expected_bytes));
+                for (const bool from_source : {false, true}) {
+                    SCOPED_TRACE(from_source ? "read from a source" : "in memory");
+                    const Converted got = from_source ? FromSource(row.text, TextBlocks{bytes, n})
+                                                      : FromMemory(row.text, TextBlocks{bytes, n});
+                    EXPECT_EQ(got.failure, expected_failure);
+                    EXPECT_EQ(got.line, expected_line);
+                    if (expected_failure.empty()) {
+                        EXPECT_EQ(Hex(got.bytes), Hex(expected_bytes));
+                    }
                 }
             }
         }
+    }
+}
+
+// Read from a source, the text is cut into blocks at fixed places, and a
+// line belongs to the block it starts in. Wherever a border falls, the
+// bytes and the failure are those of the text's lines.
+TEST(ListingTextToBinary, LinesAcrossABlockBorder) {
+    const std::string inst = kInstLine;
+    const std::string car = kCarLine;
+    const std::string head = "inst\r\n" + inst + "\r\n";
+    const std::string tail = "end\r\ncars\r\n" + car + "\r\nend\r\n";
+    const std::string whole = head + tail;
+    const struct {
+        const char* name;
+        std::string text;
+        std::size_t border;  // the first border's place (the block size)
+        const char* failure;
+        std::int64_t line;
+    } rows[] = {
+        {"inside a number", whole, head.find("1.50000") + 3, "", 0},
+        {"inside a CR LF", whole, head.size() - 1, "", 0},
+        {"right after a line's end", whole, head.size(), "", 0},
+        {"right before a line's end", whole, head.size() - 2, "", 0},
+        {"inside a marker", whole, 2, "", 0},
+        {"right before a lone CR", "inst\r" + inst + "\rend\rcars\r" + car + "\rend\r", 4, "", 0},
+        {"a last line without an end, cut", head + "end\r\ncars\r\n" + car + "\r\nend",
+         whole.size() - 3, "", 0},
+        {"a last line without an end, whole", head + "end\r\ncars\r\n" + car + "\r\nend",
+         whole.size() - 5, "", 0},
+        {"a line longer than a block", "inst\r\n" + inst + ", " + std::string(5000, 'x') + "\r\n" + tail,
+         100, "", 0},
+        {"a NUL right after the border", head + "end\r\ncars\r\nend\r\n" + std::string(1, '\0') + "inst\r\n",
+         whole.size() - car.size() - 2, "", 0},
+        {"a failing line after the border", head + InstWith(3, "1.5x") + "\r\n" + tail, head.size() + 2,
+         "'1,5x' is not a valid floating point value", 3},
+        {"a failing line across the border", head + head + InstWith(10, "lod") + "\r\n" + tail,
+         2 * head.size() + 5, "'lod' is not a valid integer value", 5},
+        {"a failing car two borders on", head + "end\r\ncars\r\n" + car + "\r\n" + CarWith(4, "4x") +
+                                              "\r\nend\r\n",
+         head.size(), "'4x' is not a valid integer value", 6},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const unsigned threads : {1u, 2u}) {
+            SCOPED_TRACE(::testing::Message() << threads << " threads");
+            const Converted got = FromSource(row.text, TextBlocks{row.border, threads});
+            EXPECT_EQ(got.failure, row.failure);
+            EXPECT_EQ(got.line, row.line);
+            if (*row.failure == '\0') {
+                EXPECT_EQ(Hex(got.bytes), Hex(ListingToBinary(SplitLines(row.text))));
+            }
+        }
+    }
+}
+
+// A text that another program cuts or changes between the reading of its
+// lines and the reading of its records.
+class ChangingText final : public ByteSource {
+public:
+    ChangingText(std::string before, std::string after, int first_reads)
+        : before_(std::move(before)), after_(std::move(after)), first_reads_(first_reads) {}
+    std::uint64_t size() const override { return before_.size(); }
+    std::size_t Read(std::uint64_t offset, char* data, std::size_t count) const override {
+        const std::string& text = reads_++ < first_reads_ ? before_ : after_;
+        return MemorySource(AsBytes(text)).Read(offset, data, count);
+    }
+
+private:
+    std::string before_;
+    std::string after_;
+    int first_reads_;
+    mutable int reads_ = 0;
+};
+
+TEST(ListingTextToBinary, ATextChangedBetweenItsReadingsIsAStreamReadError) {
+    const std::string inst = kInstLine;
+    const std::string lines = "inst\n" + inst + "\n" + inst + "\n";
+    const std::string before = lines + inst + "\nend\ncars\nend\n";
+    std::string joined = before;
+    joined[5 + inst.size()] = ' ';  // the first block's last two lines
+    const struct {
+        const char* name;
+        std::string after;
+        const char* failure;
+    } rows[] = {
+        {"unchanged", before, ""},
+        {"cut short", before.substr(0, before.size() - 5), "Stream read error"},
+        {"two lines joined", joined, "Stream read error"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        // Two blocks on one thread: the first two reads find the lines, the
+        // next ones the records.
+        const ChangingText source(before, row.after, 2);
+        Collect out;
+        std::string failure;
+        try {
+            ListingTextToBinary(source, out, {}, TextBlocks{lines.size(), 1});
+        } catch (const Error& e) {
+            failure = e.what();
+        }
+        EXPECT_EQ(failure, row.failure);
     }
 }
 

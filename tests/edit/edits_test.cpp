@@ -289,5 +289,30 @@ TEST(Edits, ARemoveKeepsWithinALimitAnAddWouldBreak) {
     EXPECT_FALSE(Remove(read.loaded, one, options).refused);
 }
 
+// The map draws the instances that lost their LOD and follows them through
+// later edits: each is named where it stands after the edit.
+TEST(Edits, NameTheInstancesRemovedAndThoseThatLostTheirLod) {
+    const Read read(SmallFolder());
+    // lodlan_b (instance 1) goes; lan_b (instance 3, now 2) and record 2 (index 1) lose it.
+    const EditOutcome outcome = Remove(read.loaded, Select(read.loaded, At(4901, 20)), {});
+    EXPECT_EQ(outcome.removed_refs, (std::vector<InstanceRef>{{InstanceIn::Text, 0, 1}}));
+    EXPECT_EQ(outcome.lost_refs,
+              (std::vector<InstanceRef>{{InstanceIn::Text, 0, 2}, {InstanceIn::Stream, 0, 1}}));
+
+    const std::vector<InstanceRef> removed = {{InstanceIn::Text, 0, 1}, {InstanceIn::Text, 0, 3},
+                                              {InstanceIn::Stream, 0, 0}};
+    const std::pair<InstanceRef, InstanceRef> moves[] = {
+        {{InstanceIn::Text, 0, 0}, {InstanceIn::Text, 0, 0}},
+        {{InstanceIn::Text, 0, 2}, {InstanceIn::Text, 0, 1}},
+        {{InstanceIn::Text, 0, 4}, {InstanceIn::Text, 0, 2}},
+        {{InstanceIn::Text, 1, 4}, {InstanceIn::Text, 1, 4}},
+        {{InstanceIn::Stream, 0, 2}, {InstanceIn::Stream, 0, 1}},
+    };
+    for (const auto& [before, after] : moves) {
+        SCOPED_TRACE(before.index);
+        EXPECT_EQ(AfterRemoving(before, removed), after);
+    }
+}
+
 }  // namespace
 }  // namespace velmora::edit

@@ -8,6 +8,7 @@
 #include "game/folder_check.h"
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -360,6 +361,157 @@ TEST(LoadedFolder, LinksInPlaceHaveNoDrift) {
     const GameFolder folder = f.Folder();
     EXPECT_TRUE(LoadFolder(folder, Limits{}).drifts.empty());
 }
+
+// ---------------------------------------------------------------------------
+// Reloading only the changed IPLs gives what loading the whole folder gives.
+
+// Everything a loaded folder holds that its users read, one line each.
+std::string Describe(const LoadedFolder& loaded) {
+    std::ostringstream out;
+    const auto lod = [&](const ResolvedLod& l) {
+        out << " lod " << l.written << "/" << static_cast<int>(l.state) << "/" << l.target;
+    };
+    out << "models " << loaded.models.Names().size() << " ide findings " << loaded.ide_findings.size() << "\n";
+    for (const TextIplFile& text : loaded.texts) {
+        out << "text " << text.file << " " << text.place << " " << text.name << " " << text.lines.size()
+            << " lines, read " << text.read.instances.size() << "\n" << text.bytes << "\n";
+        for (const InstLine& line : text.insts) {
+            out << " line " << line.line << " fields " << line.field_count << " read " << line.read << " model "
+                << line.numbers.model_id << " at " << line.numbers.position[0] << "," << line.numbers.position[1];
+            for (const ByteRange& field : line.fields) out << " " << field.offset << "+" << field.size;
+            lod(line.lod);
+            out << "\n";
+        }
+        for (const check::Finding& finding : text.findings) out << " " << check::Line(finding) << "\n";
+    }
+    for (const StreamIpl& stream : loaded.streams) {
+        out << "stream " << stream.archive << "/" << stream.ipl << "/" << stream.entry << " " << stream.place << " "
+            << stream.name << " pairs " << stream.paired_name.value_or("-") << " " << stream.text.value_or(99)
+            << " noii " << stream.header.noii << "\n";
+        for (const StreamRecord& record : stream.records) {
+            out << " record at " << (record.bytes - stream.bytes.data()) << " model " << record.numbers().model_id;
+            lod(record.lod);
+            out << "\n";
+        }
+    }
+    for (const LodDrift& drift : loaded.drifts) {
+        out << "drift " << drift.ipl.stream << "/" << drift.ipl.ipl << " into " << drift.text << " by "
+            << drift.shift.places << " behind " << drift.shift.behind_line << " first " << drift.shift.first_moved
+            << " links " << drift.shift.links.size() << "\n";
+        for (const LodRepair& repair : drift.repairs)
+            out << " repair " << repair.link.index << " " << repair.lod << " -> " << repair.new_lod << "\n";
+        for (const LodLeftAlone& left : drift.left_alone)
+            out << " left " << left.link.index << " " << left.lod << " " << left.reason << "\n";
+    }
+    return out.str();
+}
+
+// LAE2.IPL: the drift fixture's objects, each linked from lae2_stream0's
+// records; LAN.IPL: two lines, one the other's LOD, linked from lan_stream0.
+std::string Lae2(int removed) {
+    std::string text = "inst\r\n";
+    for (int i = 0; i < kObjects; ++i)
+        if (i != removed) text += ObjectLine(i) + "\r\n";
+    return text + "end\r\n";
+}
+
+std::string Lae2Stream(std::int32_t lod_of_first) {
+    std::vector<Record> records;
+    for (int i = 0; i < kObjects; ++i) records.push_back({At(i)[0], At(i)[1], i == 0 ? lod_of_first : i});
+    return StreamBytes(records);
+}
+
+const std::string kLan = Text({"inst", "4000, a, 0, 1, 2, 3, 0, 0, 0, 1, 1", "4001, lod_a, 0, 1, 2, 3, 0, 0, 0, 1, -1",
+                               "end"});
+
+FolderFixture ReloadFolderFiles() {
+    ImgBuilder gta3;
+    gta3.Add("lae2_stream0.ipl", Lae2Stream(0));
+    gta3.Add("lan_stream0.ipl", StreamBytes({{1, 2, 1}, {1, 2, -1}}));
+    FolderFixture f = Folder({"IPL DATA\\MAPS\\LAE2.IPL", "IPL DATA\\MAPS\\LAN.IPL"}, gta3.Bytes());
+    f.files["data/maps/lae2.ipl"] = Lae2(-1);
+    f.files["data/maps/lan.ipl"] = kLan;
+    return f;
+}
+
+// New bytes for a text IPL ("data/maps/lan.ipl") or an entry of gta3.img
+// ("lan_stream0.ipl").
+struct NewBytes {
+    std::string name;
+    std::string bytes;
+};
+
+struct ReloadRow {
+    const char* name;
+    std::vector<NewBytes> start;  // the folder as loaded first
+    std::vector<NewBytes> then;   // what changed since
+};
+
+void PrintTo(const ReloadRow& row, std::ostream* os) { *os << row.name; }
+
+// Puts `edits` into `folder` and says which IPLs they changed.
+std::vector<ChangedIpl> Put(GameFolder& folder, const std::vector<NewBytes>& edits) {
+    std::vector<ChangedIpl> changed;
+    for (const NewBytes& edit : edits) {
+        for (std::size_t f = 0; f < folder.files.size(); ++f) {
+            FolderFile& file = folder.files[f];
+            if (file.place == edit.name) {
+                file.bytes = testing::Bytes(edit.bytes);
+                changed.push_back({f, {}});
+            }
+            for (std::size_t p = 0; p < file.ipls.size(); ++p)
+                if (file.ipls[p].place == "models/gta3.img/" + edit.name) {
+                    file.ipls[p].bytes = testing::Bytes(edit.bytes);
+                    changed.push_back({f, p});
+                }
+        }
+    }
+    EXPECT_EQ(changed.size(), edits.size());
+    return changed;
+}
+
+class Reload : public ::testing::TestWithParam<ReloadRow> {};
+
+TEST_P(Reload, GivesWhatLoadingTheWholeFolderGives) {
+    const ReloadRow& row = GetParam();
+    const FolderFixture files = ReloadFolderFiles();
+    GameFolder before = files.Folder();
+    Put(before, row.start);
+    const LoadedFolder previous = LoadFolder(before, Limits{});
+    GameFolder after = before;
+    const std::vector<ChangedIpl> changed = Put(after, row.then);
+
+    const LoadedFolder whole = LoadFolder(after, Limits{});
+    const LoadedFolder reloaded = ReloadFolder(LoadFolder(before, Limits{}), after, changed, Limits{});
+    EXPECT_EQ(reloaded.folder, &after);
+    EXPECT_EQ(Describe(reloaded), Describe(whole));
+    EXPECT_NE(Describe(previous), Describe(whole));
+}
+
+// clang-format off
+const ReloadRow kReloads[] = {
+    {"TextIplMoved", {}, {{"data/maps/lan.ipl", Text({"inst", "4000, a, 0, 9, 2, 3, 0, 0, 0, 1, 1",
+                                                      "4001, lod_a, 0, 1, 2, 3, 0, 0, 0, 1, -1", "end"})}}},
+    {"StreamIplChanged", {}, {{"lan_stream0.ipl", StreamBytes({{1, 2, -1}, {1, 2, 1}, {5, 5, 7}})}}},
+    // Its stream IPL's links past line 57 now drift; the last one is past the end.
+    {"TextLineRemovedResolvesItsStreamAnew", {}, {{"data/maps/lae2.ipl", Lae2(57)}}},
+    {"BackToTheBytesAsRead", {{"data/maps/lae2.ipl", Lae2(57)}}, {{"data/maps/lae2.ipl", Lae2(-1)}}},
+    {"TextIplAndItsStreamIplTogether", {},
+     {{"lae2_stream0.ipl", Lae2Stream(-1)}, {"data/maps/lae2.ipl", Lae2(30)}}},
+    {"TextIplWithADriftOfItsOwn", {},
+     {{"data/maps/lan.ipl", Lae2(40).substr(0, Lae2(40).size() - 5) + [] {
+          std::string own;
+          for (int i = 0; i < kObjects; ++i)
+              own += "4001, house, 0, " + std::to_string(static_cast<int>(At(i)[0])) + ", 3, 0, 0, 0, 0, 1, " +
+                     std::to_string(i) + "\r\n";
+          return own + "end\r\n";
+      }()}}},
+    // No longer a text IPL: the whole folder is loaded again.
+    {"TextIplTurnedBinary", {}, {{"data/maps/lan.ipl", StreamBytes({{1, 2, -1}})}}},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(LoadedFolder, Reload, ::testing::ValuesIn(kReloads), velmora::testing::RowName());
 
 }  // namespace
 }  // namespace velmora::game

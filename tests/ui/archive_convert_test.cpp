@@ -118,10 +118,11 @@ TEST_F(ArchiveConvertTest, PutsTheBinaryIplInAsTheNameSays) {
 
 TEST_F(ArchiveConvertTest, CancelLeavesTheArchiveAndNoFileBesideIt) {
     ImgBuilder img;
-    // A hole before the data: the archive is rewritten whole, which takes
-    // long enough to be cancelled (an entry added in place would not).
-    img.Add("big0.dff", std::string(8 << 20, 'a')).offset = 2;
-    for (int i = 1; i < 6; ++i) img.Add("big" + std::to_string(i) + ".dff", std::string(8 << 20, char('a' + i)));
+    // A hole between two entries: the archive is rewritten whole, which
+    // takes long enough to be cancelled (an entry added in place would not).
+    img.Add("big0.dff", std::string(8 << 20, 'a'));
+    img.Add("big1.dff", std::string(8 << 20, 'b')).offset = 1 + (8 << 20) / 2048 + 1;
+    for (int i = 2; i < 6; ++i) img.Add("big" + std::to_string(i) + ".dff", std::string(8 << 20, char('a' + i)));
     const std::string before = img.Bytes();
     WriteBytes(Path("gta3.img"), before);
     ConvertInto(Path("gta3.img"), QStringLiteral("lae2_stream0.ipl"), true);

@@ -1,9 +1,21 @@
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <thread>
 #include <vector>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QRegularExpression>
+#include <QTreeWidget>
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
@@ -13,10 +25,17 @@
 #include <QTest>
 
 #include "AccessKeys.h"
+#include "ArchiveEntryChooser.h"
+#include "BackgroundWork.h"
+#include "EntryNameDialog.h"
+#include "FindingsForm.h"
 #include "ListingModel.h"
 #include "ListingView.h"
 #include "MenuCaptions.h"
 #include "TextView.h"
+#include "Unit2.h"
+#include "map/MapForm.h"
+#include "support/ipl_file.h"
 #include "ui_fixture.h"
 #include "ui_records.h"
 
@@ -304,6 +323,135 @@ TEST_F(MainWindow, ConvertingWindowIsBuiltHiddenAtItsDesignedPlace) {
     EXPECT_EQ(memo->font().pixelSize(), 9);
     EXPECT_TRUE(memo->focusPolicy() & Qt::ClickFocus);
     EXPECT_TRUE(memo->lines().empty());
+}
+
+// Whether `object` lies in one of Qt's own file dialogs, which speak the
+// language of Qt's translations, not the program's.
+bool InFileDialog(const QObject* object) {
+    for (; object; object = object->parent())
+        if (qobject_cast<const QFileDialog*>(object)) return true;
+    return false;
+}
+
+// Every text a window shows: its title, labels, buttons, menus, boxes'
+// hints and lists' headers, without access-key marks.
+QStringList ShownTexts(const QWidget& window) {
+    QStringList texts{window.windowTitle()};
+    const auto ours = [](const QObject* object) { return !InFileDialog(object); };
+    for (const auto* label : window.findChildren<QLabel*>())
+        if (ours(label)) texts << label->text();
+    for (const auto* button : window.findChildren<QAbstractButton*>())
+        if (ours(button)) texts << button->text();
+    for (const auto* action : window.findChildren<QAction*>())
+        if (ours(action)) texts << action->text();
+    for (const auto* box : window.findChildren<QLineEdit*>())
+        if (ours(box)) texts << box->placeholderText();
+    for (const auto* box : window.findChildren<QComboBox*>())
+        for (int i = 0; i < box->count() && ours(box); ++i) texts << box->itemText(i);
+    for (const auto* tree : window.findChildren<QTreeWidget*>())
+        for (int i = 0; i < tree->columnCount() && ours(tree); ++i) texts << tree->headerItem()->text(i);
+    for (QString& text : texts) text.remove(QLatin1Char('&'));
+    texts.removeAll(QString());
+    return texts;
+}
+
+// The texts that are a caption's English where its German reads otherwise,
+// counts and names in it taken as anything.
+QStringList EnglishIn(const QStringList& texts) {
+    QStringList english;
+    for (const MenuCaption& row : kMenuCaptions) {
+        for (const char* words : {row.english, row.english_one}) {
+            if (!words || QString::fromUtf8(words) == QString::fromUtf8(row.german)) continue;
+            const QRegularExpression pattern(QRegularExpression::anchoredPattern(
+                QRegularExpression::escape(QString::fromUtf8(words)).replace(QStringLiteral("%1"), QStringLiteral(".+"))));
+            for (const QString& text : texts)
+                if (pattern.match(text).hasMatch()) english << text;
+        }
+    }
+    return english;
+}
+
+// With the language set to German, each window of the program's own speaks
+// German: a text it is known by, and no caption left in English.
+TEST_F(MainWindow, EveryOwnWindowSpeaksGermanOnceChosen) {
+    Trigger("Deutsch1");
+    const MenuLanguage german = MenuLanguage::German;
+    std::vector<img::Entry> entries(1);
+    entries[0].name = "lae2_stream0.ipl";
+    QListView listing;
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<QWidget>()> make;
+        QString known_by;
+    } rows[] = {
+        {"entry name", [&] { return std::make_unique<EntryNameDialog>(QStringLiteral("lae2_stream1.ipl"), 100, entries, nullptr, german); },
+         QStringLiteral("F\u00FCgt einen neuen Eintrag hinzu.")},
+        {"entry chooser", [&] {
+             return std::make_unique<ArchiveEntryChooser>(QStringLiteral("gta3.img"),
+                                                          std::vector<ListedEntry>{{QStringLiteral("a.ipl"), 2, 1, 0}}, german);
+         },
+         QStringLiteral("Tippen filtert nach Namen")},
+        {"findings", [&] {
+             return std::make_unique<TFindingsForm>(std::vector<check::Finding>{{"x.ipl", check::FindingAt::Record, 1, "LOD 7 is past"}},
+                                                    "x.ipl", &listing, german);
+         },
+         QStringLiteral("LOD-Verweise pr\u00FCfen - 1 Befund")},
+        {"empty findings", [&] { return std::make_unique<TFindingsForm>(std::vector<check::Finding>{}, "x.ipl", &listing, german); },
+         QStringLiteral("LOD-Verweise pr\u00FCfen - 0 Befunde")},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::unique_ptr<QWidget> window = row.make();
+        const QStringList texts = ShownTexts(*window);
+        EXPECT_TRUE(texts.contains(row.known_by)) << texts.join(QStringLiteral(" | ")).toStdString();
+        if (std::string_view(row.name).starts_with("entry")) {
+            EXPECT_TRUE(texts.contains(QStringLiteral("Abbrechen")));
+        }
+        EXPECT_EQ(EnglishIn(texts), QStringList());
+    }
+
+    // A progress box, as long work shows it.
+    QWidget owner;
+    std::atomic<bool> stopped{false};
+    BackgroundTask* task = RunInBackground(
+        &owner, CaptionedProgressBox(QStringLiteral("SpielordnerLesen1"), german, ProgressUnit::Files),
+        [&](const WorkProgress& progress) {
+            while (progress(1, 620)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            stopped = true;
+            throw Cancelled();
+        },
+        [](std::exception_ptr) {});
+    ASSERT_NE(task->Box(), nullptr);
+    QTest::qWait(250);  // a tick writes the count
+    const QStringList progress_texts = ShownTexts(*task->Box());
+    EXPECT_TRUE(progress_texts.contains(QStringLiteral("Abbrechen"))) << progress_texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(progress_texts.contains(QStringLiteral("Spielordner wird gelesen ...\n1 von 620 Dateien")))
+        << progress_texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(EnglishIn(progress_texts), QStringList());
+    FinishWorkOf(&owner);
+    EXPECT_TRUE(stopped);
+
+    // The question after a map's own text IPL failed.
+    QStringList question;
+    AskToConvertAsGame(german, [&](QMessageBox& box) {
+        question = ShownTexts(box);
+        return false;
+    });
+    EXPECT_TRUE(question.contains(QStringLiteral("Ja"))) << question.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(EnglishIn(question), QStringList());
+
+    // The map window: its menus, area list, status and legend.
+    WriteBytes(Path("lae2_stream0.ipl"), testing::SampleIplBytes(2, 1));
+    Answer({Choose(Path("lae2_stream0.ipl"))});
+    Trigger("ffnen1");
+    ExpectAllAnswered();
+    Trigger("Karte1");
+    ASSERT_NE(MapWindow(), nullptr);
+    const QStringList map = ShownTexts(*MapWindow());
+    for (const QString& known : {QStringLiteral("Karte - lae2_stream0.ipl"), QStringLiteral("Bearbeiten"),
+                                 QStringLiteral("Alle Bereiche"), QStringLiteral("2 Instanzen, 1 Auto")})
+        EXPECT_TRUE(map.contains(known)) << known.toStdString() << " in " << map.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(EnglishIn(map), QStringList());
 }
 
 }  // namespace

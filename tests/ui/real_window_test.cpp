@@ -1,9 +1,9 @@
 // The real program on a real X server with a window manager, driven with
 // the keyboard as a user drives it: where the windows stand, the access
 // keys, a bare file name typed in the open dialog, Save, Show Converting, the
-// map picked with the mouse, and closing windows through the window manager. The test starts its
-// own Xvfb and openbox on a free display and skips only where no X server
-// can start.
+// map picked with the mouse, and windows closed with Alt+F4, also while a
+// game folder is read. The test starts its own Xvfb and openbox on a free
+// display and skips only where no X server can start.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -296,22 +296,6 @@ std::optional<std::pair<std::pair<int, int>, std::pair<int, int>>> Extremes(cons
                           std::make_pair(static_cast<int>(right_x / right_n), static_cast<int>(right_y / right_n)));
 }
 
-// Asks the window manager to close the window, as its close button does.
-void CloseThroughWindowManager(const std::string& window) {
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = std::stoul(window);
-    event.xclient.message_type = XInternAtom(display, "_NET_CLOSE_WINDOW", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = CurrentTime;
-    event.xclient.data.l[1] = 2;  // from a pager or a task bar: the user's own wish
-    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
-    XCloseDisplay(display);
-}
-
 void ClickIn(const std::string& window, int x, int y) {
     std::system(("xdotool mousemove --window " + window + " " + std::to_string(x) + " " + std::to_string(y) +
                  " click 1")
@@ -555,86 +539,146 @@ TEST_F(RealWindowTest, AUserConvertsATextFileIntoAnArchive) {
     EXPECT_EQ(entry.substr(good.size()), std::string(2048 - good.size(), '\0'));
 }
 
-// An archive of `entries` entries of `sectors` sectors each, with a hole of
-// one sector between the first two, so that adding to it rewrites it whole
-// into a new file beside it rather than writing in place.
-std::string ArchiveWithAHole(int entries, int sectors) {
-    const auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-    const auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
-    std::string img = "VER2" + u32(static_cast<std::uint32_t>(entries));
-    for (int i = 0; i < entries; ++i) {
-        const std::string name = "big" + std::to_string(i) + ".dff";
-        const int offset = 1 + i * sectors + (i > 0 ? 1 : 0);
-        img += u32(static_cast<std::uint32_t>(offset)) + u16(static_cast<std::uint16_t>(sectors)) + u16(0) + name +
-               std::string(24 - name.size(), '\0');
-    }
-    img.resize(2048, '\0');
-    for (int i = 0; i < entries; ++i) {
-        img += std::string(static_cast<std::size_t>(sectors) * 2048, static_cast<char>('a' + i));
-        if (i == 0) img += std::string(2048, '\0');
-    }
-    return img;
+// A game folder whose reading takes seconds whatever the disk: reading it
+// is counting and linking, not copying (6,000,000 stream instances in 120
+// IPLs of a 240 MiB archive, each linked to the text IPL's one LOD). Under
+// a few seconds, the keys of a loaded machine's xdotool come after the end.
+void WriteBigGameFolder(const fs::path& where) {
+    testing::GameFolder game;
+    velmora::testing::AddLaNorthLists(game);
+    game.Add("data/Maps/LA/LAn.ipl", testing::Text({"inst", "4900, lodlan_a, 0, 10, 20, 0, 0, 0, 0, 1, -1", "end"}));
+    const auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
+    std::string stream;
+    AppendHeader(stream, MakeHeader(50000, 0));
+    for (int i = 0; i < 50000; ++i)
+        AppendInstRecord(stream, {bits(static_cast<float>(i % 3000)), bits(2.0f), 0, 0, 0, 0, bits(1.0f), 4000, 0, 0});
+    testing::ImgBuilder img;
+    for (int i = 0; i < 120; ++i) img.Add("lan_stream" + std::to_string(i) + ".ipl", stream);
+    game.Add("models/gta3.img", img.Bytes());
+    game.Add("models/gta_int.img", testing::ImgBuilder().Bytes());
+    game.WriteTo(where);
 }
 
-std::vector<std::string> NamesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
+// Every file under `folder` by its path there, with its bytes.
+std::vector<std::pair<std::string, std::string>> FilesUnder(const fs::path& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const auto& item : fs::recursive_directory_iterator(folder))
+        files.emplace_back(fs::relative(item.path(), folder).string(),
+                           item.is_regular_file() ? ReadFile(item.path()) : std::string());
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
-// Closing the main window while a put into a large archive
-// runs: the put stops as Cancel stops it, the program waits for it and
-// ends well, and the archive stays as it was with no copy beside it.
-TEST_F(RealWindowTest, ClosingTheMainWindowDuringAPutStopsItAndLeavesNoTemporaryFile) {
-    Child to_text({VELMORA_CLI_PATH, "to-text", (dir_ / "good.ipl").string(), "-o",
-                   (dir_ / "lae2_stream0.txt").string()});
-    ASSERT_EQ(to_text.Wait(10s), std::optional<int>(0));
-    // 192 MiB: on a disk that copies it in over a second the close lands
-    // first; where the file system copies without writing, the put wins.
-    const std::string before = ArchiveWithAHole(6, 16384);
-    std::ofstream(dir_ / "gta3.img", std::ios::binary) << before;
-    const auto inode_of_archive = [&] {
-        struct stat about {};
-        return ::stat((dir_ / "gta3.img").c_str(), &about) == 0 ? about.st_ino : ino_t{0};
-    };
-    const ino_t old_archive = inode_of_archive();
+// The processor time the process has spent, user and system.
+std::chrono::milliseconds ProcessorTime(const Child& program) {
+    std::ifstream stat("/proc/" + std::to_string(program.pid()) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the command's name (which may hold spaces): state is
+    // the first of them, utime and stime the 12th and 13th.
+    std::istringstream rest(text.substr(text.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 1; i <= 13 && rest >> field; ++i)
+        if (i >= 12) ticks += std::stol(field);
+    return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+}
 
-    StartProgram();
-    const std::string main = AwaitWindow(*program_, "Velmora by Tarrick");
-    ASSERT_FALSE(main.empty()) << ReadFile(dir_ / "velmora.log");
-    ASSERT_FALSE(OpenFromMenu(*program_, main, "e", "o", "Open").empty()) << "Alt+E, O showed no open dialog";
-    Type((dir_ / "lae2_stream0.txt").string());
-    for (int tries = 0; tries < 3 && WindowOf(*program_, "Converting ...").empty(); ++tries) {
-        Keys("Return");
-        Until([&] { return !WindowOf(*program_, "Converting ...").empty(); }, 2s);
+// The program's visible windows, "id: title" a line, for a failure's message.
+std::string WindowsOf(const Child& program) {
+    std::istringstream ids(Output("xdotool search --all --onlyvisible --pid " + std::to_string(program.pid()) +
+                                  " --name '.*'"));
+    std::string list;
+    for (std::string id; ids >> id;) list += id + ": " + Output("xdotool getwindowname " + id);
+    return list;
+}
+
+// The window that has the keyboard now.
+std::string ActiveWindow() {
+    std::istringstream id(Output("xdotool getactivewindow"));
+    std::string window;
+    id >> window;
+    return window;
+}
+
+// Closing by keyboard while a game folder is read: Alt+F4 on the main
+// window ends the program, and on the progress box is its Cancel. Either
+// way the work stops, and the folder keeps every byte with no file beside
+// them.
+class CloseDuringFolderReadTest : public RealWindowTest {
+protected:
+    void SetUp() override {
+        RealWindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        WriteBigGameFolder(dir_ / "game");
+        before_ = FilesUnder(dir_ / "game");
+        StartProgram();
+        main_ = AwaitWindow(*program_, "Velmora by Tarrick");
+        ASSERT_FALSE(main_.empty()) << ReadFile(dir_ / "velmora.log");
+        AwaitCorner(main_, 271, 236);
     }
-    ASSERT_FALSE(AwaitWindow(*program_, "Open").empty()) << "no archive dialog";
-    Type((dir_ / "gta3.img").string());
-    Accept(*program_, "Open");
-    ASSERT_FALSE(AwaitWindow(*program_, "Entry name").empty()) << "no entry name window";
-    const std::vector<std::string> files = NamesIn(dir_);
-    Keys("Return");
-    // The progress box shows once the put has run half a second. Then the
-    // window manager keeps the focus on the box (Alt+F4 would close the box,
-    // which is Cancel), so the main window is closed as its close button does.
-    Until([&] { return !WindowOf(*program_, "velmora").empty() || inode_of_archive() != old_archive; }, 10s);
-    CloseThroughWindowManager(main);
-    // Where the disk copies fast the put can end first; its notice, once
-    // up, holds the close until it is answered. A replaced archive (another
-    // file under the name) says so without waiting out the program.
-    std::optional<int> status;
-    const auto start = std::chrono::steady_clock::now();
-    while (!(status = program_->Wait(100ms)) && std::chrono::steady_clock::now() - start < 60s)
-        if (inode_of_archive() != old_archive && std::chrono::steady_clock::now() - start > 2s) break;
-    const std::string after = ReadFile(dir_ / "gta3.img");
-    if (!status && after != before && after.find("lae2_stream0.ipl") != std::string::npos)
-        GTEST_SKIP() << "the put ended before the close landed";
-    ASSERT_TRUE(status.has_value()) << "the program did not end when its main window closed during the put";
-    EXPECT_TRUE(WIFEXITED(*status));
+
+    // Alt+E, D and the folder typed: the read starts as the dialog goes.
+    void ChooseTheFolder() {
+        const std::string chooser = "Find Directory|Open";
+        ASSERT_FALSE(OpenFromMenu(*program_, main_, "e", "d", chooser).empty()) << "Alt+E, D showed no folder dialog";
+        Type((dir_ / "game").string());
+        Accept(*program_, chooser);
+    }
+
+    // The progress box, captioned as the program: it shows once the read has
+    // run half a second.
+    std::string AwaitProgressBox() {
+        std::string box;
+        Until([&] { return !(box = WindowOf(*program_, "Velmora")).empty(); }, 30s);
+        return box;
+    }
+
+    void ExpectTheFolderAsBefore() {
+        const auto after = FilesUnder(dir_ / "game");
+        std::vector<std::string> names_before, names_after;
+        for (const auto& [name, bytes] : before_) names_before.push_back(name);
+        for (const auto& [name, bytes] : after) names_after.push_back(name);
+        EXPECT_EQ(names_after, names_before) << "a file came or went in the game folder";
+        EXPECT_TRUE(after == before_) << "the game folder changed";
+    }
+
+    std::string main_;
+    std::vector<std::pair<std::string, std::string>> before_;
+};
+
+TEST_F(CloseDuringFolderReadTest, AltF4OnTheMainWindowEndsTheProgram) {
+    ChooseTheFolder();
+    // The box says the read is under way; the main window takes the keyboard
+    // beside it (the box keeps nothing from the windows beneath).
+    ASSERT_FALSE(AwaitProgressBox().empty()) << "no progress box while the folder was read:\n" << WindowsOf(*program_);
+    Activate(main_);
+    ASSERT_EQ(ActiveWindow(), main_) << "the main window did not take the keyboard:\n" << WindowsOf(*program_);
+    Keys("alt+F4");
+    const std::optional<int> status = program_->Wait(20s);
+    ASSERT_TRUE(status.has_value()) << "Alt+F4 on the main window during the read did not end the program";
+    EXPECT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 0);
-    EXPECT_TRUE(after == before) << "the archive changed";
-    EXPECT_EQ(NamesIn(dir_), files) << "a file was left beside the archive";
+    ExpectTheFolderAsBefore();
+}
+
+TEST_F(CloseDuringFolderReadTest, AltF4OnTheProgressBoxIsCancel) {
+    ChooseTheFolder();
+    const std::string box = AwaitProgressBox();
+    ASSERT_FALSE(box.empty()) << "no progress box while the folder was read:\n" << WindowsOf(*program_);
+    Activate(box);
+    Keys("alt+F4");
+    EXPECT_TRUE(Until([&] { return WindowOf(*program_, "Velmora").empty(); }, 5s)) << "Alt+F4 left the box up";
+    // The work stopped: the program computes nothing more.
+    EXPECT_TRUE(Until([&] {
+        const auto spent = ProcessorTime(*program_);
+        std::this_thread::sleep_for(500ms);
+        return ProcessorTime(*program_) - spent < 100ms;
+    }, 10s)) << "the read went on after Alt+F4 on its box";
+    // Nor does the box come back.
+    EXPECT_TRUE(WindowOf(*program_, "Velmora").empty()) << "the box came back";
+    ASSERT_TRUE(program_->Running()) << "Alt+F4 on the box ended the program";
+    ExpectTheFolderAsBefore();
+    CloseProgram(main_);
 }
 
 // Check LOD links by keyboard: Alt+E, H; the findings window titled with

@@ -13,9 +13,7 @@
 namespace velmora {
 
 QString SavedFilesText(std::size_t files, MenuLanguage language) {
-    if (language == MenuLanguage::German)
-        return files == 1 ? QStringLiteral("1 Datei gespeichert") : QStringLiteral("%1 Dateien gespeichert").arg(files);
-    return files == 1 ? QStringLiteral("Saved 1 file") : QStringLiteral("Saved %1 files").arg(files);
+    return CountedCaption(QStringLiteral("MapSaved"), language, static_cast<long long>(files));
 }
 
 void SaveInBackground(QWidget* owner, std::shared_ptr<map::MapEditSession> session, MenuLanguage language,

@@ -1,5 +1,6 @@
 #include "MapEditSession.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -63,16 +64,53 @@ void MapEditSession::LoadVersion() {
     edited_ = std::move(edited);
 }
 
+void MapEditSession::LoadVersion(const Version& from) {
+    // Only the files whose bytes differ between the two versions are read
+    // again; the others keep their bytes, and what was loaded of them.
+    const Version& to = VersionAt(done_);
+    std::vector<game::ChangedIpl> changed;
+    for (const auto& [key, file] : to) {
+        const auto was = from.find(key);
+        if (was == from.end() || was->second.bytes != file.bytes) changed.push_back({key.file, key.ipl});
+    }
+    for (const auto& [key, file] : from)
+        if (!to.contains(key)) changed.push_back({key.file, key.ipl});  // back to the bytes as read
+    const game::GameFolder& read = read_->folder();
+    for (const game::ChangedIpl& change : changed) {
+        const auto now = to.find({change.file, change.ipl});
+        game::FolderFile& file = edited_->files[change.file];
+        if (change.ipl)
+            file.ipls[*change.ipl].bytes =
+                now != to.end() ? SpanOf(*now->second.bytes) : read.files[change.file].ipls[*change.ipl].bytes;
+        else
+            file.bytes = now != to.end() ? SpanOf(*now->second.bytes) : read.files[change.file].bytes;
+    }
+    try {
+        *loaded_ = game::ReloadFolder(std::move(*loaded_), *edited_, changed, limits_);
+    } catch (...) {
+        LoadVersion();  // the one moved from is gone: the whole folder again
+        throw;
+    }
+}
+
 edit::EditOutcome MapEditSession::Apply(EditStepName name, edit::EditOutcome outcome) {
     if (outcome.refused || outcome.files.empty()) return outcome;
-    Version after = VersionAt(done_);
+    const Version before = VersionAt(done_);
+    Version after = before;
+    // Those that lost their LOD before stay so where they are still.
+    std::vector<edit::InstanceRef> lost = outcome.lost_refs;
+    for (const edit::InstanceRef& ref : LostLods())
+        if (!std::binary_search(outcome.removed_refs.begin(), outcome.removed_refs.end(), ref))
+            lost.push_back(edit::AfterRemoving(ref, outcome.removed_refs));
+    std::sort(lost.begin(), lost.end());
+    lost.erase(std::unique(lost.begin(), lost.end()), lost.end());
     for (const edit::NewFile& file : outcome.files)
         after[{file.folder_file, file.ipl}] = {file.path, file.entry, std::make_shared<const std::string>(file.bytes)};
     steps_.resize(done_);  // a new edit drops what could be redone
     if (saved_ > done_) saved_ = kNone;
-    steps_.push_back({name, std::move(after)});
+    steps_.push_back({name, std::move(after), std::move(lost)});
     ++done_;
-    LoadVersion();
+    LoadVersion(before);
     return outcome;
 }
 
@@ -98,6 +136,11 @@ edit::EditOutcome MapEditSession::Paste(const edit::InstanceRef& into, std::span
     return Apply({EditKind::Paste, instances.size()}, edit::Add(*loaded_, into, instances, options));
 }
 
+const std::vector<edit::InstanceRef>& MapEditSession::LostLods() const noexcept {
+    static const std::vector<edit::InstanceRef> kNone;
+    return done_ == 0 ? kNone : steps_[done_ - 1].lost;
+}
+
 std::optional<EditStepName> MapEditSession::UndoName() const {
     if (!CanUndo()) return {};
     return steps_[done_ - 1].name;
@@ -111,13 +154,13 @@ std::optional<EditStepName> MapEditSession::RedoName() const {
 void MapEditSession::Undo() {
     if (!CanUndo()) return;
     --done_;
-    LoadVersion();
+    LoadVersion(steps_[done_].after);
 }
 
 void MapEditSession::Redo() {
     if (!CanRedo()) return;
     ++done_;
-    LoadVersion();
+    LoadVersion(VersionAt(done_ - 1));
 }
 
 FolderChange MapEditSession::Change() const {

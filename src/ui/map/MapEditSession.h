@@ -1,10 +1,10 @@
 #pragma once
 
 // The edits made on the map to a game folder, kept until they are saved:
-// the folder as edited (loaded again after each edit, so the next edit and
-// the map read what the user sees), every edit as a step that can be undone
-// and redone without limit, and the new bytes of each changed file, written
-// all or none when saved. No widgets: the map window drives it.
+// the folder as edited (its changed files loaded again after each edit, so
+// the next edit and the map read what the user sees), every edit as a step
+// that can be undone and redone without limit, and the new bytes of each
+// changed file, written all or none when saved. No widgets: the map window drives it.
 //
 //   MapEditSession session(folder_path, read_folder, {});
 //   session.Delete(selected, true);        -> "delete 3 instances"; the LODs only they used go too
@@ -70,6 +70,10 @@ public:
     // index is not used); they are that file's last instances after.
     edit::EditOutcome Paste(const edit::InstanceRef& into, std::span<const edit::Instance> instances);
 
+    // The instances that lost their LOD by the edits done so far (their LOD
+    // was removed), as Loaded() indexes them, in order.
+    const std::vector<edit::InstanceRef>& LostLods() const noexcept;
+
     bool CanUndo() const noexcept { return done_ > 0; }
     bool CanRedo() const noexcept { return done_ < steps_.size(); }
     // What Undo or Redo would undo or redo; nothing when there is none.
@@ -104,11 +108,15 @@ private:
     struct Step {
         EditStepName name;
         Version after;
+        std::vector<edit::InstanceRef> lost;  // LostLods() after it
     };
 
     edit::EditOutcome Apply(EditStepName name, edit::EditOutcome outcome);
     const Version& VersionAt(std::size_t done) const;
+    // The folder as edited at step `done_`, loaded whole, or from the one
+    // loaded at version `from`.
     void LoadVersion();
+    void LoadVersion(const Version& from);
 
     std::string folder_;
     std::shared_ptr<const LoadedGameFolder> read_;

@@ -5,31 +5,17 @@
 
 namespace velmora {
 
-namespace {
-
-bool German(MenuLanguage language) { return language == MenuLanguage::German; }
-
-}  // namespace
-
 QString SelectionText(std::size_t instances, std::size_t files, MenuLanguage language) {
-    const QString count = GroupedCount(static_cast<long long>(instances), language);
-    if (German(language))
-        return QStringLiteral("%1 ausgewählt aus %2 %3").arg(count).arg(files).arg(files == 1 ? "Datei" : "Dateien");
-    return QStringLiteral("%1 selected from %2 %3").arg(count).arg(files).arg(files == 1 ? "file" : "files");
+    return MenuCaptionOf(QStringLiteral("MapSelectedFrom"), language)
+        .arg(GroupedCount(static_cast<long long>(instances), language),
+             CountedCaption(QStringLiteral("MapFiles"), language, static_cast<long long>(files)));
 }
 
 QString LostLodsText(std::size_t lost, MenuLanguage language) {
-    const QString count = GroupedCount(static_cast<long long>(lost), language);
-    if (German(language))
-        return lost == 1 ? QStringLiteral("1 hat seinen LOD verloren") : QStringLiteral("%1 haben ihren LOD verloren").arg(count);
-    return lost == 1 ? QStringLiteral("1 lost its LOD") : QStringLiteral("%1 lost their LOD").arg(count);
+    return CountedCaption(QStringLiteral("MapLostLods"), language, static_cast<long long>(lost));
 }
 
-QString ViewerText(MenuLanguage language) {
-    if (German(language))
-        return QStringLiteral("Nur Ansicht: zum Bearbeiten einen Spielordner wählen (Extra › Modellnamen aus Spielordner)");
-    return QStringLiteral("View only: choose a game folder to edit (Extra › Model names from game folder)");
-}
+QString ViewerText(MenuLanguage language) { return MenuCaptionOf(QStringLiteral("MapViewOnly"), language); }
 
 std::size_t FilesOf(std::span<const edit::InstanceRef> instances) {
     std::set<std::pair<edit::InstanceIn, std::size_t>> files;

@@ -3,6 +3,8 @@
 #include "desk/map_folder.h"
 #include "check/stream_name.h"
 
+#include <map>
+
 namespace velmora {
 
 std::vector<edit::InstanceRef> FolderPointRefs(const game::LoadedFolder& loaded, const MapFolder& map,
@@ -34,6 +36,25 @@ std::vector<edit::InstanceRef> FolderPointRefs(const game::LoadedFolder& loaded,
         if (ref.index < count) refs.push_back(ref);
     }
     return refs;
+}
+
+std::vector<std::uint32_t> FolderPointsOf(const game::LoadedFolder& loaded, const MapFolder& map,
+                                          std::span<const edit::InstanceRef> refs,
+                                          const std::optional<edit::InstanceRef>& open) {
+    std::vector<std::uint32_t> points;
+    if (refs.empty()) return points;
+    // The map's file of each place, found once.
+    std::map<std::string_view, std::size_t> by_place;
+    for (std::size_t f = 0; f < map.files.size(); ++f) by_place.emplace(map.files[f].place, f);
+    for (const edit::InstanceRef& ref : refs) {
+        if (open && open->in == ref.in && open->file == ref.file) continue;
+        const bool text = ref.in == edit::InstanceIn::Text;
+        if (ref.file >= (text ? loaded.texts.size() : loaded.streams.size())) continue;
+        const auto found = by_place.find(text ? loaded.texts[ref.file].place : loaded.streams[ref.file].place);
+        if (found == by_place.end() || ref.index >= map.files[found->second].count) continue;
+        points.push_back(map.files[found->second].first + static_cast<std::uint32_t>(ref.index));
+    }
+    return points;
 }
 
 std::optional<edit::InstanceRef> OpenFileInFolder(const game::LoadedFolder& loaded, std::string_view open_name,

@@ -28,6 +28,13 @@ struct MapFolder;
 std::vector<edit::InstanceRef> FolderPointRefs(const game::LoadedFolder& loaded, const MapFolder& map,
                                                std::span<const std::uint32_t> points);
 
+// The points of `map` (read from `loaded`) of these instances, in order;
+// those of the open file's own copy (`open`, when the folder holds it) are
+// left out.
+std::vector<std::uint32_t> FolderPointsOf(const game::LoadedFolder& loaded, const MapFolder& map,
+                                          std::span<const edit::InstanceRef> refs,
+                                          const std::optional<edit::InstanceRef>& open);
+
 // The folder's text IPL or stream IPL named `open_name` (ignoring case, the
 // first in load order) when it has `instances` instances, as the open file
 // has: the open file's instance points then name its instances. Nothing

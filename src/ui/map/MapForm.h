@@ -129,6 +129,8 @@ private:
     std::vector<edit::InstanceRef> SelectedInstances() const;
     void FindOpenInFolder();
     void Edited();
+    // The session's instances that lost their LOD, drawn red.
+    void ShowLostLods();
     void SaveChanges(std::function<void()> then);
     void ShowEditState();
     QString EditText() const;

@@ -175,7 +175,20 @@ void TMapForm::Edited() {
     }
     gestures_->SetFolderSelection(folder_ && folder_->points.size() == beneath ? kept_beneath
                                                                              : std::vector<std::uint32_t>());
+    ShowLostLods();
     ShowEditState();
+}
+
+void TMapForm::ShowLostLods() {
+    if (!session_) return;
+    const std::vector<edit::InstanceRef>& lost = session_->LostLods();
+    std::vector<std::uint32_t> own;
+    if (open_in_folder_)
+        for (const edit::InstanceRef& ref : lost)
+            if (ref.in == open_in_folder_->in && ref.file == open_in_folder_->file && ref.index < Map1->Points().instances)
+                own.push_back(static_cast<std::uint32_t>(ref.index));
+    Map1->SetLostLods(std::move(own), folder_ ? FolderPointsOf(session_->Loaded(), *folder_, lost, open_in_folder_)
+                                              : std::vector<std::uint32_t>());
 }
 
 void TMapForm::ShowEditState() {

@@ -123,6 +123,10 @@ MapLegend PaintFaint(QPainter& painter, const MapTransform& view, const MapGrid&
 // ring on an instance whose LOD is no instance of `lods`.
 void PaintLinks(QPainter& painter, const MapTransform& view, const MapPoints& points,
                 const std::vector<LodTarget>& lods, int area);
+// The broken link's red stroke and ring on each of these points shown
+// (instances whose LOD an edit removed), of the open file or the folder.
+void PaintLostLods(QPainter& painter, const MapTransform& view, const MapPoints& points,
+                   const std::vector<std::uint32_t>& lost, int area);
 // An arrow on the frame for each few pixels and way of the far points shown.
 void PaintFar(QPainter& painter, const MapTransform& view, const MapPoints& points,
               const std::vector<MapFarPoint>& far, int area, MapScratch& scratch);

@@ -64,6 +64,21 @@ void PaintLinks(QPainter& painter, const MapTransform& view, const MapPoints& po
     PaintLines(painter, broken, kBrokenColour);
 }
 
+void PaintLostLods(QPainter& painter, const MapTransform& view, const MapPoints& points,
+                   const std::vector<std::uint32_t>& lost, int area) {
+    const QRectF seen = QRectF(0, 0, view.width, view.height).adjusted(-2, -2, 2, 2);
+    std::vector<QLineF> broken;
+    for (const std::uint32_t i : lost) {
+        if (i >= points.size() || !points.IsShownIn(i, area)) continue;
+        const QPointF from = view.ToScreen(points.PlaceX(i), points.PlaceY(i));
+        if (!seen.contains(from)) continue;
+        broken.emplace_back(from, from + QPointF(12, -12));
+        AddRing(broken, from, 6.0);
+        if (broken.size() >= kBatch) PaintLines(painter, broken, kBrokenColour);
+    }
+    PaintLines(painter, broken, kBrokenColour);
+}
+
 void PaintSelection(QPainter& painter, const MapTransform& view, const MapPoints& points,
                     const std::vector<std::uint32_t>& selection, int area, MapScratch& scratch) {
     if (selection.empty()) return;

@@ -1,8 +1,8 @@
 #pragma once
 
-// The map window's texts beyond its menu (whose captions are in
-// MenuCaptions.h): the title, the area list, the status bar, the tooltip
-// and the scale bar, in both languages. Counts take the singular for 1.
+// The map window's texts beyond its menu, by name: the title, the area
+// list, the status bar, the tooltip and the scale bar, in both languages,
+// from the caption table (MenuCaptions.h). Counts take the singular for 1.
 //
 //   MapText(MapTextId::Selected, MenuLanguage::English, 3)  -> "3 selected"
 //   MapText(MapTextId::NoPositionInstances, English, 1)     -> "1 instance has no position"

@@ -31,6 +31,7 @@ void MapView::SetPoints(MapPoints points, std::optional<std::vector<LodTarget>> 
             far_.push_back({points_.PlaceX(i), points_.PlaceY(i), static_cast<std::uint32_t>(i),
                             MapFarDirectionOf(points_.x[i], points_.y[i])});
     selection_.clear();
+    lost_own_.clear();
     area_ = 0;
     CountHidden();
     Fit();
@@ -40,6 +41,7 @@ void MapView::SetFolder(std::shared_ptr<const MapFolder> folder, std::string_vie
     // The grid depends on the folder alone: kept when only the file changes.
     const bool same = folder == folder_;
     folder_ = std::move(folder);
+    lost_beneath_.clear();  // named by the folder's points: given again with it
     left_out_.clear();
     faint_count_ = 0;
     if (folder_) {
@@ -60,7 +62,17 @@ void MapView::SetFolder(std::shared_ptr<const MapFolder> folder, std::string_vie
     Changed();
 }
 
+void MapView::SetLostLods(std::vector<std::uint32_t> own, std::vector<std::uint32_t> beneath) {
+    if (own == lost_own_ && beneath == lost_beneath_) return;
+    lost_own_ = std::move(own);
+    lost_beneath_ = std::move(beneath);
+    Changed();
+}
+
 void MapView::SetLods(std::optional<std::vector<LodTarget>> lods, const QString& lod_file_name) {
+    // An edit of the folder gives the same LODs again, mostly: counting
+    // over every point is kept for a change.
+    if (lods == lods_ && lod_file_name == lod_file_name_) return;
     lods_ = std::move(lods);
     lod_file_name_ = lod_file_name;
     CountHidden();
@@ -226,7 +238,7 @@ MapKeyKinds MapView::KeyKinds() const noexcept {
     kinds.instances = points_.instances > points_.no_position_instances;
     kinds.cars = points_.cars > points_.no_position_cars;
     kinds.links = lods_.has_value() && points_.instances > 0;
-    kinds.broken = broken_ > 0;
+    kinds.broken = broken_ > 0 || LostLodCount() > 0;
     kinds.far = !far_.empty();
     kinds.selected = !selection_.empty();
     return kinds;
@@ -243,6 +255,8 @@ void MapView::RenderLayer() {
     PaintGrid(painter, view);
     legend_ = folder_ && faint_count_ ? PaintFaint(painter, view, faint_grid_, FaintFilter(), scratch_) : MapLegend();
     if (lods_) PaintLinks(painter, view, points_, *lods_, area_);
+    if (folder_) PaintLostLods(painter, view, folder_->points, lost_beneath_, area_);
+    PaintLostLods(painter, view, points_, lost_own_, area_);
     PaintPoints(painter, view, points_, car_grid_, true, area_, scratch_);
     PaintPoints(painter, view, points_, instance_grid_, false, area_, scratch_);
     PaintFar(painter, view, points_, far_, area_, scratch_);

@@ -74,6 +74,10 @@ public:
     std::size_t HiddenCount() const noexcept { return hidden_; }
     // Instances whose LOD is neither -1 nor one of the text IPL's instances.
     std::size_t BrokenLinkCount() const noexcept { return broken_; }
+    // Instances whose LOD an edit removed, drawn as broken links: points of
+    // the open file, and of the folder beneath.
+    void SetLostLods(std::vector<std::uint32_t> own, std::vector<std::uint32_t> beneath);
+    std::size_t LostLodCount() const noexcept { return lost_own_.size() + lost_beneath_.size(); }
     // Points drawn on the frame's edge with an arrow.
     std::size_t FarCount() const noexcept { return far_.size(); }
 
@@ -176,6 +180,7 @@ private:
     int area_ = 0;
     std::size_t hidden_ = 0;
     std::size_t broken_ = 0;
+    std::vector<std::uint32_t> lost_own_, lost_beneath_;
 
     MapTransform view_;    // its size filled in by View()
     bool fitted_ = false;  // not moved since the last Fit

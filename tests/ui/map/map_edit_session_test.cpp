@@ -89,6 +89,28 @@ protected:
     std::map<std::string, std::string> as_read_;
 };
 
+// The session's folder as edited reads as the same folder loaded whole:
+// every link resolved alike, the stream IPLs' too.
+void ExpectLoadedAsWhole(const MapEditSession& session) {
+    const game::LoadedFolder& loaded = session.Loaded();
+    const game::LoadedFolder whole = game::LoadFolder(*loaded.folder, game::Limits{});
+    const auto links = [](const game::LoadedFolder& folder) {
+        std::vector<std::string> said;
+        for (const game::TextIplFile& text : folder.texts) {
+            said.push_back(std::string(text.bytes));
+            for (const game::InstLine& line : text.insts)
+                said.push_back(std::to_string(line.lod.written) + "/" + std::to_string(static_cast<int>(line.lod.state)));
+        }
+        for (const game::StreamIpl& stream : folder.streams)
+            for (const game::StreamRecord& record : stream.records)
+                said.push_back(stream.name + " " + std::to_string(record.lod.written) + "/" +
+                               std::to_string(static_cast<int>(record.lod.state)));
+        said.push_back(std::to_string(folder.drifts.size()) + " drifts");
+        return said;
+    };
+    EXPECT_EQ(links(loaded), links(whole));
+}
+
 struct EditRow {
     const char* name;
     edit::Selection selection;
@@ -165,6 +187,7 @@ TEST_F(MapEditSessionTest, EditsOnEditsUndoToTheStartAndSaveTheFolderAsRead) {
     session->Delete(edit::Select(session->Loaded(), {4000, {30, 0, 0}, 0.5L, {}}), true);
     ASSERT_EQ(session->Loaded().texts[0].insts.size(), 2u);
     EXPECT_EQ(session->Loaded().texts[0].insts[1].numbers.position[1], 5.0f);
+    ExpectLoadedAsWhole(*session);
     EXPECT_EQ(EnglishName(*session->UndoName()), "delete 2 instances");
 
     EXPECT_EQ(session->Save(), 2u);
@@ -173,8 +196,10 @@ TEST_F(MapEditSessionTest, EditsOnEditsUndoToTheStartAndSaveTheFolderAsRead) {
 
     session->Undo();
     EXPECT_EQ(EnglishName(*session->UndoName()), "move 3 instances");
+    ExpectLoadedAsWhole(*session);
     session->Undo();
     EXPECT_FALSE(session->CanUndo());
+    ExpectLoadedAsWhole(*session);
     EXPECT_TRUE(session->Unsaved());
     // Back to the start: saving puts back every byte as read.
     session->Save();
@@ -183,6 +208,7 @@ TEST_F(MapEditSessionTest, EditsOnEditsUndoToTheStartAndSaveTheFolderAsRead) {
     session->Redo();
     session->Redo();
     EXPECT_FALSE(session->CanRedo());
+    ExpectLoadedAsWhole(*session);
     session->Save();
     EXPECT_EQ(Contents(dir_ / "map"), saved);
 
@@ -193,6 +219,7 @@ TEST_F(MapEditSessionTest, EditsOnEditsUndoToTheStartAndSaveTheFolderAsRead) {
     EXPECT_FALSE(session->CanRedo());
     EXPECT_EQ(EnglishName(*session->UndoName()), "turn 2 instances");
     EXPECT_TRUE(session->Unsaved());
+    ExpectLoadedAsWhole(*session);
     const std::string shown(session->Loaded().texts[0].bytes);
     session->Save();
     EXPECT_EQ(Contents(dir_ / "map").at("data/Maps/LA/LAn.ipl"), shown);

@@ -5,6 +5,7 @@
 // Undo and Redo go to the start and back, and closing the map or the
 // program with edits unsaved asks once, each answer doing what it says.
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include <QMouseEvent>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
+#include <QProgressDialog>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -298,6 +301,79 @@ TEST_F(MapWindowEditTest, TheFoldersPointsArePickedToo) {
               QStringLiteral("4000, lan_a, 0, 10.00000, 0.00000, 0.00000, 0.00000, 0.00000, 0.00000, 1.00000, -1"));
     Trigger("Deutsch1");
     EXPECT_EQ(Panel("KarteBearbeitung1"), QStringLiteral("1 hat seinen LOD verloren"));
+}
+
+// Red pixels (the broken link's colour) in the 16-pixel square up and to
+// the right of (x, y), where a lost LOD's stroke and ring are drawn.
+int RedNear(MapView& view, double x, double y) {
+    const QImage image = view.grab().toImage();
+    const QPoint at = view.ToScreen(x, y).toPoint();
+    int red = 0;
+    for (int dx = -2; dx <= 14; ++dx)
+        for (int dy = -14; dy <= 2; ++dy) {
+            const QPoint p = at + QPoint(dx, dy);
+            if (image.rect().contains(p) && image.pixelColor(p) == QColor(0xe0, 0x00, 0x00)) ++red;
+        }
+    return red;
+}
+
+TEST_F(MapWindowEditTest, AnInstanceThatLostItsLodIsDrawnRedUntilUndone) {
+    OpenMapOnFolder();
+    EXPECT_EQ(RedNear(*view_, 10, 0), 0);
+    // LAn.ipl's line 0 beneath: the open file's record 0 at x 10 used it.
+    ClickPointAt(10, 20);
+    MapItem("KarteLoeschen1")->trigger();
+    EXPECT_EQ(Panel("KarteBearbeitung1"), QStringLiteral("1 lost its LOD"));
+    EXPECT_EQ(view_->LostLodCount(), 1u);
+    EXPECT_GT(RedNear(*view_, 10, 0), 10);
+    EXPECT_EQ(RedNear(*view_, 30, 0), 0);  // record 1 had no LOD
+
+    MapItem("KarteRueckgaengig1")->trigger();
+    EXPECT_EQ(view_->LostLodCount(), 0u);
+    EXPECT_EQ(RedNear(*view_, 10, 0), 0);
+    MapItem("KarteWiederholen1")->trigger();
+    EXPECT_EQ(view_->LostLodCount(), 1u);
+    EXPECT_GT(RedNear(*view_, 10, 0), 10);
+
+    // A later edit keeps it red: moved east by one unit, it is drawn there.
+    ClickPointAt(10);
+    QTest::keyClick(map_, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(view_->LostLodCount(), 1u);
+    EXPECT_GT(RedNear(*view_, 11, 0), 10);
+}
+
+// Cancel pressed while the save rewrites a large archive (a hole between two
+// entries: rewritten whole, not in place) keeps every old byte, and the
+// edits stay unsaved.
+TEST_F(MapWindowEditTest, CancelDuringSaveKeepsEveryFileAndTheEditsUnsaved) {
+    velmora::testing::ImgBuilder img;
+    img.Add("lan_stream0.ipl", kStream);
+    img.Add("lan_stream1.ipl", StreamIpl({{4000, -100.0f, 7}}));
+    img.Add("big0.dff", std::string(8 << 20, 'a')).offset = 64;
+    for (int i = 1; i < 8; ++i) img.Add("big" + std::to_string(i) + ".dff", std::string(8 << 20, char('a' + i)));
+    const std::string archive = img.Bytes();
+    WriteBytes(Path("game/models/gta3.img"), archive);
+    OpenMapOnFolder();
+    DeleteFirstRecord();
+    MapItem("KarteAenderungenSpeichern1")->trigger();
+    auto* progress = map_->findChild<QProgressDialog*>(QStringLiteral("SpielordnerSpeichern1"));
+    ASSERT_NE(progress, nullptr);
+    auto* cancel = progress->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    cancel->click();  // as the user presses it
+    WaitForSave();
+    for (const QString& box : map_boxes_) ADD_FAILURE() << box.toStdString();
+    if (Panel("KarteBearbeitung1").startsWith(QStringLiteral("Saved")))
+        GTEST_SKIP() << "the save ended before Cancel landed";
+    EXPECT_EQ(map_->windowTitle(), QStringLiteral("*Map - lan_stream0.ipl"));
+    EXPECT_TRUE(MapItem("KarteAenderungenSpeichern1")->isEnabled());
+    EXPECT_EQ(LanText(), kLanText);
+    EXPECT_TRUE(Archive() == archive);
+    std::vector<std::string> names;
+    for (const auto& item : std::filesystem::directory_iterator(Local("game") / "models"))
+        names.push_back(item.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"gta3.img", "gta_int.img"}));
 }
 
 TEST_F(MapWindowEditTest, CtrlDragMovesTheSelectionByWhatTheMouseMoved) {
