@@ -99,7 +99,9 @@ inline std::string ModelArchiveBytes(const ModelCase& c) {
     for (std::uint32_t s = 0; s < c.data_sectors; ++s)
         for (std::uint64_t i = 0; i < kModelSector; ++i)
             out.push_back(static_cast<char>('A' + (s % 26) + ((i % 7 == 0) ? 32 : 0)));
-    out.resize(out.size() - std::min<std::size_t>(c.cut, out.size()));
+    // erase, not resize: g++ 12 takes a shrinking resize here for a fill
+    // of nearly 2^64 bytes (a false -Wstringop-overflow).
+    out.erase(out.size() - std::min<std::size_t>(c.cut, out.size()));
     return out;
 }
 

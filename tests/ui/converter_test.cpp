@@ -302,7 +302,8 @@ TEST_F(ConverterTest, AnOutputThatCannotBeCreatedShowsTheSystemsReason) {
 
 TEST_F(ConverterTest, TheBoxHoldsTheTextUpToItsFirstZeroByte) {
     std::string text = SavedText({"inst", "end", "cars", "end"});
-    text += std::string(1, '\0') + "inst\r\ngarbage after the zero byte\r\n";
+    text += '\0';
+    text += "inst\r\ngarbage after the zero byte\r\n";
     Convert(text, {Choose(Path("out.ipl"))});
     EXPECT_TRUE(boxes_.empty());
     EXPECT_EQ(MemoRows(), (QStringList{"inst", "end", "cars", "end"}));

@@ -125,7 +125,9 @@ TEST_F(TextViewTest, PagesAndTheWheelScrollTheRows) {
 }
 
 TEST_F(TextViewTest, TheRowsFollowTheCaretSideways) {
-    view_.SetLines(Lines{"short", std::string(300, 'x') + "tail"});
+    std::string wide(300, 'x');
+    wide += "tail";  // appended: g++ 12 takes the inlined + for a copy out of bounds
+    view_.SetLines(Lines{"short", wide});
     QTest::keyClick(&view_, Qt::Key_Down);
     QTest::keyClick(&view_, Qt::Key_End);
     EXPECT_EQ(view_.caret(), (Place{1, 304}));
