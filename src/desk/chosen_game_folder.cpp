@@ -27,6 +27,8 @@ ChosenGameFolder ReadChosenGameFolder(const std::string& path, const WorkProgres
     chosen.map = ReadMapFolder(model, go_on);
     chosen.map->model_names = chosen.names;
     chosen.map->unread_names = std::move(unread);
+    chosen.for_edits = std::make_unique<game::LoadedFolder>(game::LoadFolder(loaded->folder(), game::Limits{}));
+    if (!go_on()) throw Cancelled();
     chosen.loaded = std::move(loaded);
     return chosen;
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "desk/map_folder.h"
+#include "game/loaded_folder.h"
 #include "io/game_folder.h"
 #include "io/work_progress.h"
 
@@ -28,6 +29,10 @@ struct ChosenGameFolder {
     // caller, who shows it.
     std::shared_ptr<MapFolder> map;
     std::shared_ptr<const LoadedGameFolder> loaded;
+    // `loaded` loaded under the game's own limits, as the map's edits start
+    // from it; made here, off the window's thread, so that opening the map
+    // need not load the folder again.
+    std::unique_ptr<game::LoadedFolder> for_edits;
 };
 
 // `progress` hears the files as ReadGameFolder says them, then once more

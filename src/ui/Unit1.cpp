@@ -415,7 +415,8 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
                 if (IsCancelled(failure) || (folder_read_ && folder_read_->Stopping())) return;
                 Run([&] {
                     if (failure) std::rethrow_exception(failure);
-                    UseGameFolder(chosen, std::move(read->names), std::move(read->map), std::move(read->loaded));
+                    UseGameFolder(chosen, std::move(read->names), std::move(read->map), std::move(read->loaded),
+                                  std::move(read->for_edits));
                 });
             });
     });
@@ -424,12 +425,14 @@ void TForm1::ModellnamenausSpielordner1Click(QObject* /*Sender*/) {
 bool TForm1::ReadingGameFolder() const { return folder_read_ && !folder_read_->Ended(); }
 
 void TForm1::UseGameFolder(const QString& folder, std::vector<std::string> names, std::shared_ptr<MapFolder> map,
-                           std::shared_ptr<const LoadedGameFolder> loaded) {
+                           std::shared_ptr<const LoadedGameFolder> loaded,
+                           std::unique_ptr<game::LoadedFolder> for_edits) {
     ModelNames = std::move(names);
     GameFolder = QDir::toNativeSeparators(QDir::cleanPath(QDir(folder).absolutePath()));
     map->folder = GameFolder.toStdString();
     MapGameFolder = std::move(map);
     LoadedFolder = std::move(loaded);
+    FolderForEdits = std::move(for_edits);
     ShowGameFolder(language_);
     ShowGameFolderOnMap();
     if (ListedBytes.empty()) return;
@@ -565,7 +568,7 @@ void TForm1::CloseFindings() {
 void TForm1::ShowGameFolderOnMap() {
     if (!Map) return;
     if (MapGameFolder) Map->ShowGameFolder(MapGameFolder);
-    Map->EditGameFolder(LoadedFolder, GameFolder);
+    Map->EditGameFolder(LoadedFolder, GameFolder, std::move(FolderForEdits));
 }
 
 void TForm1::ShowEditedFile(MapBytes bytes) {

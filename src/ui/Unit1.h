@@ -152,9 +152,12 @@ private:
     std::shared_ptr<const MapFolder> MapGameFolder;
     // The folder as read, which the map's edits change.
     std::shared_ptr<const LoadedGameFolder> LoadedFolder;
+    // That folder loaded for the map's edits while it was read; the map's
+    // first edit session takes it.
+    std::unique_ptr<game::LoadedFolder> FolderForEdits;
     // Takes what a folder read in the background gave: names, map, listing.
     void UseGameFolder(const QString& folder, std::vector<std::string> names, std::shared_ptr<MapFolder> map,
-                       std::shared_ptr<const LoadedGameFolder> loaded);
+                       std::shared_ptr<const LoadedGameFolder> loaded, std::unique_ptr<game::LoadedFolder> for_edits);
     // The listing and the map show the open file as the map's edits left it.
     void ShowEditedFile(MapBytes bytes);
     // Hands the game folder to the map window.

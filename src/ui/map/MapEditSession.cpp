@@ -36,9 +36,17 @@ std::string GermanName(const EditStepName& name) {
     return std::to_string(name.instances) + (name.instances == 1 ? " Instanz " : " Instanzen ") + verb;
 }
 
-MapEditSession::MapEditSession(std::string folder, std::shared_ptr<const LoadedGameFolder> read, game::Limits limits)
+MapEditSession::MapEditSession(std::string folder, std::shared_ptr<const LoadedGameFolder> read, game::Limits limits,
+                               std::unique_ptr<game::LoadedFolder> as_read)
     : folder_(std::move(folder)), read_(std::move(read)), limits_(limits) {
-    LoadVersion();
+    if (!as_read || as_read->folder != &read_->folder()) {
+        LoadVersion();
+        return;
+    }
+    // The copy holds the same bytes as the folder it was loaded from; the
+    // first edit's reload points the loaded folder at the copy.
+    edited_ = std::make_unique<game::GameFolder>(read_->folder());
+    loaded_ = std::move(as_read);
 }
 
 MapEditSession::~MapEditSession() = default;

@@ -48,8 +48,11 @@ std::string GermanName(const EditStepName& name);
 class MapEditSession {
 public:
     // `folder` is the game folder's path (UTF-8), `read` the folder as read
-    // from it; the limits decide what an edit may not break.
-    MapEditSession(std::string folder, std::shared_ptr<const LoadedGameFolder> read, game::Limits limits);
+    // from it; the limits decide what an edit may not break. `as_read`, when
+    // given, is `read` loaded already under those limits (off the window's
+    // thread); otherwise the session loads it.
+    MapEditSession(std::string folder, std::shared_ptr<const LoadedGameFolder> read, game::Limits limits,
+                   std::unique_ptr<game::LoadedFolder> as_read = nullptr);
     ~MapEditSession();
     MapEditSession(const MapEditSession&) = delete;
     MapEditSession& operator=(const MapEditSession&) = delete;

@@ -24,6 +24,7 @@
 #include "MenuCaptions.h"
 #include "MessageBoxes.h"
 #include "edit/instances.h"
+#include "game/loaded_folder.h"
 
 class QAction;
 class QComboBox;
@@ -88,7 +89,9 @@ public:
     // (null: none, and the map only shows). Call after ShowGameFolder with
     // the map of the same read. Unsaved edits of another folder are dropped:
     // ask MayDropEdits first.
-    void EditGameFolder(std::shared_ptr<const LoadedGameFolder> read, const QString& folder);
+    // `as_read`: the folder already loaded for edits, when the reader made it.
+    void EditGameFolder(std::shared_ptr<const LoadedGameFolder> read, const QString& folder,
+                        std::unique_ptr<game::LoadedFolder> as_read = nullptr);
     // With edits unsaved, asks the closing question: true on Discard (or
     // when there is nothing to lose); Save starts saving and gives false.
     bool MayDropEdits();

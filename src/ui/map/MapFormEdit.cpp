@@ -28,10 +28,12 @@
 
 namespace velmora {
 
-void TMapForm::EditGameFolder(std::shared_ptr<const LoadedGameFolder> read, const QString& folder) {
+void TMapForm::EditGameFolder(std::shared_ptr<const LoadedGameFolder> read, const QString& folder,
+                              std::unique_ptr<game::LoadedFolder> as_read) {
     if (read == edit_read_) return;
     edit_read_ = std::move(read);
-    session_ = edit_read_ ? std::make_shared<map::MapEditSession>(LocalPath(folder), edit_read_, game::Limits{})
+    session_ = edit_read_ ? std::make_shared<map::MapEditSession>(LocalPath(folder), edit_read_, game::Limits{},
+                                                                  std::move(as_read))
                           : nullptr;
     edit_menu_->SetSession(session_);
     gestures_->SetEditing(session_ != nullptr);
