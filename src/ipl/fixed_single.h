@@ -39,36 +39,48 @@ inline SingleParts SplitSingle(std::uint32_t bits) noexcept {
     return {fraction | 0x800000, biased - 150, biased};
 }
 
-// Writes significand × 2^exponent (significand below 2^31, the value below
-// 10^18) with `decimals` decimals, halves rounded away from zero: the exact
-// decimal expansion, which the step-by-step rule also gives in this range.
-// The text goes straight to `at`, front to back.
-template <int decimals>
-char* WriteExactFixed(char* at, bool negative, std::uint64_t significand, int exponent) noexcept {
-    constexpr std::uint32_t unit = decimals == 5 ? 100000 : 100;
-    static_assert(decimals == 5 || decimals == 2);
+// significand × 2^exponent with `unit` = 10^decimals decimals, halves
+// rounded away from zero: its integer part, and the part below the point
+// times `unit` (a carry out of it goes into the integer). `Product` holds
+// significand × unit; from a shift of `zero_shift` on that product is below
+// half of 2^shift, and every decimal is 0.
+struct FixedParts {
     std::uint64_t integer = 0;
-    std::uint32_t fraction = 0;
+    std::uint64_t fraction = 0;
+};
+
+template <typename Product, int zero_shift>
+FixedParts SplitFixed(std::uint64_t significand, int exponent, std::uint64_t unit) noexcept {
+    FixedParts parts;
     if (exponent >= 0) {
-        integer = significand << exponent;
-    } else if (-exponent < 50) {
-        // The part below the point times 10^decimals, rounded half up: below
-        // 2^48, and 0 from a shift of 49 on (the last decimal's half is not
-        // reached). A carry out of the fraction goes into the integer.
+        parts.integer = significand << exponent;
+    } else if (-exponent < zero_shift) {
         const int shift = -exponent;
-        integer = significand >> shift;
-        const std::uint64_t rest = significand & ((std::uint64_t{1} << shift) - 1);
-        fraction = static_cast<std::uint32_t>((rest * unit + (std::uint64_t{1} << (shift - 1))) >> shift);
-        if (fraction == unit) {
-            ++integer;
-            fraction = 0;
+        parts.integer = shift >= 64 ? 0 : significand >> shift;
+        const Product rest = Product{significand} & ((Product{1} << shift) - 1);
+        parts.fraction = static_cast<std::uint64_t>((rest * unit + (Product{1} << (shift - 1))) >> shift);
+        if (parts.fraction == unit) {
+            ++parts.integer;
+            parts.fraction = 0;
         }
     }
+    return parts;
+}
+
+// Writes significand × 2^exponent (significand below 2^31, the value below
+// 10^18) with `decimals` decimals: the exact decimal expansion, which the
+// step-by-step rule also gives in this range. The text goes straight to
+// `at`, front to back.
+template <int decimals>
+char* WriteExactFixed(char* at, bool negative, std::uint64_t significand, int exponent) noexcept {
+    static_assert(decimals == 5 || decimals == 2);
+    // significand × 10^5 is below 2^48.
+    const FixedParts parts = SplitFixed<std::uint64_t, 50>(significand, exponent, decimals == 5 ? 100000 : 100);
     *at = '-';
     at += negative;
-    at = WriteDecimal(at, integer);
+    at = WriteDecimal(at, parts.integer);
     *at++ = '.';
-    return WriteDigits<decimals>(at, fraction);
+    return WriteDigits<decimals>(at, static_cast<std::uint32_t>(parts.fraction));
 }
 
 // Exponent fields below these keep the written value under 10^18:
