@@ -64,13 +64,7 @@ void ReadInstanceNumbers(const FieldPlace& at, std::span<const std::string_view>
     }
     if (!read) return;
     instance.read = true;
-    instance.model_id = static_cast<std::int32_t>(numbers.ModelId);
-    instance.interior = static_cast<std::int32_t>(numbers.Interior);
-    instance.position = {std::bit_cast<float>(numbers.PosX), std::bit_cast<float>(numbers.PosY),
-                         std::bit_cast<float>(numbers.PosZ)};
-    instance.rotation = {std::bit_cast<float>(numbers.RotX), std::bit_cast<float>(numbers.RotY),
-                         std::bit_cast<float>(numbers.RotZ), std::bit_cast<float>(numbers.RotW)};
-    instance.lod = static_cast<std::int32_t>(numbers.Lod);
+    instance.numbers = NumbersOf(numbers);
 }
 
 }  // namespace
@@ -155,7 +149,7 @@ TextIpl ReadTextIplFields(std::string_view place, std::string_view name, std::st
     // The section's size is known only at its end, so the LODs come last.
     for (const TextInstance& instance : ipl.instances)
         if (instance.read)
-            if (auto problem = LodProblem(instance.lod, ipl.instances.size(), ipl.name))
+            if (auto problem = LodProblem(instance.numbers.lod, ipl.instances.size(), ipl.name))
                 found.push_back({std::string(place), FindingAt::Line, instance.line, *problem});
     // In line order, as a modder reads the file.
     std::stable_sort(found.begin(), found.end(),
@@ -184,7 +178,7 @@ std::vector<InstanceLod> ReadStreamText(std::string_view place, std::string_view
     std::vector<InstanceLod> lods;
     lods.reserve(ipl.instances.size());
     for (const TextInstance& instance : ipl.instances)
-        if (instance.read) lods.push_back({instance.line, instance.lod});
+        if (instance.read) lods.push_back({instance.line, instance.numbers.lod});
     return lods;
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "check/finding.h"
+#include "ipl/instance_numbers.h"
 
 namespace velmora::check {
 
@@ -38,11 +39,7 @@ struct TextInstance {
     // Every number field read (the line may still have had warnings); when
     // false, the numbers below mean nothing.
     bool read = false;
-    std::int32_t model_id = 0;
-    std::int32_t interior = 0;
-    std::array<float, 3> position{};
-    std::array<float, 4> rotation{};  // x, y, z, w
-    std::int32_t lod = -1;
+    InstanceNumbers numbers{};
 };
 
 struct TextIpl {

@@ -227,8 +227,12 @@ void ToText(const Options& options, std::span<const std::string> model_names, co
         sink.Finish();
         return;
     }
+    // A file replaces the output only once whole, so a fault midway loses
+    // nothing, and the records need to be read only once.
     FileSink sink(FullPath(OutputFile(options, input)));
-    Reject(BinaryToListingText(file, options.header, sink, listing));
+    ListingBlocks blocks;
+    blocks.partial_output_discarded = true;
+    Reject(BinaryToListingText(file, options.header, sink, listing, blocks));
     sink.Commit();
 }
 

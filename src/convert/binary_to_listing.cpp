@@ -210,20 +210,28 @@ std::size_t BlockCount(std::size_t items, const ListingBlocks& blocks) noexcept 
     return (items + blocks.block_records - 1) / blocks.block_records;
 }
 
-// The first fault of the walk (a signalling NaN, a record cut short), thrown
-// before anything is formatted. The records are looked at side by side; any
-// signalling NaN before the point where the bytes end is the same failure.
-RecordPlaces CheckWhole(const ByteSource& in, const TIplHeader& header, const ListingBlocks& blocks,
-                        unsigned threads, std::span<ListingSlot> slots) {
-    const std::uint64_t size = in.size();
+// Where the records stand as far as the file's bytes go.
+RecordPlaces PlacesIn(std::uint64_t size, const TIplHeader& header) noexcept {
     RecordPlaces places;
     places.insts = RecordsPresent(static_cast<std::size_t>(std::min<std::uint64_t>(size - kHeaderSize, SIZE_MAX)),
                                   kInstRecordSize, header.noii);
-    const bool insts_whole = places.insts == static_cast<std::size_t>(std::max(header.noii, 0));
     places.cars_at = kHeaderSize + std::uint64_t{places.insts} * kInstRecordSize;
-    if (insts_whole)
+    if (places.insts == static_cast<std::size_t>(std::max(header.noii, 0)))
         places.cars = RecordsPresent(static_cast<std::size_t>(std::min<std::uint64_t>(size - places.cars_at, SIZE_MAX)),
                                      kCarRecordSize, header.nopc);
+    return places;
+}
+
+bool HoldsEveryRecord(const RecordPlaces& places, const TIplHeader& header) noexcept {
+    return places.insts == static_cast<std::size_t>(std::max(header.noii, 0)) &&
+           places.cars == static_cast<std::size_t>(std::max(header.nopc, 0));
+}
+
+// The first fault of the walk (a signalling NaN, a record cut short), thrown
+// before anything is formatted. The records are looked at side by side; any
+// signalling NaN before the point where the bytes end is the same failure.
+void CheckWhole(const ByteSource& in, const TIplHeader& header, const RecordPlaces& places,
+                const ListingBlocks& blocks, unsigned threads, std::span<ListingSlot> slots) {
     const std::size_t per_block = blocks.block_records;
     auto check = [&](std::size_t i, ListingSlot& slot) {
         const std::size_t from = i * per_block;
@@ -233,17 +241,20 @@ RecordPlaces CheckWhole(const ByteSource& in, const TIplHeader& header, const Li
             if (HasSignallingNaNAt(slot, places, from, item)) throw Error(kInvalidOperation);
     };
     BlocksInOrder(BlockCount(places.total(), blocks), threads, slots, check, [](std::size_t, ListingSlot&) {});
-    if (!insts_whole) ThrowEndOfFile("instance", static_cast<std::int64_t>(places.insts) + 1, header.noii);
+    if (places.insts < static_cast<std::size_t>(std::max(header.noii, 0)))
+        ThrowEndOfFile("instance", static_cast<std::int64_t>(places.insts) + 1, header.noii);
     if (places.cars < static_cast<std::size_t>(std::max(header.nopc, 0)))
         ThrowEndOfFile("car", static_cast<std::int64_t>(places.cars) + 1, header.nopc);
-    return places;
 }
 
 // Block `i`'s text: its records' lines, each followed by CR LF, and the
-// section lines that stand among them.
+// section lines that stand among them. A signalling NaN is `nan_message`:
+// a fault of the file, or, once the file was looked at and found to have
+// none, a sign that it changed since.
 template <bool plain>
 void FormatBlock(std::size_t i, const ByteSource& in, const RecordPlaces& places, const ListingBlocks& blocks,
-                 const ListingOptions& options, std::string_view lead, ListingSlot& slot) {
+                 const ListingOptions& options, std::string_view lead, const char* nan_message,
+                 ListingSlot& slot) {
     // Threads start with the system's x87 state, not the caller's.
     const ExtendedPrecisionScope extended;
     const std::size_t total = places.total();
@@ -259,8 +270,7 @@ void FormatBlock(std::size_t i, const ByteSource& in, const RecordPlaces& places
     auto records = [&]<typename Record>(std::size_t first, std::size_t end) {
         for (std::size_t item = first; item < end; ++item) {
             const Record record = RecordAt<Record>(slot, places, from, item);
-            // Looked at before, and found none: the file changed since.
-            if (HasSignallingNaN(record)) throw Error(kStreamReadErrorMessage);
+            if (HasSignallingNaN(record)) throw Error(nan_message);
             char* at = WriteRecordLine<plain>(out.Room(kRecordRoom<plain>), record, options);
             *at++ = '\r';
             *at++ = '\n';
@@ -332,8 +342,15 @@ BinaryVerdict BinaryToListingText(const ByteSource& in, bool with_header, ByteSi
     shape.block_records = std::max<std::size_t>(shape.block_records, 1);
     // One block being written, one being made by each thread.
     std::vector<ListingSlot> slots(threads + 1);
-    // Nothing goes out of a file that cannot be listed whole.
-    const RecordPlaces places = CheckWhole(in, header, shape, threads, slots);
+    // Nothing goes out of a file that cannot be listed whole, unless what
+    // went out is thrown away then: the records are read once, and a
+    // signalling NaN among them fails as it would have before the first
+    // byte. A file cut short is looked at first even so, since its fault is
+    // the first signalling NaN, if any, and only else the end of the bytes.
+    const RecordPlaces places = PlacesIn(in.size(), header);
+    const bool read_once = blocks.partial_output_discarded && HoldsEveryRecord(places, header);
+    if (!read_once) CheckWhole(in, header, places, shape, threads, slots);
+    const char* const nan_message = read_once ? kInvalidOperation : kStreamReadErrorMessage;
 
     std::string lead;
     if (with_header) {
@@ -351,9 +368,9 @@ BinaryVerdict BinaryToListingText(const ByteSource& in, bool with_header, ByteSi
     const bool plain = IsPlain(options);
     auto make = [&](std::size_t i, ListingSlot& slot) {
         if (plain)
-            FormatBlock<true>(i, in, places, shape, options, lead, slot);
+            FormatBlock<true>(i, in, places, shape, options, lead, nan_message, slot);
         else
-            FormatBlock<false>(i, in, places, shape, options, lead, slot);
+            FormatBlock<false>(i, in, places, shape, options, lead, nan_message, slot);
     };
     auto take = [&](std::size_t, ListingSlot& slot) { sink.Write(slot.text.view()); };
     BlocksInOrder(count, threads, std::span<ListingSlot>(slots), make, take);

@@ -44,6 +44,11 @@ BinaryVerdict BinaryToListing(std::span<const std::uint8_t> bytes, Lines& header
 struct ListingBlocks {
     std::size_t block_records = 4096;
     unsigned threads = 0;
+    // The caller throws away what `out` got when the conversion fails (a new
+    // file that replaces the output only once whole): a file that holds
+    // every record its header counts is then read once, listed as it is
+    // looked at, and a fault stops the listing midway with the same Error.
+    bool partial_output_discarded = false;
 };
 
 // The same listing as the text that Save writes (every line followed by
@@ -56,11 +61,12 @@ BinaryVerdict BinaryToListingText(std::span<const std::uint8_t> bytes, bool with
                                   ByteSink& out, const ListingOptions& options = {},
                                   const ListingBlocks& blocks = {});
 // The same from a source too large to be worth holding whole: only a few
-// blocks of records are in memory at a time. The records are read twice,
-// first to find what would stop the listing, then to list them; a record
-// that is gone or has become a signalling NaN the second time (another
-// program changed the file meanwhile) fails with "Stream read error", what
-// `out` got until then being no listing.
+// blocks of records are in memory at a time. The records are read twice
+// (once with `partial_output_discarded`), first to find what would stop the
+// listing, then to list them; a record that is gone or has become a
+// signalling NaN the second time (another program changed the file
+// meanwhile) fails with "Stream read error", what `out` got until then
+// being no listing.
 BinaryVerdict BinaryToListingText(const ByteSource& in, bool with_header, ByteSink& out,
                                   const ListingOptions& options = {}, const ListingBlocks& blocks = {});
 

@@ -72,7 +72,7 @@ private:
 void AddTextIpl(Builder& builder, MapFolder& folder, const game::TextIplFile& text) {
     if (!builder.Open(text.place, text.name, false)) return;
     for (const game::InstLine& line : text.insts) {
-        const game::InstanceNumbers& n = line.numbers;
+        const InstanceNumbers& n = line.numbers;
         builder.Add(n.position[0], n.position[1], n.position[2], n.model_id, n.lod,
                     static_cast<std::uint32_t>(n.interior), static_cast<std::uint32_t>(line.line), line.read);
     }
@@ -82,7 +82,7 @@ void AddTextIpl(Builder& builder, MapFolder& folder, const game::TextIplFile& te
 void AddStreamIpl(Builder& builder, const game::StreamIpl& stream) {
     if (!builder.Open(stream.place, stream.name, true)) return;
     for (std::size_t r = 0; r < stream.records.size(); ++r) {
-        const game::InstanceNumbers n = stream.records[r].numbers();
+        const InstanceNumbers n = stream.records[r].numbers();
         builder.Add(n.position[0], n.position[1], n.position[2], n.model_id, n.lod,
                     static_cast<std::uint32_t>(n.interior), static_cast<std::uint32_t>(r + 1), true);
     }

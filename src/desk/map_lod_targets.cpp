@@ -22,8 +22,8 @@ std::vector<LodTarget> LodTargetsOf(const check::TextIpl& ipl) {
         target.line = instance.line;
         target.id = instance.id;
         target.model = instance.model;
-        target.x = instance.position[0];
-        target.y = instance.position[1];
+        target.x = instance.numbers.position[0];
+        target.y = instance.numbers.position[1];
         target.placed = instance.read && std::isfinite(target.x) && std::isfinite(target.y);
         targets.push_back(std::move(target));
     }

@@ -17,7 +17,7 @@ namespace velmora::edit {
 
 // What the edits read and write of an instance: model, interior, position,
 // rotation (x, y, z, w as stored) and LOD.
-using Instance = game::InstanceNumbers;
+using Instance = InstanceNumbers;
 
 enum class InstanceIn { Text, Stream };
 

@@ -145,16 +145,16 @@ private:
                 const auto at = [&](std::string message) {
                     unit.push_back({place, FindingAt::Line, instance.line, std::move(message)});
                 };
-                if (auto problem = ModelProblem(instance.model_id))
+                const InstanceNumbers& numbers = instance.numbers;
+                if (auto problem = ModelProblem(numbers.model_id))
                     at(*problem + ": the game has no model to place");
-                if (instance.lod < 0 ||
-                    instance.lod >= static_cast<std::int32_t>(text.instances.size()))
+                if (numbers.lod < 0 || numbers.lod >= static_cast<std::int32_t>(text.instances.size()))
                     continue;
                 const auto from = [&] {
-                    return "LOD " + std::to_string(instance.lod) + " of " +
-                           End(instance.id, instance.model) + " -> ";
+                    return "LOD " + std::to_string(numbers.lod) + " of " + End(instance.id, instance.model) +
+                           " -> ";
                 };
-                LodPlaceProblems(from, instance.position, text, instance.lod, !shifted[n], at);
+                LodPlaceProblems(from, numbers.position, text, numbers.lod, !shifted[n], at);
             }
         }
     }
@@ -167,9 +167,9 @@ private:
                           std::int32_t lod, bool check_distance, const auto& say) {
         const check::TextInstance& target = text.instances[static_cast<std::size_t>(lod)];
         if (!target.read) return;
-        const long double distance = Distance(position, target.position);
+        const long double distance = Distance(position, target.numbers.position);
         const bool far = check_distance && distance > options_.lod_distance;
-        const auto model = models_.Find(target.model_id);
+        const auto model = models_.Find(target.numbers.model_id);
         const bool not_lod = model && !StartsWithLod(model->name);
         if (!far && !not_lod) return;
         const std::string to = from() + text.name + " line " + std::to_string(target.line) + " " +

@@ -1,7 +1,6 @@
 #include "game/loaded_folder.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "check/stream_name.h"
 #include "game/messages.h"
@@ -37,18 +36,6 @@ std::vector<TextLine> SplitTextLines(std::string_view bytes) {
 }
 
 }  // namespace
-
-InstanceNumbers NumbersOf(const TInstRecord& record) noexcept {
-    InstanceNumbers numbers;
-    numbers.model_id = static_cast<std::int32_t>(record.ModelId);
-    numbers.interior = static_cast<std::int32_t>(record.Interior);
-    numbers.position = {std::bit_cast<float>(record.PosX), std::bit_cast<float>(record.PosY),
-                        std::bit_cast<float>(record.PosZ)};
-    numbers.rotation = {std::bit_cast<float>(record.RotX), std::bit_cast<float>(record.RotY),
-                        std::bit_cast<float>(record.RotZ), std::bit_cast<float>(record.RotW)};
-    numbers.lod = static_cast<std::int32_t>(record.Lod);
-    return numbers;
-}
 
 namespace {
 
@@ -101,8 +88,7 @@ TextIplFile ReadText(const FolderFile& file, std::size_t index) {
         }
         line.read = instance.read;
         if (!instance.read) continue;
-        line.numbers = {instance.model_id, instance.interior, instance.position, instance.rotation,
-                        instance.lod};
+        line.numbers = instance.numbers;
     }
     for (InstLine& line : text.insts)
         if (line.read) line.lod = Resolve(line.numbers.lod, &text);

@@ -50,6 +50,7 @@
 
 #include "check/finding.h"
 #include "check/text_ipl.h"
+#include "ipl/instance_numbers.h"
 #include "game/dat_list.h"
 #include "game/folder.h"
 #include "game/limits.h"
@@ -88,15 +89,6 @@ struct ResolvedLod {
     std::int32_t written = -1;  // as the file holds it
     LodState state = LodState::None;
     std::uint32_t target = 0;   // Resolved: index into the indexed text IPL's `insts`
-};
-
-// The numbers the game reads from an instance, text or stream.
-struct InstanceNumbers {
-    std::int32_t model_id = 0;
-    std::int32_t interior = 0;        // the whole field; the area is its low 8 bits
-    Position position{};
-    std::array<float, 4> rotation{};  // x, y, z, w
-    std::int32_t lod = -1;
 };
 
 // The fields of an inst line, in the game's order (ID, model name,
@@ -138,9 +130,6 @@ struct ArchiveFile {
     std::string place;     // "models/gta3.img" (or a stand-in's own place)
     std::string path;      // as the list writes it ("MODELS\GTA3.IMG")
 };
-
-// The numbers the game reads from a stream IPL's instance record.
-InstanceNumbers NumbersOf(const TInstRecord& record) noexcept;
 
 // One of a stream IPL's instance records: its resolved LOD, and where its
 // bits lie in the stream IPL's bytes, read when asked. Kept small (24

@@ -27,7 +27,7 @@ bool Weighed(const check::TextIpl& text, std::int64_t lod) noexcept {
 
 bool AtPlaces(const LodLink& link, const check::TextIpl& text, std::int64_t places) {
     const check::TextInstance* own = ReadInstance(text, link.lod - places);
-    return own && SamePlace(own->position, link.position);
+    return own && SamePlace(own->numbers.position, link.position);
 }
 
 // What one link says of a shift by the chosen number of places.
@@ -78,7 +78,7 @@ long double Distance(const Position& a, const Position& b) noexcept {
 
 bool StandsAtLod(const LodLink& link, const check::TextIpl& text) noexcept {
     const check::TextInstance* target = ReadInstance(text, link.lod);
-    return target && SamePlace(target->position, link.position);
+    return target && SamePlace(target->numbers.position, link.position);
 }
 
 std::optional<LodShift> FindLodShift(std::span<const LodLink> links, const check::TextIpl& text) {

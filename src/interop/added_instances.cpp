@@ -6,14 +6,14 @@
 
 namespace velmora::interop {
 
-std::vector<game::InstanceNumbers> AddedInstances(std::span<const ScriptFile> files) {
-    std::vector<game::InstanceNumbers> instances;
+std::vector<InstanceNumbers> AddedInstances(std::span<const ScriptFile> files) {
+    std::vector<InstanceNumbers> instances;
     for (const ScriptFile& file : files)
         for (const ScriptObject& object : file.contents.objects) {
             if (object.model < 0)
                 throw Error(file.place + ": line " + std::to_string(object.line) + ": model " +
                             std::to_string(object.model) + " is no model ID");
-            game::InstanceNumbers instance;
+            InstanceNumbers instance;
             instance.model_id = object.model;
             instance.interior = StoredInterior(object);
             instance.position = {object.x, object.y, object.z};

@@ -10,12 +10,12 @@
 #include <span>
 #include <vector>
 
-#include "game/loaded_folder.h"
+#include "ipl/instance_numbers.h"
 #include "interop/ipl_import.h"
 
 namespace velmora::interop {
 
 // Throws Error "PLACE: line N: model -5 is no model ID" for a negative model.
-std::vector<game::InstanceNumbers> AddedInstances(std::span<const ScriptFile> files);
+std::vector<InstanceNumbers> AddedInstances(std::span<const ScriptFile> files);
 
 }  // namespace velmora::interop

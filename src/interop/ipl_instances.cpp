@@ -58,7 +58,7 @@ IplFile TextFile(const game::TextIplFile& text, std::vector<check::Finding>& fai
         record.ModelId = static_cast<std::uint32_t>(-1);
         record.Lod = static_cast<std::uint32_t>(-1);
         if (line.read) {
-            const game::InstanceNumbers& n = line.numbers;
+            const InstanceNumbers& n = line.numbers;
             record = {std::bit_cast<std::uint32_t>(n.position[0]), std::bit_cast<std::uint32_t>(n.position[1]),
                       std::bit_cast<std::uint32_t>(n.position[2]), std::bit_cast<std::uint32_t>(n.rotation[0]),
                       std::bit_cast<std::uint32_t>(n.rotation[1]), std::bit_cast<std::uint32_t>(n.rotation[2]),

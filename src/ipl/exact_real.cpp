@@ -121,37 +121,19 @@ bool FixedDecimalsCover(std::uint32_t bits, FieldKind kind) noexcept {
 }
 
 char* WriteFixedDecimals(char* at, std::uint32_t bits, FieldKind kind, int decimals) noexcept {
-    const int field = ExponentField(bits);
-    std::uint64_t significand = bits & 0x7FFFFF;
-    int exponent = -149;
-    if (field != 0) {
-        significand |= 0x800000;
-        exponent = field - 150;
-    }
+    const fixed_single::SingleParts single = fixed_single::SplitSingle(bits);
+    std::uint64_t significand = single.significand;
     bool negative = (bits >> 31) != 0;
     if (kind == FieldKind::Angle) {
         significand *= 100;  // below 2^31: times -100 stays exact
         negative = !negative;
     }
     const std::uint64_t unit = PowerOfTen(decimals);
-    std::uint64_t integer = 0;
-    std::uint64_t fraction = 0;
-    if (exponent >= 0) {
-        integer = significand << exponent;
-    } else if (-exponent < 96) {
-        // Below that, significand × unit < 2^91 is less than half of 2^shift:
-        // every decimal is 0.
-        const int shift = -exponent;
-        integer = shift >= 64 ? 0 : significand >> shift;
-        const Wide rest = Wide{significand} & ((Wide{1} << shift) - 1);
-        fraction = static_cast<std::uint64_t>((rest * unit + (Wide{1} << (shift - 1))) >> shift);
-        if (fraction == unit) {
-            ++integer;
-            fraction = 0;
-        }
-    }
+    // significand × 10^18 is below 2^91.
+    const fixed_single::FixedParts parts = fixed_single::SplitFixed<Wide, 96>(significand, single.exponent, unit);
+    std::uint64_t fraction = parts.fraction;
     if (negative) *at++ = '-';
-    at = std::to_chars(at, at + 20, integer).ptr;
+    at = std::to_chars(at, at + 20, parts.integer).ptr;
     if (decimals == 0) return at;
     *at++ = '.';
     for (int i = decimals - 1; i >= 0; --i) {

@@ -1,6 +1,5 @@
 #include "number_format.h"
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
@@ -178,88 +177,17 @@ std::string FormatFixed(long double value, int width, int decimals) {
 
 namespace {
 
-// A single's magnitude as significand × 2^exponent (exact for finite values;
-// infinities and NaNs have the exponent field 255).
-struct SingleParts {
-    std::uint32_t significand;
-    int exponent;
-    int biased;  // the exponent field
-};
-
-SingleParts SplitSingle(std::uint32_t bits) {
-    const int biased = static_cast<int>((bits >> 23) & 0xFF);
-    const std::uint32_t fraction = bits & 0x7FFFFF;
-    if (biased == 0) return {fraction, -149, 0};  // subnormal or zero
-    return {fraction | 0x800000, biased - 150, biased};
-}
-
-// Writes significand × 2^exponent (significand below 2^31, the value below
-// 10^18) with `decimals` decimals, halves rounded away from zero: the exact
-// decimal expansion, which the step-by-step rule also gives in this range.
-// The text goes straight to `at`, front to back.
-char* WriteExactFixed(char* at, bool negative, std::uint64_t significand, int exponent,
-                      int decimals, std::uint64_t unit /* 10^decimals */) noexcept {
-    std::uint64_t integer;
-    std::uint64_t fraction;
-    if (exponent >= 0) {
-        integer = significand << exponent;
-        fraction = 0;
-    } else if (-exponent >= 50) {
-        // significand × unit is below 2^48: less than half of the last decimal.
-        integer = 0;
-        fraction = 0;
-    } else {
-        const int shift = -exponent;
-        integer = significand >> shift;
-        const std::uint64_t rest = significand & ((std::uint64_t{1} << shift) - 1);
-        fraction = (rest * unit + (std::uint64_t{1} << (shift - 1))) >> shift;
-        if (fraction == unit) {
-            ++integer;
-            fraction = 0;
-        }
-    }
-    if (negative) *at++ = '-';
-    at = std::to_chars(at, at + 20, integer).ptr;
-    *at++ = '.';
-    for (int i = decimals - 1; i >= 0; --i) {
-        at[i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-    }
-    return at + decimals;
-}
-
 // The listing's width: only " Nan" is ever padded.
 constexpr int kListingWidth = 4;
 
-char* WriteReference(char* at, long double value, int decimals) noexcept {
+}  // namespace
+
+char* WriteFixedReference(char* at, long double value, int decimals) noexcept {
     char text[kFixedTextCapacity];
     const std::size_t length = FixedText(text, value, kListingWidth, decimals);
     for (std::size_t n = length; n < kListingWidth; ++n) *at++ = ' ';
     std::memcpy(at, text, length);
     return at + length;
-}
-
-// Exponent fields below these keep the written value under 10^18:
-// |value| < 2^59 with 5 decimals, |value × 100| < 2^53 × 100 for angles.
-constexpr int kFastPositionLimit = 127 + 59;
-constexpr int kFastAngleLimit = 127 + 53;
-
-long double WidenSingle(std::uint32_t bits) { return std::bit_cast<float>(bits); }
-
-}  // namespace
-
-char* WriteFixedSingle(char* at, std::uint32_t bits) noexcept {
-    const SingleParts parts = SplitSingle(bits);
-    if (parts.biased >= kFastPositionLimit) return WriteReference(at, WidenSingle(bits), 5);
-    return WriteExactFixed(at, (bits >> 31) != 0, parts.significand, parts.exponent, 5, 100000);
-}
-
-char* WriteFixedAngle(char* at, std::uint32_t bits) noexcept {
-    const SingleParts parts = SplitSingle(bits);
-    if (parts.biased >= kFastAngleLimit) return WriteReference(at, WidenSingle(bits) * -100.0L, 2);
-    // Times -100: the sign flips, zeros included.
-    return WriteExactFixed(at, (bits >> 31) == 0, std::uint64_t{parts.significand} * 100,
-                           parts.exponent, 2, 100);
 }
 
 void AppendFixedSingle(std::string& out, std::uint32_t bits) {

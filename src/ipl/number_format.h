@@ -10,20 +10,22 @@
 //   FormatFixed(0x1p120, 4, 5)            -> " 1.3E+0036"
 //   FormatFixed(NaN, 4, 5)                -> " Nan"
 
-#include <charconv>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "ipl/decimal_text.h"
 #include "ipl/extended.h"
+#include "ipl/fixed_single.h"
 
 namespace velmora {
 
 std::string FormatUnsigned(std::uint32_t value);
 void AppendUnsigned(std::string& out, std::uint32_t value);
-// Writes at most 10 bytes at `at` and returns their end.
+// Writes at most 10 bytes at `at` (some after the digits may be
+// overwritten) and returns the digits' end.
 inline char* WriteUnsigned(char* at, std::uint32_t value) noexcept {
-    return std::to_chars(at, at + 10, value).ptr;
+    return WriteDecimal(at, value);
 }
 
 inline constexpr int kMaxDecimals = 18;
@@ -46,10 +48,7 @@ void AppendFixed(std::string& out, long double value, int width, int decimals);
 void AppendFixedSingle(std::string& out, std::uint32_t bits);
 void AppendFixedAngle(std::string& out, std::uint32_t bits);
 
-// The same texts written at `at` (room for kMaxListingRealLength bytes),
-// returning their end, for a line built in one buffer.
-inline constexpr std::size_t kMaxListingRealLength = 48;
-char* WriteFixedSingle(char* at, std::uint32_t bits) noexcept;
-char* WriteFixedAngle(char* at, std::uint32_t bits) noexcept;
+// The same texts written into a line's buffer: WriteFixedSingle and
+// WriteFixedAngle (ipl/fixed_single.h).
 
 }  // namespace velmora

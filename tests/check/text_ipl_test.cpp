@@ -142,9 +142,9 @@ TEST(TextIpl, KeepsTheNumbersTheGameReads) {
     EXPECT_EQ(ipl.inst_opened_at, 1);
     const TextInstance& read = ipl.instances[0];
     EXPECT_TRUE(read.read);
-    EXPECT_EQ(read.model_id, 11025);
-    EXPECT_EQ(read.position, (std::array<float, 3>{-1105.25f, 30.0f, 7.0f}));
-    EXPECT_EQ(read.lod, 0);
+    EXPECT_EQ(read.numbers.model_id, 11025);
+    EXPECT_EQ(read.numbers.position, (std::array<float, 3>{-1105.25f, 30.0f, 7.0f}));
+    EXPECT_EQ(read.numbers.lod, 0);
     // A field without a number leaves the whole line unread.
     EXPECT_FALSE(ipl.instances[1].read);
     EXPECT_EQ(findings.size(), 4u);

@@ -39,14 +39,17 @@ struct Collect final : ByteSink {
 // The same file as text, with and without the header lines, in blocks of
 // every few records on one thread and on several: the same verdict and
 // failure, and either the lines joined or, for a file that fails or is
-// rejected, no byte at all.
+// rejected, no byte at all. For a caller that throws away what it got on a
+// failure, a failing file may have given the blocks before its fault, and
+// nothing that is not the listing up to there.
 void CheckAsText(const std::vector<std::uint8_t>& bytes, const Outcome& lines) {
-    const ListingBlocks shapes[] = {{}, {1, 1}, {1, 3}, {2, 2}, {3, 4}};
+    const ListingBlocks shapes[] = {{}, {1, 1}, {1, 3}, {2, 2}, {3, 4}, {1, 1, true}, {1, 3, true}, {2, 2, true}};
     for (const bool with_header : {false, true})
         for (const ListingBlocks& shape : shapes) {
             SCOPED_TRACE(::testing::Message() << (with_header ? "as text with the header" : "as text")
                                               << ", blocks of " << shape.block_records << " records, "
-                                              << shape.threads << " threads");
+                                              << shape.threads << " threads"
+                                              << (shape.partial_output_discarded ? ", read once" : ""));
             Collect out;
             BinaryVerdict verdict = BinaryVerdict::Accepted;
             std::string error;
@@ -57,14 +60,17 @@ void CheckAsText(const std::vector<std::uint8_t>& bytes, const Outcome& lines) {
             }
             EXPECT_EQ(verdict, lines.verdict);
             EXPECT_EQ(error, lines.error);
-            if (verdict == BinaryVerdict::Rejected || !error.empty()) {
-                EXPECT_EQ(out.text, "");
-                continue;
-            }
             std::string expected;
             for (const auto& line : with_header ? lines.header : LineVector{})
                 expected += line + "\r\n";
             for (const auto& line : lines.listing) expected += line + "\r\n";
+            if (verdict == BinaryVerdict::Rejected || !error.empty()) {
+                if (shape.partial_output_discarded && verdict == BinaryVerdict::Accepted)
+                    EXPECT_EQ(expected.substr(0, out.text.size()), out.text);
+                else
+                    EXPECT_EQ(out.text, "");
+                continue;
+            }
             EXPECT_EQ(out.text, expected);
         }
 }

@@ -206,7 +206,7 @@ inline void AddLodsOnlyOf(EditModel& model, std::map<int, bool>& chosen) {
 inline std::string Compare(const EditModel& model, const game::LoadedFolder& loaded) {
     if (loaded.texts.size() != model.texts.size() || loaded.streams.size() != model.streams.size())
         return "the folder has other files";
-    const auto same = [&](const ModelObject& o, const game::InstanceNumbers& n, std::int32_t lod, std::string where) {
+    const auto same = [&](const ModelObject& o, const InstanceNumbers& n, std::int32_t lod, std::string where) {
         if (n.model_id != o.model || n.position != o.position || n.interior != o.interior || n.lod != lod)
             return where + ": holds model " + std::to_string(n.model_id) + " at " + PositionText(n.position) +
                    " LOD " + std::to_string(n.lod) + ", the model says " + std::to_string(o.model) + " at " +

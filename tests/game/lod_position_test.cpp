@@ -21,7 +21,7 @@ check::TextIpl Text(int instances) {
         check::TextInstance& instance = text.instances.emplace_back();
         instance.line = 3 + i;
         instance.read = true;
-        instance.position = {10.0f * static_cast<float>(i), 0, 0};
+        instance.numbers.position = {10.0f * static_cast<float>(i), 0, 0};
     }
     return text;
 }

@@ -28,6 +28,12 @@ TEST(FormatUnsigned, WritesPlainDecimal) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(FormatUnsigned(row.value), row.text);
     }
+    // Each side of every change in the count of digits.
+    for (std::uint64_t power = 10; power <= 1000000000u; power *= 10)
+        for (const std::uint64_t value : {power - 1, power, power + 1}) {
+            SCOPED_TRACE(value);
+            EXPECT_EQ(FormatUnsigned(static_cast<std::uint32_t>(value)), std::to_string(value));
+        }
 }
 
 struct FixedRow {
