@@ -11,6 +11,8 @@ if(NOT TARGET gtest AND EXISTS ${VELMORA_GOOGLETEST_SOURCE}/googletest/CMakeList
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   add_subdirectory(${VELMORA_GOOGLETEST_SOURCE}/googletest ${CMAKE_BINARY_DIR}/_deps/googletest
                    EXCLUDE_FROM_ALL)
+  # No code under test: unoptimised, gtest-all.cc takes 12 instead of 19 s.
+  target_compile_options(gtest PRIVATE -O0)
   file(WRITE ${CMAKE_FIND_PACKAGE_REDIRECTS_DIR}/gtest-config.cmake
        "# GoogleTest is built in this tree for the cross build.\n")
 endif()

@@ -422,10 +422,10 @@ int RunImgToBinary(const ImgOptions& options, const Streams& streams) {
     return PutInto(options, streams, Conversion::TextToBinary);
 }
 
-using Run = int (*)(const ImgOptions&, const Streams&);
+using RunImg = int (*)(const ImgOptions&, const Streams&);
 // What CLI11 cannot say of a subcommand's options, run once they are read;
 // it may also settle what they choose.
-using Check = void (*)(ImgOptions&, const CLI::App&);
+using CheckImgOptions = void (*)(ImgOptions&, const CLI::App&);
 
 void CheckExtract(ImgOptions& options, const CLI::App& /*command*/) {
     if (options.output.empty()) FailUsage("-d needs a name after it");
@@ -452,7 +452,7 @@ void CheckToText(ImgOptions& options, const CLI::App& command) {
 // before the work.
 CLI::App* AddSubcommand(CLI::App& img, const char* name, const char* description,
                         const std::shared_ptr<ImgOptions>& options, const Streams& streams, int& status,
-                        Run run, Check check = nullptr) {
+                        RunImg run, CheckImgOptions check = nullptr) {
     CLI::App* command = img.add_subcommand(name, description);
     command->add_option("ARCHIVE", options->archive, "An IMG archive of version 2")->required();
     command->callback([options, command, streams, &status, run, check] {
