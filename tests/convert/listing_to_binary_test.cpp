@@ -290,6 +290,16 @@ TEST(ListingTextToBinary, AnyBlocksAndThreadsGiveTheLinesOutcome) {
     };
     const std::size_t block_sizes[] = {1, 2, 3, 7, 64, 1000, std::size_t{4} << 20};
     const unsigned threads[] = {1, 2, 3};
+#ifdef _WIN32
+    // Under Wine every wait between threads goes through its server, a
+    // fraction of a millisecond each: blocks of a few bytes, thousands a
+    // text, take 80 s there on several threads. They run on one thread in the
+    // Windows build, from 7 bytes on on each count; the Linux builds run
+    // every pair through the same code.
+    constexpr std::size_t kSmallestBlockOnThreads = 7;
+#else
+    constexpr std::size_t kSmallestBlockOnThreads = 1;
+#endif
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         std::string expected_bytes;
@@ -303,6 +313,7 @@ TEST(ListingTextToBinary, AnyBlocksAndThreadsGiveTheLinesOutcome) {
         }
         for (const std::size_t bytes : block_sizes) {
             for (const unsigned n : threads) {
+                if (n > 1 && bytes < kSmallestBlockOnThreads) continue;
                 SCOPED_TRACE(::testing::Message() << "blocks of " << bytes << ", " << n << " threads");
                 for (const bool from_source : {false, true}) {
                     SCOPED_TRACE(from_source ? "read from a source" : "in memory");

@@ -131,7 +131,7 @@ bool RealAgrees(std::uint64_t index, TextState& s, std::string& description) {
 }
 
 constexpr std::uint64_t kTexts =
-    sweep::kExhaustive ? std::uint64_t{400} * 1000 * 1000 : std::uint64_t{2} * 1000 * 1000;
+    sweep::kExhaustive ? std::uint64_t{400} * 1000 * 1000 : std::uint64_t{2} * 1000 * 1000 / sweep::kSpreadShare;
 
 TEST(SUITE(FastParseReal), AgreesWithTheStepByStepReader) {
     const sweep::Result r = sweep::Run<TextState>(kTexts, RealAgrees);
@@ -278,7 +278,7 @@ bool LineAgrees(std::uint64_t index, LineState& s, std::string& description) {
 }
 
 constexpr std::uint64_t kLines =
-    sweep::kExhaustive ? std::uint64_t{100} * 1000 * 1000 : std::uint64_t{500} * 1000;
+    sweep::kExhaustive ? std::uint64_t{100} * 1000 * 1000 : std::uint64_t{500} * 1000 / sweep::kSpreadShare;
 
 TEST(SUITE(FastRecordLines), AgreeWithTheStepByStepConversion) {
     const sweep::Result r = sweep::Run<LineState>(kLines, LineAgrees);

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/sanitizers.h"
+
 namespace velmora::sweep {
 
 #if defined(VELMORA_EXHAUSTIVE)
@@ -21,6 +23,13 @@ inline constexpr bool kExhaustive = true;
 #else
 inline constexpr bool kExhaustive = false;
 #endif
+
+// The sanitized build of the quick sweeps takes a quarter of their spread
+// samples (every pattern near an edge still): the sanitizers look for
+// memory and undefined-behaviour faults, which any sample of a path shows,
+// and run the code some ten times slower. The normal build checks the
+// whole quick sample against the step-by-step rules.
+inline constexpr std::uint64_t kSpreadShare = testing::kUnderAddressSanitizer && !kExhaustive ? 4 : 1;
 
 // The two builds name their suites apart, so CTest tells their tests (and
 // their labels) apart: FastFixed in the quick build, ExhaustiveFastFixed in
@@ -84,7 +93,8 @@ Result Run(std::uint64_t count, Check check) {
 }
 
 // The single-precision bit patterns a sweep of reals checks: all 2^32 in
-// the full build; in the quick one `spread` patterns spread over the whole
+// the full build; in the quick one `spread` patterns (a share of them under
+// the sanitizers) spread over the whole
 // range by an odd step, then every pattern within `radius` of each of
 // `edges`, with either sign.
 //   BitPatterns p(1 << 20, 1 << 12, kEdges);
@@ -92,7 +102,7 @@ Result Run(std::uint64_t count, Check check) {
 class BitPatterns {
 public:
     BitPatterns(std::uint64_t spread, std::uint32_t radius, std::span<const std::uint32_t> edges)
-        : spread_(spread), radius_(radius), edges_(edges) {}
+        : spread_(spread / kSpreadShare), radius_(radius), edges_(edges) {}
 
     std::uint64_t Count() const {
         if constexpr (kExhaustive) return std::uint64_t{1} << 32;

@@ -32,24 +32,10 @@
 
 #include "ipl/error.h"
 #include "support/file_faults.h"
+#include "support/sanitizers.h"
 #include "support/temp_folder.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VELMORA_UNDER_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VELMORA_UNDER_ASAN 1
-#endif
-#endif
-#ifndef VELMORA_UNDER_ASAN
-#define VELMORA_UNDER_ASAN 0
-#endif
-
 namespace velmora::testing {
-
-// AddressSanitizer reserves terabytes of address space for its shadow, so
-// an address-space limit cannot be set under it.
-inline constexpr bool kUnderAddressSanitizer = VELMORA_UNDER_ASAN != 0;
 
 struct ChildOutcome {
     bool exited = false;   // false: killed by a signal (a crash, the hang guard)
