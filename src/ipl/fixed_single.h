@@ -19,8 +19,11 @@ namespace velmora {
 inline constexpr std::size_t kMaxListingRealLength = 48;
 
 // The step-by-step rule's text of `value` with `decimals` decimals, padded
-// to the listing's width, for the values the integer steps do not cover.
+// to the listing's width, for the values the integer steps do not cover:
+// infinities and NaNs, and (WriteLargeFixed) finite values from 10^17 on,
+// whose ilogb the caller gives as `exponent`.
 char* WriteFixedReference(char* at, long double value, int decimals) noexcept;
+char* WriteLargeFixed(char* at, long double value, int exponent, int decimals) noexcept;
 
 namespace fixed_single {
 
@@ -70,9 +73,10 @@ FixedParts SplitFixed(std::uint64_t significand, int exponent, std::uint64_t uni
 // Writes significand × 2^exponent (significand below 2^31, the value below
 // 10^18) with `decimals` decimals: the exact decimal expansion, which the
 // step-by-step rule also gives in this range. The text goes straight to
-// `at`, front to back.
+// `at`, front to back. Inline always: this is most of a listing's work, and
+// the compiler's own choice, a call, cost a tenth of to-text's time.
 template <int decimals>
-char* WriteExactFixed(char* at, bool negative, std::uint64_t significand, int exponent) noexcept {
+[[gnu::always_inline]] inline char* WriteExactFixed(char* at, bool negative, std::uint64_t significand, int exponent) noexcept {
     static_assert(decimals == 5 || decimals == 2);
     // significand × 10^5 is below 2^48.
     const FixedParts parts = SplitFixed<std::uint64_t, 50>(significand, exponent, decimals == 5 ? 100000 : 100);
@@ -95,16 +99,23 @@ inline long double WidenSingle(std::uint32_t bits) noexcept { return std::bit_ca
 inline char* WriteFixedSingle(char* at, std::uint32_t bits) noexcept {
     using namespace fixed_single;
     const SingleParts parts = SplitSingle(bits);
-    if (parts.biased >= kFastPositionLimit) [[unlikely]]
-        return WriteFixedReference(at, WidenSingle(bits), 5);
+    if (parts.biased >= kFastPositionLimit) [[unlikely]] {
+        if (parts.biased == 255) return WriteFixedReference(at, WidenSingle(bits), 5);
+        return WriteLargeFixed(at, WidenSingle(bits), parts.biased - 127, 5);
+    }
     return WriteExactFixed<5>(at, (bits >> 31) != 0, parts.significand, parts.exponent);
 }
 
 inline char* WriteFixedAngle(char* at, std::uint32_t bits) noexcept {
     using namespace fixed_single;
     const SingleParts parts = SplitSingle(bits);
-    if (parts.biased >= kFastAngleLimit) [[unlikely]]
-        return WriteFixedReference(at, WidenSingle(bits) * -100.0L, 2);
+    if (parts.biased >= kFastAngleLimit) [[unlikely]] {
+        const long double value = WidenSingle(bits) * -100.0L;
+        if (parts.biased == 255) return WriteFixedReference(at, value, 2);
+        // significand × 100 lies in [2^29.6, 2^30.6).
+        const int exponent = parts.exponent + 29 + (std::uint64_t{parts.significand} * 100 >= (1u << 30));
+        return WriteLargeFixed(at, value, exponent, 2);
+    }
     // Times -100: the sign flips, zeros included.
     return WriteExactFixed<2>(at, (bits >> 31) == 0, std::uint64_t{parts.significand} * 100, parts.exponent);
 }

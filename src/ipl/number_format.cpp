@@ -36,35 +36,48 @@ void PadAndAppend(std::string& out, const char* text, std::size_t length, int wi
     out.append(text, length);
 }
 
-// Scales a (≥ 0) into [1, 16) by dividing by powers of ten, each rounded;
-// returns the decimal exponent k taken out. Values below 10 are left alone.
-int ScaleDown(long double& a) {
-    int k = 0;
-    if (!(a >= 10.0L)) return 0;
-    for (;;) {
-        const int e = std::ilogb(a);  // 2^e <= a < 2^(e+1)
-        const int s = static_cast<int>((static_cast<long long>(e) * 19728) >> 16);
-        if (s == 0) return k;
-        if (s < 32) {
-            a = a / kPowersOfTen[s];
-        } else {
-            a = a / kPowersOfTen[s % 32];
-            a = a / kPowersOfTenBy32[s / 32];
-        }
-        k += s;
-    }
+// ilogb of a finite a of 1 or more: the exponent field of the x87 extended
+// real (bytes 8 and 9, below the sign), without libm's call.
+int BinaryExponent(long double a) noexcept {
+    std::uint16_t sign_and_exponent;
+    std::memcpy(&sign_and_exponent, reinterpret_cast<const unsigned char*>(&a) + 8, sizeof sign_and_exponent);
+    return (sign_and_exponent & 0x7FFF) - 16383;
 }
 
-// N = a × 10^17 rounded to an integer (ties to even), split into the lead
-// slot and 18 digits.
-WorkingDigits MakeWorkingDigits(long double a) {
-    const long double scaled = a * 1e17L;
+// One step of the scaling below: a (2^e <= a < 2^(e+1)) divided by 10^s,
+// s = floor(e × log10 2), each division rounded; returns s.
+int DivideByPowerOfTen(long double& a, int e) {
+    const int s = static_cast<int>((static_cast<long long>(e) * 19728) >> 16);
+    if (s < 32) {
+        a = a / kPowersOfTen[s];
+    } else {
+        a = a / kPowersOfTen[s % 32];
+        a = a / kPowersOfTenBy32[s / 32];
+    }
+    return s;
+}
+
+// Scales a finite a (≥ 0) into [1, 16) by those steps; returns the decimal
+// exponent k taken out. Values below 16 are left alone: s is 0 up to e = 3.
+int ScaleDown(long double& a) {
+    int k = 0;
+    while (a >= 16.0L) k += DivideByPowerOfTen(a, BinaryExponent(a));
+    return k;
+}
+
+// N = a × 10^17 rounded to an integer (ties to even): for a in [1, 16),
+// 10^17 <= N < 1.6 × 10^18, the lead slot and 18 digits.
+std::uint64_t WorkingNumber(long double a) {
     // rint rounds as nearbyint does (ties to even in the default mode) but is
     // one frndint, without saving and restoring the floating-point state.
-    const auto n = static_cast<std::uint64_t>(std::rint(scaled));
+    return static_cast<std::uint64_t>(std::rint(a * 1e17L));
+}
+
+// N split into the lead slot and its 18 digits.
+WorkingDigits MakeWorkingDigits(long double a) {
     constexpr std::uint64_t kSlotUnit = 1000000000000000000ULL;  // 10^18
     WorkingDigits w;
-    std::uint64_t rest = n;
+    std::uint64_t rest = WorkingNumber(a);
     w.digit[0] = 0;
     if (rest >= kSlotUnit) {
         w.digit[0] = 1;
@@ -180,6 +193,24 @@ namespace {
 // The listing's width: only " Nan" is ever padded.
 constexpr int kListingWidth = 4;
 
+// The rule's text of a finite value from 10^17 and below 10^36, with
+// `decimals` (1 or more), which leave it unrounded: every one of N's digits
+// is kept (c = k + 1 + decimals passes 18), the integer part runs k - 17
+// zeros past them, and every decimal is 0. `exponent` is ilogb(value),
+// which the caller knows from the single's bits. Null for other values.
+char* WriteUnroundedFixed(char* at, long double value, int exponent, int decimals) noexcept {
+    long double a = std::fabs(value);
+    const int k = DivideByPowerOfTen(a, exponent) + ScaleDown(a);
+    if (k < 17 || k > kLargestFixedExponent) return nullptr;
+    *at = '-';
+    at += std::signbit(value);
+    at = std::to_chars(at, at + 19, WorkingNumber(a)).ptr;
+    const int zeros = k - 17;
+    std::memset(at, '0', static_cast<std::size_t>(zeros + 1 + decimals));
+    at[zeros] = '.';
+    return at + zeros + 1 + decimals;
+}
+
 }  // namespace
 
 char* WriteFixedReference(char* at, long double value, int decimals) noexcept {
@@ -188,6 +219,11 @@ char* WriteFixedReference(char* at, long double value, int decimals) noexcept {
     for (std::size_t n = length; n < kListingWidth; ++n) *at++ = ' ';
     std::memcpy(at, text, length);
     return at + length;
+}
+
+char* WriteLargeFixed(char* at, long double value, int exponent, int decimals) noexcept {
+    if (char* end = WriteUnroundedFixed(at, value, exponent, decimals)) return end;
+    return WriteFixedReference(at, value, decimals);
 }
 
 void AppendFixedSingle(std::string& out, std::uint32_t bits) {

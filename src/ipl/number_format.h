@@ -41,8 +41,9 @@ void AppendFixed(std::string& out, long double value, int width, int decimals);
 //   AppendFixedSingle: AppendFixed(value, 4, 5)
 //   AppendFixedAngle:  AppendFixed(value × -100, 4, 2)
 // Below 10^18 the step-by-step rule gives the value's exact decimal expansion
-// rounded half away from zero, which integers compute directly; larger values,
-// infinities and NaNs take the step-by-step rule. The text is the reference's
+// rounded half away from zero, which integers compute directly; larger values
+// take the rule's own steps, which round none of their digits there, and
+// infinities and NaNs the rule itself. The text is the reference's
 // for every one of the 2^32 bit patterns (the exhaustive tests check them all);
 // a signalling NaN is written as a quiet one would be.
 void AppendFixedSingle(std::string& out, std::uint32_t bits);
