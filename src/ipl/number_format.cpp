@@ -194,7 +194,7 @@ namespace {
 constexpr int kListingWidth = 4;
 
 // The rule's text of a finite value from 10^17 and below 10^36, with
-// `decimals` (1 or more), which leave it unrounded: every one of N's digits
+// `decimals` (1 to kMaxDecimals), which leave it unrounded: every one of N's digits
 // is kept (c = k + 1 + decimals passes 18), the integer part runs k - 17
 // zeros past them, and every decimal is 0. `exponent` is ilogb(value),
 // which the caller knows from the single's bits. Null for other values.
@@ -222,7 +222,9 @@ char* WriteFixedReference(char* at, long double value, int decimals) noexcept {
 }
 
 char* WriteLargeFixed(char* at, long double value, int exponent, int decimals) noexcept {
-    if (char* end = WriteUnroundedFixed(at, value, exponent, decimals)) return end;
+    if (decimals >= 1 && decimals <= kMaxDecimals) {
+        if (char* end = WriteUnroundedFixed(at, value, exponent, decimals)) return end;
+    }
     return WriteFixedReference(at, value, decimals);
 }
 
